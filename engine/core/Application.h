@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+namespace engine {
+
+// Device and application settings the frame reads and writes. Headless: they are plain values.
+struct Application {
+  int targetFrameRate = -1;      // -1: the platform default (60 on the desktop host)
+  int sleepTimeout = -2;         // -1 never sleep, -2 the system setting
+  int screenWidth = 1280;
+  int screenHeight = 720;
+  float dpi = 160.f;
+  bool fullScreen = true;
+  bool runInBackground = false;
+  bool isEditor = false;
+  std::string platform = "Linux";
+  std::string persistentDataPath;   // the host sets it (--data)
+  std::string streamingAssetsPath;  // content shipped with the package
+  std::string version = "1.0.0";
+  std::string systemLanguage = "English";
+};
+
+inline constexpr int kSleepNever = -1;
+
+}  // namespace engine

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <chrono>
+
+namespace engine {
+
+// Monotonic seconds. The app runs on the real clock; tests advance a manual one.
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual double Now() const = 0;
+};
+
+class RealClock : public Clock {
+ public:
+  double Now() const override;
+};
+
+class ManualClock : public Clock {
+ public:
+  double Now() const override { return now_; }
+  void Advance(double seconds) { now_ += seconds; }
+  void Set(double seconds) { now_ = seconds; }
+
+ private:
+  double now_ = 0;
+};
+
+// Wall-clock time: UTC and the local zone's offset. Injected so that date rules are testable.
+class WallClock {
+ public:
+  using TimePoint = std::chrono::system_clock::time_point;
+  virtual ~WallClock() = default;
+  virtual TimePoint UtcNow() const = 0;
+  // Local time minus UTC at `utc`.
+  virtual std::chrono::seconds UtcOffset(TimePoint utc) const = 0;
+  // The local time as a time point on the same axis (UTC + offset).
+  TimePoint LocalNow() const {
+    TimePoint utc = UtcNow();
+    return utc + UtcOffset(utc);
+  }
+};
+
+class SystemWallClock : public WallClock {
+ public:
+  TimePoint UtcNow() const override { return std::chrono::system_clock::now(); }
+  std::chrono::seconds UtcOffset(TimePoint utc) const override;
+};
+
+class ManualWallClock : public WallClock {
+ public:
+  TimePoint UtcNow() const override { return now_; }
+  std::chrono::seconds UtcOffset(TimePoint) const override { return offset_; }
+  void Set(TimePoint utc) { now_ = utc; }
+  void Advance(std::chrono::system_clock::duration d) { now_ += d; }
+  void SetOffset(std::chrono::seconds offset) { offset_ = offset; }
+
+ private:
+  TimePoint now_{};
+  std::chrono::seconds offset_{0};
+};
+
+}  // namespace engine

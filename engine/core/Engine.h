@@ -1,0 +1,190 @@
+#pragma once
+
+#include "engine/core/Application.h"
+#include "engine/core/Clock.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/RoutineScheduler.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+// Fills a freshly created scene (its objects are created while it is the active scene).
+using SceneBuilder = std::function<void(Engine&, Scene&)>;
+
+// The platform core: scenes and their objects, the clock, routines and the player loop.
+// One Engine is current at a time (the most recently constructed one still alive).
+//
+// Step(dt) runs one frame in this order:
+//   1. time: frame count, deltas, scaled and real time
+//   2. frame-start hooks (input)
+//   3. start pass: Start() of components not yet started that are active and enabled
+//   4. Update() of started, active and enabled components, in creation order
+//   5. routine pass: next-frame, timed and conditional waits
+//   6. LateUpdate()
+//   7. end of frame: end-of-frame waits, then requested scene loads, then deferred destruction
+// Components added during a pass get their first hooks in the next pass of that kind; objects destroyed
+// during a frame are gone at its end.
+class Engine {
+ public:
+  Engine(const Clock& clock, const WallClock& wallClock);
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  static Engine* Current();
+
+  // --- time
+  const TimeState& Time() const { return time_; }
+  void SetTimeScale(double scale);
+  const Clock& GetClock() const { return clock_; }
+  const WallClock& GetWallClock() const { return wallClock_; }
+  Application& App() { return app_; }
+  const Application& App() const { return app_; }
+
+  // --- the loop
+  void Step(double unscaledDelta);
+  bool InFrame() const { return inFrame_; }
+  // Hooks run at the start of every frame, before the start pass (the input system registers one).
+  int AddFrameStartHook(std::function<void()> hook);
+  void RemoveFrameStartHook(int id);
+
+  // --- application events
+  void SetPaused(bool paused);
+  void SetFocused(bool focused);
+  bool Paused() const { return paused_; }
+  // Asks the host to end the run; the host then calls Shutdown.
+  void RequestQuit() { quitRequested_ = true; }
+  bool QuitRequested() const { return quitRequested_; }
+  // OnApplicationQuit to every component, then destroys every object. Runs once; the destructor calls it.
+  void Shutdown();
+
+  // --- objects
+  // A new root object in the active scene, or a child of `parent`.
+  GameObject* CreateObject(std::string name, GameObject* parent = nullptr);
+  // Destroys a scene object (with its children) or a component at the end of the frame; at once when no
+  // frame is running. Null and already destroyed targets are ignored.
+  void Destroy(Object* target);
+  // Runs the destroy hooks now; handles read as empty from now on.
+  void DestroyImmediate(Object* target);
+  // Moves a root object (or the root of its hierarchy) to the kept-across-loads scene.
+  void DontDestroyOnLoad(GameObject* object);
+  // An active object by name, or by path from a root ("a/b/c"); `includeInactive` also finds inactive ones.
+  GameObject* Find(std::string_view nameOrPath, bool includeInactive = false) const;
+  GameObject* FindWithTag(std::string_view tag) const;
+  std::vector<GameObject*> FindObjectsWithTag(std::string_view tag) const;
+  template <class T>
+  T* FindObjectOfType(bool includeInactive = false) const {
+    for (Component* c : live_)
+      if (auto* t = dynamic_cast<T*>(c); t && (includeInactive || c->GetGameObject().ActiveInHierarchy())) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    std::vector<T*> out;
+    for (Component* c : live_)
+      if (auto* t = dynamic_cast<T*>(c); t && (includeInactive || c->GetGameObject().ActiveInHierarchy()))
+        out.push_back(t);
+    return out;
+  }
+  size_t ObjectCount() const { return objects_.size(); }
+
+  // --- scenes
+  // Scenes that LoadScene can build, by name.
+  void RegisterScene(std::string name, SceneBuilder builder);
+  bool HasScene(std::string_view name) const;
+  // Loads a registered scene; Single unloads every loaded scene except the kept-across-loads one and makes
+  // the new one active. Requested during a frame, it happens at the frame's end. False for unknown names.
+  bool LoadScene(std::string_view name, LoadSceneMode mode = LoadSceneMode::Single);
+  // Unloads a loaded scene with its objects (at the frame's end during a frame). False when not loaded.
+  bool UnloadScene(std::string_view name);
+  // A new empty scene, loaded additively.
+  Scene* CreateScene(std::string name);
+  Scene* ActiveScene() const { return active_; }
+  bool SetActiveScene(Scene* scene);
+  Scene* GetSceneByName(std::string_view name) const;
+  std::vector<Scene*> LoadedScenes() const;
+  Scene& KeptScene() { return *kept_; }
+  // Called after a scene has been loaded and built.
+  int AddSceneLoadedHandler(std::function<void(Scene&, LoadSceneMode)> handler);
+  void RemoveSceneLoadedHandler(int id);
+
+  // --- routines
+  RoutineScheduler& Routines() { return routines_; }
+
+ private:
+  friend class GameObject;
+  friend class Component;
+
+  struct Handler {
+    int id;
+    std::function<void()> fn;
+  };
+  struct SceneHandler {
+    int id;
+    std::function<void(Scene&, LoadSceneMode)> fn;
+  };
+  struct PendingLoad {
+    std::string name;
+    LoadSceneMode mode;
+    bool unload;
+  };
+
+  void Register(Component* c);
+  void EnableComponent(Component* c);
+  void DisableComponent(Component* c);
+  void RetireComponent(Component* c);
+  void DestroyObjectNow(GameObject* object);
+  void DestroyComponentNow(Component* c);
+  void Unroot(GameObject* object);
+  void Root(GameObject* object, Scene* scene, int index = -1);
+  void RunStartPass();
+  void RunEndOfFrame();
+  void PerformLoad(const PendingLoad& load);
+  void UnloadNow(Scene* scene);
+  void Compact();
+  GameObject* FindIn(const std::vector<GameObject*>& objects, std::string_view name, bool includeInactive) const;
+  template <class F>
+  void Guard(Component* c, const char* hook, F&& fn);
+
+  const Clock& clock_;
+  const WallClock& wallClock_;
+  Application app_;
+  TimeState time_;
+  double startReal_ = 0;
+  RoutineScheduler routines_{time_};
+  Engine* previous_ = nullptr;
+
+  std::unordered_map<const GameObject*, std::unique_ptr<GameObject>> objects_;
+  std::vector<std::unique_ptr<GameObject>> graveyard_;  // retired during a frame, freed at its end
+  std::vector<std::unique_ptr<Component>> componentGraveyard_;
+  std::vector<Component*> live_;      // every component, creation order; null slots until compaction
+  std::vector<Component*> pendingStart_;
+  std::vector<Object*> destroyQueue_;
+  bool liveDirty_ = false;
+
+  std::vector<std::unique_ptr<Scene>> scenes_;  // loaded scenes, the kept one first
+  Scene* kept_ = nullptr;
+  Scene* active_ = nullptr;
+  int nextSceneHandle_ = 1;
+  std::unordered_map<std::string, SceneBuilder> builders_;
+  std::vector<PendingLoad> pendingLoads_;
+  std::vector<SceneHandler> sceneHandlers_;
+  std::vector<Handler> frameStartHooks_;
+  int nextHandlerId_ = 1;
+
+  bool inFrame_ = false;
+  int hookDepth_ = 0;
+  bool paused_ = false;
+  bool quitRequested_ = false;
+  bool shutDown_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "engine/core/Engine.h"
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+// Makes a component from its description in a scene file. Returns null when the description is unusable.
+using ComponentMaker = std::function<Component*(GameObject&, const nlohmann::json& properties)>;
+
+// Component types that scene files may name, by type name.
+class ComponentTypes {
+ public:
+  static void Register(std::string typeName, ComponentMaker maker);
+  static const ComponentMaker* Find(std::string_view typeName);
+};
+
+// A scene described by a small JSON file:
+//   {"objects": [{"name": "Root", "tag": "GUIRoot", "layer": 5, "active": true,
+//                 "position": [0, 0, 0], "euler": [0, 0, 0], "scale": [1, 1, 1],
+//                 "components": [{"type": "AudioManager", ...properties}],
+//                 "children": [ ...objects ]}]}
+// Unknown component types are logged and skipped.
+class SceneFile {
+ public:
+  // Builds the described objects into the engine's active scene. False (logged) when the text is no valid
+  // scene description; objects made before the fault stay.
+  static bool Build(Engine& engine, const nlohmann::json& description);
+  // A scene builder that reads `path` when the scene loads.
+  static SceneBuilder FromFile(std::string path);
+};
+
+}  // namespace engine

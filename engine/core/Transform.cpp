@@ -1,0 +1,70 @@
+#include "engine/core/Transform.h"
+
+#include "engine/core/GameObject.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace engine {
+
+Transform* Transform::Parent() const {
+  GameObject* p = owner_.Parent();
+  return p ? &p->GetTransform() : nullptr;
+}
+
+Matrix4x4 Transform::LocalMatrix() const {
+  Matrix4x4 m = glm::translate(Matrix4x4(1.f), localPosition_);
+  m *= glm::mat4_cast(localRotation_);
+  return glm::scale(m, localScale_);
+}
+
+Matrix4x4 Transform::LocalToWorld() const {
+  Transform* p = Parent();
+  return p ? p->LocalToWorld() * LocalMatrix() : LocalMatrix();
+}
+
+Matrix4x4 Transform::WorldToLocal() const { return glm::inverse(LocalToWorld()); }
+
+Vector3 Transform::Position() const {
+  Transform* p = Parent();
+  return p ? p->TransformPoint(localPosition_) : localPosition_;
+}
+
+void Transform::SetPosition(const Vector3& world) {
+  Transform* p = Parent();
+  localPosition_ = p ? p->InverseTransformPoint(world) : world;
+}
+
+Quaternion Transform::Rotation() const {
+  Transform* p = Parent();
+  return p ? p->Rotation() * localRotation_ : localRotation_;
+}
+
+void Transform::SetRotation(const Quaternion& world) {
+  Transform* p = Parent();
+  localRotation_ = p ? glm::inverse(p->Rotation()) * world : world;
+}
+
+Vector3 Transform::LossyScale() const {
+  Transform* p = Parent();
+  return p ? p->LossyScale() * localScale_ : localScale_;
+}
+
+Vector3 Transform::TransformPoint(const Vector3& local) const {
+  return Vector3(LocalToWorld() * Vector4(local, 1.f));
+}
+
+Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
+  return Vector3(WorldToLocal() * Vector4(world, 1.f));
+}
+
+Vector3 Transform::TransformDirection(const Vector3& local) const { return Rotation() * local; }
+
+Vector3 Transform::InverseTransformDirection(const Vector3& world) const {
+  return glm::inverse(Rotation()) * world;
+}
+
+void Transform::LookAt(const Vector3& worldTarget, const Vector3& up) {
+  SetRotation(math::LookRotation(worldTarget - Position(), up));
+}
+
+}  // namespace engine

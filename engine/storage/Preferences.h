@@ -1,0 +1,43 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+// Key-value preferences kept in one JSON file. Values are typed (string, int, float): a getter of another
+// type than the stored one returns its default. Save() writes a temporary file, flushes it to disk and
+// renames it over the old one, so a crash mid-write leaves either the old or the new file.
+class Preferences {
+ public:
+  // Loads `path` when it exists; an unreadable or corrupt file is logged and treated as empty.
+  explicit Preferences(std::string path);
+  ~Preferences();  // saves unsaved changes
+  Preferences(const Preferences&) = delete;
+  Preferences& operator=(const Preferences&) = delete;
+
+  bool HasKey(std::string_view key) const;
+  std::string GetString(std::string_view key, std::string_view fallback = {}) const;
+  int GetInt(std::string_view key, int fallback = 0) const;
+  float GetFloat(std::string_view key, float fallback = 0.f) const;
+  void SetString(std::string_view key, std::string_view value);
+  void SetInt(std::string_view key, int value);
+  void SetFloat(std::string_view key, float value);
+  void DeleteKey(std::string_view key);
+  void DeleteAll();
+  // False (logged) when the file could not be written; the values stay in memory.
+  bool Save();
+  const std::string& FilePath() const { return path_; }
+
+ private:
+  const nlohmann::json* Find(std::string_view key) const;
+
+  std::string path_;
+  nlohmann::json values_ = nlohmann::json::object();
+  bool dirty_ = false;
+};
+
+}  // namespace engine

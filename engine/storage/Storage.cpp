@@ -1,0 +1,30 @@
+#include "engine/storage/Storage.h"
+
+#include "engine/storage/Files.h"
+#include "engine/storage/Preferences.h"
+
+namespace engine {
+namespace {
+
+Storage* g_storage = nullptr;
+
+}  // namespace
+
+Storage::Storage(std::string persistentDataPath, std::string streamingAssetsPath)
+    : persistent_(std::move(persistentDataPath)), streaming_(std::move(streamingAssetsPath)), previous_(g_storage) {
+  Files::CreateDirectories(persistent_);
+  g_storage = this;
+}
+
+Storage::~Storage() {
+  if (g_storage == this) g_storage = previous_;
+}
+
+Storage* Storage::Current() { return g_storage; }
+
+Preferences& Storage::Prefs() {
+  if (!prefs_) prefs_ = std::make_unique<Preferences>(persistent_ + "/prefs.json");
+  return *prefs_;
+}
+
+}  // namespace engine

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the client, its tools and its tests build against.
+# Idempotent and non-interactive: packages already present are skipped.
+set -euo pipefail
+
+packages=(
+  build-essential cmake pkg-config ccache
+  libluajit-5.1-dev lua-cjson-dev lua-lpeg-dev lua-socket-dev
+  libprotobuf-dev protobuf-compiler
+  nlohmann-json3-dev libpugixml-dev
+  zlib1g-dev libzip-dev
+  libcurl4-openssl-dev libssl-dev openssl
+  libglm-dev libspdlog-dev libfmt-dev
+  librecast-dev
+  libopenal-dev libsndfile1-dev
+  libpng-dev libstb-dev libfreetype-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  libcpp-httplib-dev
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo_cmd=()
+[ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+export DEBIAN_FRONTEND=noninteractive
+"${sudo_cmd[@]}" apt-get update -qq
+"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
