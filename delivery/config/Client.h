@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The client configuration record from client.json.
+struct ClientConfig {
+  std::string Version = "1.0.0.1";
+  std::string FileServerUrl;  // one base URL or several separated by ";", each ending with "/"
+  std::string AnalyticsAppID;
+  int32_t Sdkid = 0;
+  std::string GameID = "default";
+  int32_t LoadingGroupID = 1;
+  int32_t LogoID = 0;
+
+  ClientConfig();
+  // "ver[..],url[..],tdappid[..],sdkid[..],gameid[..],LoadingGroupID[..],LogoID[..]".
+  std::string ToString() const;
+};
+
+// Reads one client.json text (a column table; the build uses the row at position `clientCode`, counted
+// from 1). Missing columns take the column defaults (texts empty, sdkid 0, loading group 1, logo 0); a
+// text cell that is no JSON string reads as empty. None when the text is empty, does not parse, has no
+// "id" column or fewer rows than `clientCode`.
+std::optional<ClientConfig> ReadClientJson(std::string_view text, int clientCode);
+
+// The process-wide client configuration and the player's server choice. Everything is static.
+class Client {
+ public:
+  using UrlList = std::shared_ptr<std::vector<std::string>>;
+
+  static ClientConfig m_ClientConfig;
+  // 2 when the online check was answered with 404, else 1; scripts read and write it.
+  static int32_t OnlineState;
+  static int32_t groupSuffix;
+  static int32_t ChannelToLocateGroup;
+  static int32_t Zone;
+  static std::string ZoneName;
+  // The chosen server-list entry's own lists (shared, not copied); null before a server is chosen.
+  static UrlList LoginUrls;
+  static UrlList GameUrls;
+
+  static const std::string& Version() { return m_ClientConfig.Version; }
+  static void SetVersion(std::string version) { m_ClientConfig.Version = std::move(version); }
+  static const std::string& FileServerUrl() { return m_ClientConfig.FileServerUrl; }
+  static const std::string& AnalyticsAppID() { return m_ClientConfig.AnalyticsAppID; }
+  static int32_t sdkid() { return m_ClientConfig.Sdkid; }
+  static const std::string& GameID() { return m_ClientConfig.GameID; }
+  static int32_t LoadingGroupID() { return m_ClientConfig.LoadingGroupID; }
+  static int32_t LogoID() { return m_ClientConfig.LogoID; }
+
+  // "{FileServerUrl}packages/{bundle identifier}", built from the first mirror when there are several.
+  static std::string CheckOnlineUrl();
+  // The channel-SDK channel id + 50000.
+  static int32_t Channel();
+  // The channel-SDK channel id; 0 while the SDK has not set one.
+  static int32_t SDKChannel();
+
+  // Writes all seven fields of the record; no check of the values.
+  static void SetClientVersionAndFileServerUrl(std::string _sVersion, std::string _sUrl, std::string _sTdappid,
+                                               int32_t _iSdkID, std::string _sGameID, int32_t _iLoadingGroupId,
+                                               int32_t _iLogoId);
+
+  // Where the channel-SDK channel id comes from (the SDK layer plugs itself in); unset reads 0.
+  static void SetChannelIdSource(std::function<int32_t()> source);
+  // The package name of the installed app; the host may replace the built-in one.
+  static void SetBundleIdentifier(std::string identifier);
+  static const std::string& BundleIdentifier();
+};

@@ -1,0 +1,84 @@
+#include "delivery/config/Client.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A channel read before the SDK reports one must still locate the default group channel.
+TEST(ClientTest, ChannelBeforeTheSdkReportsOne) {
+  Client::SetChannelIdSource(nullptr);
+  EXPECT_EQ(Client::SDKChannel(), 0);
+  EXPECT_EQ(Client::Channel(), 50000);
+  Client::SetChannelIdSource([] { return 17; });
+  EXPECT_EQ(Client::SDKChannel(), 17);
+  EXPECT_EQ(Client::Channel(), 50017);
+  Client::SetChannelIdSource(nullptr);
+}
+
+// Column defaults differ from the record defaults; mixing them up gives a wrong game id or group.
+TEST(ClientTest, MissingColumnsTakeColumnDefaults) {
+  auto config = ReadClientJson(R"({"id":[1,2],"version":["1.2.3.4","2.0.0.0"],"urls":["a/","b/"]})", 2);
+  ASSERT_TRUE(config);
+  EXPECT_EQ(config->Version, "2.0.0.0");
+  EXPECT_EQ(config->FileServerUrl, "b/");
+  EXPECT_EQ(config->GameID, "");
+  EXPECT_EQ(config->AnalyticsAppID, "");
+  EXPECT_EQ(config->Sdkid, 0);
+  EXPECT_EQ(config->LoadingGroupID, 1);
+  EXPECT_EQ(config->LogoID, 0);
+}
+
+TEST(ClientTest, ReadsEveryColumnOfTheClientCodeRow) {
+  auto config = ReadClientJson(R"({"id":[1],"version":["3.1.4"],"urls":["http://h/;http://m/"],
+      "tdappid":["TD"],"sdkid":[12],"gameid":["g"],"loading_group_id":[4],"logo_id":[-1],"extra":[9]})", 1);
+  ASSERT_TRUE(config);
+  EXPECT_EQ(config->ToString(),
+            "ver[3.1.4],url[http://h/;http://m/],tdappid[TD],sdkid[12],gameid[g],LoadingGroupID[4],LogoID[-1]");
+}
+
+// A text column holding a number is a configuration error: it reads as no text, never as a stray value.
+TEST(ClientTest, NonTextCellReadsAsEmpty) {
+  auto config = ReadClientJson(R"({"id":[1],"version":[5],"gameid":[null]})", 1);
+  ASSERT_TRUE(config);
+  EXPECT_EQ(config->Version, "");
+  EXPECT_EQ(config->GameID, "");
+}
+
+// Files that give no result must leave the configuration unchanged, so the reader must say so.
+TEST(ClientTest, UnusableTablesGiveNoResult) {
+  struct Case {
+    const char* text;
+    int clientCode;
+  } cases[] = {
+      {"", 1},
+      {"not json", 1},
+      {R"([1,2])", 1},
+      {R"({"version":["1.0.0"]})", 1},
+      {R"({"id":[1],"version":["1.0.0"]})", 2},
+      {R"({"id":7})", 1},
+  };
+  for (const Case& c : cases) EXPECT_FALSE(ReadClientJson(c.text, c.clientCode)) << c.text;
+}
+
+TEST(ClientTest, ServerChoiceLeavesTheRecordAlone) {
+  Client::SetClientVersionAndFileServerUrl("1.2.3", "http://f/", "td", 3, "gid", 5, 2);
+  std::string before = Client::m_ClientConfig.ToString();
+  Client::Zone = 12;
+  Client::ZoneName = "Spring";
+  Client::LoginUrls = std::make_shared<std::vector<std::string>>(std::vector<std::string>{"127.0.0.1:9000"});
+  Client::GameUrls = Client::LoginUrls;
+  EXPECT_EQ(Client::m_ClientConfig.ToString(), before);
+  EXPECT_EQ(Client::sdkid(), 3);
+  EXPECT_EQ(Client::LoadingGroupID(), 5);
+}
+
+// Several mirrors in one text are no address; the online check must use one of them.
+TEST(ClientTest, CheckOnlineUrlUsesTheFirstMirror) {
+  Client::SetBundleIdentifier("com.example.app");
+  Client::SetClientVersionAndFileServerUrl("1", "http://a/;http://b/", "", 0, "", 1, 0);
+  EXPECT_EQ(Client::CheckOnlineUrl(), "http://a/packages/com.example.app");
+  Client::SetClientVersionAndFileServerUrl("1", "http://a/", "", 0, "", 1, 0);
+  EXPECT_EQ(Client::CheckOnlineUrl(), "http://a/packages/com.example.app");
+}
+
+}  // namespace
