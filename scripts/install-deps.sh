@@ -13,7 +13,7 @@ packages=(
   libglm-dev libspdlog-dev libfmt-dev
   librecast-dev
   libopenal-dev libsndfile1-dev
-  libpng-dev libstb-dev libfreetype-dev
+  libpng-dev libstb-dev libfreetype-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   libcpp-httplib-dev
 )

@@ -1,0 +1,195 @@
+#include "engine/canvas/RectTransform.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/world/Camera.h"
+
+#include <limits>
+
+namespace engine {
+
+RectTransform* RectTransform::Ensure(GameObject& object) {
+  if (auto* rt = object.GetComponent<RectTransform>()) return rt;
+  return object.AddComponent<RectTransform>();
+}
+
+RectTransform* RectTransform::ParentRect() const {
+  GameObject* parent = GetGameObject().Parent();
+  return parent ? parent->GetComponent<RectTransform>() : nullptr;
+}
+
+Rect RectTransform::ParentRectValue() const {
+  RectTransform* parent = ParentRect();
+  return parent ? parent->rect() : Rect{};
+}
+
+Rect RectTransform::RectIn(const Rect& parent) const {
+  Vector2 size = (anchorMax_ - anchorMin_) * parent.Size() + sizeDelta_;
+  Vector2 min = -pivot_ * size;
+  return {min.x, min.y, size.x, size.y};
+}
+
+Vector2 RectTransform::AnchorReference(const Rect& parent) const {
+  Vector2 anchor = anchorMin_ + (anchorMax_ - anchorMin_) * pivot_;
+  return parent.Min() + anchor * parent.Size();
+}
+
+Rect RectTransform::rect() const { return RectIn(ParentRectValue()); }
+
+Vector2 RectTransform::anchoredPosition() const {
+  Vector3 p = GetTransform().LocalPosition();
+  return Vector2(p.x, p.y) - AnchorReference(ParentRectValue());
+}
+
+Vector3 RectTransform::anchoredPosition3D() const {
+  Vector2 a = anchoredPosition();
+  return {a.x, a.y, GetTransform().LocalPosition().z};
+}
+
+Vector2 RectTransform::offsetMin() const { return anchoredPosition() - sizeDelta_ * pivot_; }
+Vector2 RectTransform::offsetMax() const { return anchoredPosition() + sizeDelta_ * (Vector2(1.f) - pivot_); }
+
+void RectTransform::Place(const Vector2& anchored, const Rect& oldRect) {
+  Vector2 p = AnchorReference(ParentRectValue()) + anchored;
+  Transform& t = GetTransform();
+  t.SetLocalPosition({p.x, p.y, t.LocalPosition().z});
+  ResizeChildren(oldRect, rect());
+}
+
+void RectTransform::ResizeChildren(const Rect& oldRect, const Rect& newRect) {
+  if (oldRect == newRect) return;
+  for (GameObject* child : GetGameObject().Children())
+    if (auto* rt = child->GetComponent<RectTransform>()) rt->ParentResized(oldRect, newRect);
+}
+
+void RectTransform::ParentResized(const Rect& oldParent, const Rect& newParent) {
+  Rect oldRect = RectIn(oldParent);
+  Vector2 shift = AnchorReference(newParent) - AnchorReference(oldParent);
+  Transform& t = GetTransform();
+  Vector3 p = t.LocalPosition();
+  t.SetLocalPosition({p.x + shift.x, p.y + shift.y, p.z});
+  ResizeChildren(oldRect, RectIn(newParent));
+}
+
+void RectTransform::SetAnchorMin(const Vector2& v) {
+  Vector2 a = anchoredPosition();
+  Rect old = rect();
+  anchorMin_ = v;
+  Place(a, old);
+}
+
+void RectTransform::SetAnchorMax(const Vector2& v) {
+  Vector2 a = anchoredPosition();
+  Rect old = rect();
+  anchorMax_ = v;
+  Place(a, old);
+}
+
+void RectTransform::SetPivot(const Vector2& v) {
+  Vector2 a = anchoredPosition();
+  Rect old = rect();
+  pivot_ = v;
+  Place(a, old);
+}
+
+void RectTransform::SetSizeDelta(const Vector2& v) {
+  Vector2 a = anchoredPosition();
+  Rect old = rect();
+  sizeDelta_ = v;
+  Place(a, old);
+}
+
+void RectTransform::SetAnchoredPosition(const Vector2& v) { Place(v, rect()); }
+
+void RectTransform::SetAnchoredPosition3D(const Vector3& v) {
+  Place({v.x, v.y}, rect());
+  Transform& t = GetTransform();
+  Vector3 p = t.LocalPosition();
+  t.SetLocalPosition({p.x, p.y, v.z});
+}
+
+void RectTransform::SetOffsetMin(const Vector2& v) {
+  Vector2 shift = v - offsetMin();
+  Vector2 a = anchoredPosition() + shift * (Vector2(1.f) - pivot_);
+  Rect old = rect();
+  sizeDelta_ -= shift;
+  Place(a, old);
+}
+
+void RectTransform::SetOffsetMax(const Vector2& v) {
+  Vector2 shift = v - offsetMax();
+  Vector2 a = anchoredPosition() + shift * pivot_;
+  Rect old = rect();
+  sizeDelta_ += shift;
+  Place(a, old);
+}
+
+void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
+  int i = static_cast<int>(axis);
+  Vector2 s = sizeDelta_;
+  s[i] = size - ParentRectValue().Size()[i] * (anchorMax_[i] - anchorMin_[i]);
+  SetSizeDelta(s);
+}
+
+std::array<Vector3, 4> RectTransform::GetLocalCorners() const {
+  Rect r = rect();
+  return {Vector3(r.x, r.y, 0), Vector3(r.x, r.y + r.height, 0), Vector3(r.x + r.width, r.y + r.height, 0),
+          Vector3(r.x + r.width, r.y, 0)};
+}
+
+std::array<Vector3, 4> RectTransform::GetWorldCorners() const {
+  auto corners = GetLocalCorners();
+  Matrix4x4 m = GetTransform().LocalToWorld();
+  for (auto& c : corners) c = Vector3(m * Vector4(c, 1.f));
+  return corners;
+}
+
+Bounds RectTransform::CalculateRelativeRectTransformBounds(const Transform& root, const Transform& child) {
+  auto rects = child.Owner().GetComponentsInChildren<RectTransform>(true);
+  if (rects.empty()) return {};
+  Vector3 min(std::numeric_limits<float>::max()), max(std::numeric_limits<float>::lowest());
+  Matrix4x4 toRoot = root.WorldToLocal();
+  for (RectTransform* rt : rects)
+    for (const Vector3& c : rt->GetWorldCorners()) {
+      Vector3 p = Vector3(toRoot * Vector4(c, 1.f));
+      min = glm::min(min, p);
+      max = glm::max(max, p);
+    }
+  return {(min + max) * 0.5f, (max - min) * 0.5f};
+}
+
+bool RectTransform::ScreenPointToWorldPointInRectangle(const RectTransform& rect, const Vector2& screen,
+                                                       const Camera* cam, Vector3& world) {
+  Ray ray = cam ? cam->ScreenPointToRay({screen.x, screen.y, 0.f}) : Ray{{screen.x, screen.y, -100.f}, {0, 0, 1}};
+  const Transform& t = rect.GetTransform();
+  Vector3 normal = t.Rotation() * Vector3(0, 0, -1);
+  float denom = glm::dot(ray.direction, normal);
+  if (std::fabs(denom) < 1e-8f) return false;
+  float dist = glm::dot(t.Position() - ray.origin, normal) / denom;
+  world = ray.GetPoint(dist);
+  return true;
+}
+
+bool RectTransform::ScreenPointToLocalPointInRectangle(const RectTransform& rect, const Vector2& screen,
+                                                       const Camera* cam, Vector2& local) {
+  Vector3 world;
+  if (!ScreenPointToWorldPointInRectangle(rect, screen, cam, world)) return false;
+  Vector3 p = rect.GetTransform().InverseTransformPoint(world);
+  local = {p.x, p.y};
+  return true;
+}
+
+bool RectTransform::RectangleContainsScreenPoint(const RectTransform& rect, const Vector2& screen,
+                                                 const Camera* cam) {
+  Vector2 local;
+  if (!ScreenPointToLocalPointInRectangle(rect, screen, cam, local)) return false;
+  Rect r = rect.rect();
+  return local.x >= r.x && local.x <= r.x + r.width && local.y >= r.y && local.y <= r.y + r.height;
+}
+
+Vector2 RectTransform::WorldToScreenPoint(const Camera* cam, const Vector3& world) {
+  if (!cam) return {world.x, world.y};
+  Vector3 s = cam->WorldToScreenPoint(world);
+  return {s.x, s.y};
+}
+
+}  // namespace engine

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/math/Math.h"
+
+#include <vector>
+
+namespace engine {
+
+enum class CameraClearFlags { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4 };
+
+// A ray from an origin along a unit direction.
+struct Ray {
+  Vector3 origin{0.f};
+  Vector3 direction{0.f, 0.f, 1.f};
+  Vector3 GetPoint(float distance) const { return origin + direction * distance; }
+};
+
+// A camera as data: it draws nothing, but its projection maths is real. The camera looks along its
+// transform's +z axis with +y up; screen pixels have their origin at the bottom left of the screen, whose
+// size is the engine's Application screen size. Viewport points are 0..1 over the camera's viewport rect;
+// the z of a viewport or screen point is the distance in front of the camera along its forward axis.
+class Camera : public Component {
+ public:
+  bool orthographic = false;
+  float orthographicSize = 5.f;  // half the view height in world units
+  float fieldOfView = 60.f;      // vertical, in degrees
+  float nearClipPlane = 0.3f;
+  float farClipPlane = 1000.f;
+  float depth = 0.f;             // drawing order: lower first
+  int cullingMask = -1;          // layer bits
+  CameraClearFlags clearFlags = CameraClearFlags::Skybox;
+  Color backgroundColor{0.19f, 0.3f, 0.47f, 0.f};
+  Rect rect{0, 0, 1, 1};         // normalised viewport on the screen
+
+  // The main camera: the first enabled camera on an active object tagged "MainCamera"; null when none.
+  static Camera* main();
+  // Every enabled camera on an active object, by depth (ties keep creation order).
+  static std::vector<Camera*> allCameras();
+
+  // The viewport in screen pixels.
+  Rect pixelRect() const;
+  int pixelWidth() const;
+  int pixelHeight() const;
+  // Viewport width / height; 1 when the viewport has no height.
+  float aspect() const;
+
+  // The camera-space to clip-space matrix (right-handed clip conventions, z forward mapped to -1..1).
+  Matrix4x4 projectionMatrix() const;
+  // World to camera space, with +z forward.
+  Matrix4x4 worldToCameraMatrix() const;
+
+  Vector3 WorldToViewportPoint(const Vector3& world) const;
+  Vector3 ViewportToWorldPoint(const Vector3& viewport) const;
+  Vector3 WorldToScreenPoint(const Vector3& world) const;
+  Vector3 ScreenToWorldPoint(const Vector3& screen) const;
+  Vector3 ScreenToViewportPoint(const Vector3& screen) const;
+  Vector3 ViewportToScreenPoint(const Vector3& viewport) const;
+  // Through the screen point from the near plane, away from the camera.
+  Ray ScreenPointToRay(const Vector3& screen) const;
+  Ray ViewportPointToRay(const Vector3& viewport) const;
+};
+
+}  // namespace engine

@@ -1,0 +1,55 @@
+#include "engine/world/Material.h"
+
+#include <unordered_map>
+
+namespace engine {
+
+namespace {
+
+struct Globals {
+  std::unordered_map<std::string, Matrix4x4> matrices;
+  std::unordered_map<std::string, std::vector<float>> arrays;
+};
+
+Globals& globals() {
+  static Globals g;
+  return g;
+}
+
+template <class M, class V>
+V Lookup(const M& map, const std::string& key, const V& fallback) {
+  auto it = map.find(key);
+  return it == map.end() ? fallback : it->second;
+}
+
+}  // namespace
+
+void Shader::SetGlobalMatrix(const std::string& name, const Matrix4x4& value) { globals().matrices[name] = value; }
+
+bool Shader::GetGlobalMatrix(const std::string& name, Matrix4x4& out) {
+  auto it = globals().matrices.find(name);
+  if (it == globals().matrices.end()) return false;
+  out = it->second;
+  return true;
+}
+
+void Shader::SetGlobalFloatArray(const std::string& name, std::vector<float> values) {
+  globals().arrays[name] = std::move(values);
+}
+
+std::vector<float> Shader::GetGlobalFloatArray(const std::string& name) {
+  return Lookup(globals().arrays, name, std::vector<float>{});
+}
+
+void Shader::ClearGlobals() { globals() = {}; }
+
+float Material::GetFloat(const std::string& key, float fallback) const { return Lookup(floats_, key, fallback); }
+Color Material::GetColor(const std::string& key, const Color& fallback) const { return Lookup(colors_, key, fallback); }
+Vector4 Material::GetVector(const std::string& key, const Vector4& fallback) const {
+  return Lookup(vectors_, key, fallback);
+}
+bool Material::HasProperty(const std::string& key) const {
+  return floats_.count(key) || colors_.count(key) || vectors_.count(key);
+}
+
+}  // namespace engine

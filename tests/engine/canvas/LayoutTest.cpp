@@ -1,0 +1,193 @@
+#include "engine/canvas/Canvas.h"
+#include "engine/canvas/RectTransform.h"
+#include "engine/world/Camera.h"
+#include "tests/support/EngineFixture.h"
+
+namespace {
+
+using engine::Canvas;
+using engine::CanvasScaler;
+using engine::GameObject;
+using engine::RectTransform;
+using engine::Vector2;
+using engine::Vector3;
+
+void ExpectNear(const Vector2& a, const Vector2& b, float eps = 1e-3f) {
+  EXPECT_NEAR(a.x, b.x, eps);
+  EXPECT_NEAR(a.y, b.y, eps);
+}
+void ExpectNear(const Vector3& a, const Vector3& b, float eps = 1e-3f) {
+  EXPECT_NEAR(a.x, b.x, eps);
+  EXPECT_NEAR(a.y, b.y, eps);
+  EXPECT_NEAR(a.z, b.z, eps);
+}
+
+class LayoutTest : public testing_support::EngineFixture {
+ protected:
+  RectTransform* Box(const char* name, GameObject* parent, Vector2 size = {100, 100}) {
+    auto* rt = E().CreateObject(name, parent)->AddComponent<RectTransform>();
+    rt->SetSizeDelta(size);
+    return rt;
+  }
+  GameObject* Obj(RectTransform* rt) { return &rt->GetGameObject(); }
+};
+
+// Guards anchored position, pivot and the resolved rect of a point-anchored child.
+TEST_F(LayoutTest, PointAnchorsAndPivot) {
+  RectTransform* root = Box("root", nullptr, {400, 200});
+  RectTransform* child = Box("child", Obj(root), {50, 20});
+  child->SetAnchorMin({1, 1});
+  child->SetAnchorMax({1, 1});
+  child->SetPivot({1, 1});
+  child->SetAnchoredPosition({-10, -5});
+  ExpectNear(Vector2(child->GetTransform().LocalPosition()), {200 - 10, 100 - 5});
+  engine::Rect r = child->rect();
+  EXPECT_FLOAT_EQ(r.x, -50);
+  EXPECT_FLOAT_EQ(r.y, -20);
+  EXPECT_FLOAT_EQ(r.width, 50);
+  ExpectNear(child->offsetMin(), {-60, -25});
+  ExpectNear(child->offsetMax(), {-10, -5});
+  // Moving the Transform moves the anchored position too.
+  child->GetTransform().SetLocalPosition({0, 0, 0});
+  ExpectNear(child->anchoredPosition(), {-200, -100});
+}
+
+// Guards stretched anchors: size follows the parent, offsets stay, and grandchildren follow in turn.
+TEST_F(LayoutTest, StretchFollowsParentResize) {
+  RectTransform* root = Box("root", nullptr, {400, 200});
+  RectTransform* panel = Box("panel", Obj(root));
+  panel->SetAnchorMin({0, 0});
+  panel->SetAnchorMax({1, 1});
+  panel->SetOffsetMin({10, 20});
+  panel->SetOffsetMax({-30, -40});
+  EXPECT_FLOAT_EQ(panel->rect().width, 360);
+  EXPECT_FLOAT_EQ(panel->rect().height, 140);
+  RectTransform* corner = Box("corner", Obj(panel), {10, 10});
+  corner->SetAnchorMin({0, 1});
+  corner->SetAnchorMax({0, 1});
+  corner->SetAnchoredPosition({5, -5});
+  Vector3 before = corner->GetTransform().Position();
+
+  root->SetSizeDelta({800, 400});
+  EXPECT_FLOAT_EQ(panel->rect().width, 760);
+  EXPECT_FLOAT_EQ(panel->rect().height, 340);
+  ExpectNear(panel->offsetMin(), {10, 20});
+  ExpectNear(panel->offsetMax(), {-30, -40});
+  ExpectNear(corner->anchoredPosition(), {5, -5});
+  // The top-left corner of the panel moved by (-200 + 0, +100 - 0): left edge -400+10, top 200-40.
+  ExpectNear(corner->GetTransform().Position(), {-400 + 10 + 5, 200 - 40 - 5, 0});
+  EXPECT_NE(before.x, corner->GetTransform().Position().x);
+}
+
+// Guards SetSizeWithCurrentAnchors on a stretched axis and world corners under nested scaling.
+TEST_F(LayoutTest, SizeWithAnchorsAndNestedScale) {
+  RectTransform* root = Box("root", nullptr, {400, 200});
+  root->GetTransform().SetLocalScale(Vector3(0.5f));
+  RectTransform* bar = Box("bar", Obj(root));
+  bar->SetAnchorMin({0, 0.5f});
+  bar->SetAnchorMax({1, 0.5f});
+  bar->SetSizeWithCurrentAnchors(RectTransform::Axis::Horizontal, 100);
+  bar->SetSizeWithCurrentAnchors(RectTransform::Axis::Vertical, 30);
+  ExpectNear(bar->sizeDelta(), {-300, 30});
+  EXPECT_FLOAT_EQ(bar->rect().width, 100);
+  bar->GetTransform().SetLocalScale(Vector3(2.f));
+  auto c = bar->GetWorldCorners();
+  ExpectNear(c[0], {-50, -15, 0});
+  ExpectNear(c[2], {50, 15, 0});
+  engine::Bounds b = RectTransform::CalculateRelativeRectTransformBounds(root->GetTransform(), bar->GetTransform());
+  ExpectNear(b.extents, {100, 30, 0});
+}
+
+// Guards that re-parenting without keeping the world pose keeps the local pose (anchored position recomputed).
+TEST_F(LayoutTest, ReparentKeepsLocalPose) {
+  RectTransform* a = Box("a", nullptr, {400, 200});
+  RectTransform* b = Box("b", nullptr, {100, 100});
+  RectTransform* c = Box("c", Obj(a));
+  c->SetAnchorMin({0, 0});
+  c->SetAnchorMax({0, 0});
+  c->SetAnchoredPosition({20, 20});
+  Obj(c)->SetParent(Obj(b), false);
+  ExpectNear(c->anchoredPosition(), {20 - 200 + 50, 20 - 100 + 50});
+}
+
+struct ScalerCase {
+  int width, height;
+  float match;
+  float factor;
+};
+
+// Guards the scale-with-screen-size formula on the shapes the UI root meets.
+TEST_F(LayoutTest, ScalerFactors) {
+  const ScalerCase cases[] = {
+      {1334, 750, 1, 1.f},          {2668, 1500, 1, 2.f},       {2400, 1080, 1, 1080.f / 750},
+      {1536, 2048, 0, 1536.f / 1334}, {1024, 768, 0.5f, std::sqrt((1024.f / 1334) * (768.f / 750))},
+  };
+  auto* obj = E().CreateObject("c");
+  auto* canvas = obj->AddComponent<Canvas>();
+  auto* scaler = obj->AddComponent<CanvasScaler>();
+  scaler->uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
+  scaler->referenceResolution = {1334, 750};
+  for (const auto& c : cases) {
+    E().App().screenWidth = c.width;
+    E().App().screenHeight = c.height;
+    scaler->matchWidthOrHeight = c.match;
+    canvas->UpdateRootLayout();
+    EXPECT_NEAR(canvas->scaleFactor(), c.factor, 1e-4f) << c.width << "x" << c.height;
+    EXPECT_NEAR(canvas->Rect().rect().height, c.height / c.factor, 1e-2f);
+  }
+}
+
+// Guards the camera canvas: one UI unit is 0.01 world units on a height-matched 750 canvas, the canvas sits at
+// the plane distance, and screen points map to canvas points through the camera.
+TEST_F(LayoutTest, CameraCanvasWorldScale) {
+  E().App().screenWidth = 2400;
+  E().App().screenHeight = 1080;
+  auto* canvasObj = E().CreateObject("UICanvas");
+  auto* canvas = canvasObj->AddComponent<Canvas>();
+  auto* scaler = canvasObj->AddComponent<CanvasScaler>();
+  scaler->uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
+  scaler->referenceResolution = {1334, 750};
+  scaler->matchWidthOrHeight = 1;
+  auto* camObj = E().CreateObject("UICamera", canvasObj);
+  camObj->GetTransform().SetLocalPosition({0, 0, -1000});
+  auto* cam = camObj->AddComponent<engine::Camera>();
+  cam->orthographic = true;
+  cam->orthographicSize = 3.75f;
+  canvas->renderMode = engine::RenderMode::ScreenSpaceCamera;
+  canvas->planeDistance = 10;
+  canvas->SetWorldCamera(cam);
+  canvas->UpdateRootLayout();
+
+  EXPECT_NEAR(canvasObj->GetTransform().LossyScale().x, 0.01f, 1e-6f);
+  ExpectNear(cam->GetTransform().Position(), {0, 0, -10});
+  RectTransform* item = Box("item", canvasObj, {100, 100});
+  item->SetAnchoredPosition({100, 0});
+  ExpectNear(item->GetTransform().Position(), {1, 0, 0});
+  // The item's centre shows at the screen centre plus 100 canvas units × 1.44 pixels.
+  Vector2 screen = RectTransform::WorldToScreenPoint(cam, item->GetTransform().Position());
+  ExpectNear(screen, {1200 + 144, 540}, 1e-2f);
+  Vector2 local;
+  ASSERT_TRUE(RectTransform::ScreenPointToLocalPointInRectangle(*item, {1200 + 144 + 72, 540}, cam, local));
+  ExpectNear(local, {50, 0}, 1e-2f);
+  EXPECT_TRUE(RectTransform::RectangleContainsScreenPoint(*item, {1200 + 144 + 71, 540 + 71}, cam));
+  EXPECT_FALSE(RectTransform::RectangleContainsScreenPoint(*item, {1200 + 144 + 73, 540}, cam));
+}
+
+// Guards a canvas whose camera is elsewhere: it faces the camera at the plane distance.
+TEST_F(LayoutTest, CanvasFollowsSeparateCamera) {
+  E().App().screenWidth = 1334;
+  E().App().screenHeight = 750;
+  auto* cam = E().CreateObject("cam")->AddComponent<engine::Camera>();
+  cam->GetTransform().SetPosition({5, 0, 0});
+  cam->fieldOfView = 60;
+  auto* canvas = E().CreateObject("c")->AddComponent<Canvas>();
+  canvas->renderMode = engine::RenderMode::ScreenSpaceCamera;
+  canvas->planeDistance = 10;
+  canvas->SetWorldCamera(cam);
+  canvas->UpdateRootLayout();
+  ExpectNear(canvas->GetTransform().Position(), {5, 0, 10});
+  auto corners = canvas->Rect().GetWorldCorners();
+  ExpectNear(cam->WorldToScreenPoint(corners[2]), {1334, 750, 10}, 1e-2f);
+}
+
+}  // namespace
