@@ -70,33 +70,17 @@ void RectTransform::ParentResized(const Rect& oldParent, const Rect& newParent) 
   ResizeChildren(oldRect, RectIn(newParent));
 }
 
-void RectTransform::SetAnchorMin(const Vector2& v) {
+void RectTransform::Reshape(Vector2& field, const Vector2& v) {
   Vector2 a = anchoredPosition();
   Rect old = rect();
-  anchorMin_ = v;
+  field = v;
   Place(a, old);
 }
 
-void RectTransform::SetAnchorMax(const Vector2& v) {
-  Vector2 a = anchoredPosition();
-  Rect old = rect();
-  anchorMax_ = v;
-  Place(a, old);
-}
-
-void RectTransform::SetPivot(const Vector2& v) {
-  Vector2 a = anchoredPosition();
-  Rect old = rect();
-  pivot_ = v;
-  Place(a, old);
-}
-
-void RectTransform::SetSizeDelta(const Vector2& v) {
-  Vector2 a = anchoredPosition();
-  Rect old = rect();
-  sizeDelta_ = v;
-  Place(a, old);
-}
+void RectTransform::SetAnchorMin(const Vector2& v) { Reshape(anchorMin_, v); }
+void RectTransform::SetAnchorMax(const Vector2& v) { Reshape(anchorMax_, v); }
+void RectTransform::SetPivot(const Vector2& v) { Reshape(pivot_, v); }
+void RectTransform::SetSizeDelta(const Vector2& v) { Reshape(sizeDelta_, v); }
 
 void RectTransform::SetAnchoredPosition(const Vector2& v) { Place(v, rect()); }
 

@@ -68,6 +68,8 @@ class RectTransform : public Component {
   Vector2 AnchorReference(const Rect& parent) const;
   Rect ParentRectValue() const;
   void Place(const Vector2& anchored, const Rect& oldRect);
+  // Sets one of the shape fields, keeping the anchored position.
+  void Reshape(Vector2& field, const Vector2& v);
   void ParentResized(const Rect& oldParent, const Rect& newParent);
   void ResizeChildren(const Rect& oldRect, const Rect& newRect);
 
