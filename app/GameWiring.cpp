@@ -1,0 +1,59 @@
+#include "app/GameWiring.h"
+
+#include "battle/TimelineModule.h"
+#include "delivery/BundleLoadManager.h"
+#include "delivery/SceneSchedulerNative.h"
+#include "frame/AppFacade.h"
+#include "frame/ManagerName.h"
+#include "net/LoginManager.h"
+#include "net/MessageManager.h"
+#include "net/RoleController.h"
+#include "net/SDKManager.h"
+#include "scene/CameraModule.h"
+#include "services/AudioManager.h"
+#include "services/SDKPushXG.h"
+#include "services/VoskShareManager.h"
+
+#include <string>
+
+bool GameWiring::AddManager(std::string_view registryName) {
+  AppFacade& facade = AppFacade::Instance();
+  std::string name(registryName);
+  if (name == ManagerName::LoginManager) return facade.AddManager<LoginManager>(name);
+  if (name == ManagerName::SceneScheduler) return facade.AddManager<SceneSchedulerNative>(name);
+  if (name == ManagerName::BundleManager) return facade.AddManager<BundleLoadManager>(name);
+  if (name == ManagerName::AudioMgr) return facade.AddManager<AudioManager>(name);
+  if (name == ManagerName::PushMgr) return facade.AddManager<SDKPushXG>(name);
+  if (name == ManagerName::VoskShareManager) return facade.AddManager<VoskShareManager>(name);
+  return false;
+}
+
+std::shared_ptr<GameModule> GameWiring::CreateModule(std::string_view moduleName) {
+  if (moduleName == "MessageManager") return MessageManager::Instance();
+  if (moduleName == "RoleController") return RoleController::Instance();
+  if (moduleName == "CameraModule") return std::make_shared<CameraModule>();
+  if (moduleName == "TimelineModule") return std::make_shared<TimelineModule>();
+  return nullptr;
+}
+
+void GameWiring::ResetCameraModule(GameModule& cameraModule) {
+  if (auto* camera = dynamic_cast<CameraModule*>(&cameraModule)) camera->ResetModule();
+}
+
+bool GameWiring::IsLogoutSucc() { return SDKManager::isLogoutSucc; }
+bool GameWiring::IsSwitchAcc() { return SDKManager::isSwitchAcc; }
+void GameWiring::ClearSwitchAcc() { SDKManager::isSwitchAcc = false; }
+void GameWiring::InitializeSDK() { SDKManager::Instance().Initialize(); }
+
+bool GameWiring::IsInGame() {
+  LoginManager* login = LoginManager::Instance();
+  return login && login->IsInGame();
+}
+
+void GameWiring::Logout() {
+  if (LoginManager* login = LoginManager::Instance()) login->Logout();
+}
+
+void GameWiring::JumpToCheckUpdate() {
+  if (LoginManager* login = LoginManager::Instance()) login->JumpToCheckUpdate();
+}

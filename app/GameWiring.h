@@ -1,0 +1,21 @@
+#pragma once
+
+#include "frame/NeighbourServices.h"
+
+// The frame's neighbours as the real subsystems provide them: managers and modules by name, and the
+// calls of the game manager's start, reset, resume and SDK checks.
+class GameWiring : public NeighbourServices {
+ public:
+  bool AddManager(std::string_view registryName) override;
+  std::shared_ptr<GameModule> CreateModule(std::string_view moduleName) override;
+
+  void ResetCameraModule(GameModule& cameraModule) override;
+
+  bool IsLogoutSucc() override;
+  bool IsSwitchAcc() override;
+  void ClearSwitchAcc() override;
+  void InitializeSDK() override;
+  bool IsInGame() override;
+  void Logout() override;
+  void JumpToCheckUpdate() override;
+};

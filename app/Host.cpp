@@ -1,0 +1,158 @@
+#include "app/Host.h"
+
+#include "app/GameWiring.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/storage/Files.h"
+#include "engine/storage/Storage.h"
+#include "frame/AppFacade.h"
+#include "frame/GameManager.h"
+#include "frame/Main.h"
+#include "frame/ManagerName.h"
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <thread>
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: trivvets [options]\n"
+    "  --frames N       stop after N frames\n"
+    "  --seconds S      stop after S seconds of frame time\n"
+    "  --fixed-dt S     step every frame by S seconds, as fast as possible\n"
+    "  --data DIR       persistent data folder (default: $XDG_DATA_HOME/trivvets)\n"
+    "  --log-level L    log, warning or error (default: log)\n"
+    "  --help           this text\n";
+
+std::atomic<bool> g_stop{false};
+
+void OnSignal(int) { g_stop = true; }
+
+std::string DefaultDataDir() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/trivvets";
+  if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/trivvets";
+  return "trivvets-data";
+}
+
+template <class T>
+bool ParseNumber(const std::string& text, T& out) {
+  try {
+    size_t used = 0;
+    if constexpr (std::is_same_v<T, double>)
+      out = std::stod(text, &used);
+    else
+      out = std::stoll(text, &used);
+    return used == text.size();
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+}  // namespace
+
+std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args, int& exitCode) {
+  HostOptions o;
+  o.dataDir = DefaultDataDir();
+  auto fail = [&](const std::string& why) -> std::optional<HostOptions> {
+    std::fprintf(stderr, "trivvets: %s\n%s", why.c_str(), kUsage);
+    exitCode = 2;
+    return std::nullopt;
+  };
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--help" || a == "-h") {
+      std::fputs(kUsage, stdout);
+      exitCode = 0;
+      return std::nullopt;
+    }
+    if (i + 1 >= args.size()) return fail("unknown option or missing value: " + a);
+    const std::string& v = args[++i];
+    if (a == "--frames") {
+      if (!ParseNumber(v, o.frames) || o.frames < 0) return fail("--frames takes a whole number");
+    } else if (a == "--seconds") {
+      if (!ParseNumber(v, o.seconds) || o.seconds < 0) return fail("--seconds takes a number of seconds");
+    } else if (a == "--fixed-dt") {
+      if (!ParseNumber(v, o.fixedDt) || o.fixedDt <= 0) return fail("--fixed-dt takes a positive number");
+    } else if (a == "--data") {
+      o.dataDir = v;
+    } else if (a == "--log-level") {
+      engine::LogLevel level;
+      if (!engine::Logger::ParseLevel(v, level)) return fail("--log-level takes log, warning or error");
+      o.logLevel = v;
+    } else {
+      return fail("unknown option: " + a);
+    }
+  }
+  return o;
+}
+
+int RunHost(const HostOptions& options) {
+  engine::LogLevel level = engine::LogLevel::Log;
+  engine::Logger::ParseLevel(options.logLevel, level);
+  engine::Logger::SetLevel(level);
+  if (!engine::Files::CreateDirectories(options.dataDir)) {
+    engine::LogError("cannot create the data folder {}", options.dataDir);
+    return 1;
+  }
+  engine::Logger::SetFile(options.dataDir + "/trivvets.log");
+  std::signal(SIGINT, OnSignal);
+  std::signal(SIGTERM, OnSignal);
+
+  engine::RealClock realClock;
+  engine::ManualClock manualClock;
+  bool fixed = options.fixedDt > 0;
+  const engine::Clock& clock = fixed ? static_cast<const engine::Clock&>(manualClock) : realClock;
+  engine::SystemWallClock wallClock;
+  engine::Storage storage(options.dataDir, "");
+  NeighbourServices::Install(std::make_unique<GameWiring>());
+  int exitCode = 0;
+  {
+    engine::Engine engine(clock, wallClock);
+    engine.App().persistentDataPath = options.dataDir;
+    engine::Log("trivvets: data folder {}", options.dataDir);
+
+    // Until the launch chain runs, start the frame as the stand-alone scenes do: the root object with
+    // Main, then GameManager.Init once the start-up command has registered the managers.
+    engine.CreateObject(ManagerName::Game)->AddComponent<Main>();
+
+    using Steady = std::chrono::steady_clock;
+    Steady::time_point last = Steady::now();
+    double elapsed = 0;
+    bool initCalled = false;
+    for (long long frame = 0; !g_stop && !engine.QuitRequested(); ++frame) {
+      if (options.frames >= 0 && frame >= options.frames) break;
+      if (options.seconds >= 0 && elapsed >= options.seconds) break;
+      double dt;
+      if (fixed) {
+        dt = options.fixedDt;
+        manualClock.Advance(dt);
+      } else {
+        int fps = engine.App().targetFrameRate > 0 ? engine.App().targetFrameRate : 60;
+        std::this_thread::sleep_until(last + std::chrono::duration_cast<Steady::duration>(
+                                                 std::chrono::duration<double>(1.0 / fps)));
+        Steady::time_point now = Steady::now();
+        dt = std::chrono::duration<double>(now - last).count();
+        last = now;
+      }
+      engine.Step(dt);
+      elapsed += dt;
+      if (!initCalled) {
+        initCalled = true;
+        if (auto* gm = AppFacade::Instance().GetManager<GameManager>(ManagerName::Game))
+          gm->Init();
+        else
+          exitCode = 1;
+      }
+    }
+    engine::Log("trivvets: stopping after {} s of frame time", elapsed);
+    engine.Shutdown();
+  }
+  NeighbourServices::Install(nullptr);
+  engine::Logger::SetFile("");
+  return exitCode;
+}

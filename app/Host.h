@@ -1,0 +1,21 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// The headless host: owns the engine and runs the player loop until told to stop.
+struct HostOptions {
+  long long frames = -1;     // stop after this many frames (-1: no limit)
+  double seconds = -1;       // stop after this much frame time (-1: no limit)
+  double fixedDt = 0;        // > 0: step with this delta as fast as possible, on a manual clock
+  std::string dataDir;       // persistent data folder
+  std::string logLevel = "log";
+};
+
+// Parses the command line; nothing (after printing why, or the help text) when the run should not start.
+// `exitCode` is then 0 for --help and 2 for a usage error.
+std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args, int& exitCode);
+
+// Runs the client; returns the process exit code.
+int RunHost(const HostOptions& options);

@@ -1,0 +1,80 @@
+// One frame of the game manager with its modules, and one engine Step with 1,000 per-frame components:
+// time per frame and heap allocations per frame (the steady state should allocate nothing).
+#include "app/GameWiring.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "frame/AppFacade.h"
+#include "frame/GameManager.h"
+#include "frame/Main.h"
+#include "frame/ManagerName.h"
+#include "frame/StartUpCommand.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace {
+std::atomic<long long> g_allocations{0};
+}
+
+// Counts every allocation; GCC cannot see that these two replace each other.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+  ++g_allocations;
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+struct Ticker : engine::Component {
+  long long ticks = 0;
+  void Update() override { ++ticks; }
+};
+
+void BM_EngineStep1000Components(benchmark::State& state) {
+  engine::Logger::SetConsole(false);
+  engine::ManualClock clock;
+  engine::ManualWallClock wall;
+  engine::Engine engine(clock, wall);
+  for (int i = 0; i < 1000; ++i) engine.CreateObject("ticker")->AddComponent<Ticker>();
+  engine.Step(1.0 / 60);
+  long long before = g_allocations;
+  for (auto _ : state) engine.Step(1.0 / 60);
+  state.counters["allocs/frame"] =
+      benchmark::Counter(static_cast<double>(g_allocations - before) / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_EngineStep1000Components);
+
+// An idle frame of the game manager: fixed steps of its seven modules, their update and late passes.
+void BM_GameManagerFrame(benchmark::State& state) {
+  engine::Logger::SetConsole(false);
+  engine::ManualClock clock;
+  engine::ManualWallClock wall;
+  NeighbourServices::Install(std::make_unique<GameWiring>());
+  // The benchmark runs this body more than once: start each run from a fresh start-up command.
+  AppFacade::Instance().RegisterCommand("StartUp", CommandTypeOf<StartUpCommand>());
+  {
+    engine::Engine engine(clock, wall);
+    engine.CreateObject(ManagerName::Game)->AddComponent<Main>();
+    engine.Step(0);
+    auto* gm = AppFacade::Instance().GetManager<GameManager>(ManagerName::Game);
+    engine::GameObject& root = gm->GetGameObject();
+    // Only the game manager's own frame work: drive its hooks through a one-object engine step.
+    for (engine::Component* c : root.Components())
+      if (c != gm) c->SetEnabled(false);
+    engine.Step(1.0 / 60);
+    long long before = g_allocations;
+    for (auto _ : state) engine.Step(1.0 / 60);
+    state.counters["allocs/frame"] =
+        benchmark::Counter(static_cast<double>(g_allocations - before) / static_cast<double>(state.iterations()));
+  }
+  NeighbourServices::Install(nullptr);
+}
+BENCHMARK(BM_GameManagerFrame);
+
+}  // namespace

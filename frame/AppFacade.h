@@ -1,0 +1,18 @@
+#pragma once
+
+#include "frame/Facade.h"
+
+// The one facade of the process.
+class AppFacade : public Facade {
+ public:
+  // Made on first use (main thread).
+  static AppFacade& Instance();
+
+  void InitFramework() override;
+  // Sends "StartUp", then removes that command, so a second StartUp does nothing.
+  void StartUp();
+
+ private:
+  AppFacade() { InitFramework(); }
+  static AppFacade* _instance;
+};

@@ -1,0 +1,239 @@
+#include "frame/GameManager.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "frame/LuaManager.h"
+#include "frame/NeighbourServices.h"
+#include "frame/NormalScriptTimer.h"
+#include "frame/PanelManager.h"
+#include "frame/PoolModule.h"
+#include "frame/ResourceManager.h"
+#include "frame/ScalableScriptTimer.h"
+#include "frame/Util.h"
+
+#include <chrono>
+#include <stdexcept>
+
+bool GameManager::initialize = false;
+double GameManager::ExecuteFrameTime = 1.0 / 60.0;
+float GameManager::LoicFrameTime = 0.05f;
+bool GameManager::isAppPaused = false;
+float GameManager::m_fTimeScale = 1.f;
+bool GameManager::IsPrivacyOk = false;
+
+namespace {
+
+constexpr const char* kLauncherScene = "Scenes_Launcher";
+constexpr double kBackgroundLimitSeconds = 600;
+// Far below any step length a script would set, far above the rounding of summed frame times.
+constexpr double kStepTolerance = 1e-7;
+
+}  // namespace
+
+void GameManager::Awake() {
+  engine::Log("GameManager was created");
+  pauseTime = GetEngine().GetWallClock().LocalNow();
+  RegisterFrameModules();
+}
+
+void GameManager::RegisterFrameModules() {
+  NeighbourServices& neighbours = NeighbourServices::Get();
+  auto later = [&](const char* name) {
+    if (auto module = neighbours.CreateModule(name))
+      RegisterGameModule(name, std::move(module));
+    else
+      engine::LogWarning("[GameManager] no game module {}", name);
+  };
+  RegisterGameModule("PoolModule", std::make_shared<PoolModule>());
+  later("MessageManager");
+  later("RoleController");
+  later("CameraModule");
+  later("TimelineModule");
+  RegisterGameModule("ScalableScriptTimer", std::make_shared<ScalableScriptTimer>());
+  RegisterGameModule("NormalScriptTimer", std::make_shared<NormalScriptTimer>());
+}
+
+void GameManager::RegisterGameModule(const std::string& _sName, std::shared_ptr<GameModule> _kModule) {
+  for (auto& [name, module] : m_GameModuleList) {
+    if (name == _sName) {
+      module = std::move(_kModule);
+      return;
+    }
+  }
+  m_GameModuleList.emplace_back(_sName, std::move(_kModule));
+}
+
+GameModule* GameManager::FindGameModule(const std::string& _sName) const {
+  for (auto& [name, module] : m_GameModuleList)
+    if (name == _sName) return module.get();
+  return nullptr;
+}
+
+GameModule& GameManager::GetGameModule(const std::string& _sName) const {
+  GameModule* module = FindGameModule(_sName);
+  if (!module) throw std::invalid_argument("GetGameModule: no game module named " + _sName);
+  return *module;
+}
+
+int GameManager::GetLogicFrame() const {
+  return static_cast<ScriptTimer&>(GetGameModule("NormalScriptTimer")).GetLogicFrame();
+}
+
+int GameManager::GetBattleLogicFrame() const {
+  return static_cast<ScriptTimer&>(GetGameModule("ScalableScriptTimer")).GetLogicFrame();
+}
+
+void GameManager::SetTimeScale(float scale) {
+  m_fTimeScale = scale;
+  GetEngine().SetTimeScale(scale);
+}
+
+void GameManager::Start() {
+  ResourceManager* resources = ResourceManager::GetInst();
+  if (resources && resources->ResourceLoadOk()) OnInitialize();
+  for (auto& [name, module] : m_GameModuleList) module->OnStart();
+}
+
+void GameManager::Update() {
+  RunFixedSteps();
+  for (auto& [name, module] : m_GameModuleList) module->OnUpdate();
+  CheckSDKFlags();
+}
+
+void GameManager::RunFixedSteps() {
+  const engine::TimeState& time = GetEngine().Time();
+  UnscaledElsp += time.unscaledDeltaTime;
+  while (UnscaledElsp + kStepTolerance >= ExecuteFrameTime) {
+    ++CurUnscaledFrame;
+    UnscaledElsp -= ExecuteFrameTime;
+    for (auto& [name, module] : m_GameModuleList) module->OnUnscaledFixedUpdate(CurUnscaledFrame);
+  }
+  ScaledElsp += time.deltaTime;
+  while (ScaledElsp + kStepTolerance >= ExecuteFrameTime) {
+    ++CurScaledFrame;
+    ScaledElsp -= ExecuteFrameTime;
+    for (auto& [name, module] : m_GameModuleList) module->OnScaledFixedUpdate(CurScaledFrame);
+  }
+}
+
+void GameManager::CheckSDKFlags() {
+  NeighbourServices& sdk = NeighbourServices::Get();
+  if (sdk.IsLogoutSucc() && !isAppPaused) {
+    sdk.InitializeSDK();
+    if (sdk.IsInGame()) sdk.Logout();
+  }
+  if (sdk.IsSwitchAcc() && !isAppPaused) {
+    sdk.ClearSwitchAcc();
+    if (sdk.IsInGame()) sdk.Logout();
+  }
+}
+
+void GameManager::LateUpdate() {
+  for (auto& [name, module] : m_GameModuleList) module->OnLateUpdate();
+}
+
+void GameManager::OnApplicationQuit() {
+  for (auto& [name, module] : m_GameModuleList) {
+    engine::Log("[GameManager] {}.Close()", name);
+    module->Close();
+  }
+}
+
+void GameManager::OnApplicationPause(bool paused) {
+  engine::Log("[GameManager] OnApplicationPause {}", paused ? "True" : "False");
+  isAppPaused = paused;
+  engine::WallClock::TimePoint now = GetEngine().GetWallClock().LocalNow();
+  if (paused) {
+    pauseTime = now;
+    return;
+  }
+  NeighbourServices& neighbours = NeighbourServices::Get();
+  neighbours.KeepResolution();
+  double away = std::chrono::duration<double>(now - pauseTime).count();
+  engine::Scene* scene = GetEngine().ActiveScene();
+  std::string sceneName = scene ? scene->Name() : std::string();
+  if (sceneName != kLauncherScene && away >= kBackgroundLimitSeconds) {
+    neighbours.JumpToCheckUpdate();
+    engine::Log("==========> LoginManager.Instance.JumpToCheckUpdate()");
+  }
+  engine::Log("==========> delta {}, scene.name {}", away, sceneName);
+}
+
+void GameManager::OnDestroy() {
+  if (LuaManager* lua = GetLuaManager()) lua->Close();
+  engine::Log("~GameManager was destroyed");
+}
+
+void GameManager::Init() {
+  engine::Engine& engine = GetEngine();
+  engine.DontDestroyOnLoad(&GetGameObject());
+  if (ResourceManager* resources = ResourceManager::GetInst()) {
+    engine::Ref<GameManager> self(this);
+    resources->LoadResource([self] {
+      if (!self) return;
+      auto startScripts = [](engine::Ref<GameManager> gm) -> engine::Routine {
+        co_await engine::NextFrame();
+        if (gm) gm->OnInitialize();
+      };
+      self->StartRoutine(startScripts(self));
+    });
+  }
+  engine.App().sleepTimeout = engine::kSleepNever;
+  engine.App().targetFrameRate = 60;
+}
+
+void GameManager::OnInitialize() {
+  if (initialize) return;
+  NeighbourServices& neighbours = NeighbourServices::Get();
+  neighbours.CreateWaitingOverlay();
+  if (neighbours.IsIOSSPMode()) neighbours.SetWaitingOverlaySilent();
+  LuaManager* lua = GetLuaManager();
+  if (lua) lua->InitStart();
+  neighbours.InitializeWordFilter();
+  if (lua) {
+    lua->DoFile("PreLoad");
+    lua->DoFile("Base/Game_C");
+  }
+  Lumbra::Util::CallMethod("Game", "OnInitOK");
+  if (lua) lua->DoFile("Base/EventManager");
+  initialize = true;
+}
+
+engine::Routine GameManager::Reset() {
+  NeighbourServices& neighbours = NeighbourServices::Get();
+  engine::Ref<GameManager> self(this);
+
+  if (GameModule* camera = FindGameModule("CameraModule")) neighbours.ResetCameraModule(*camera);
+  neighbours.ReleaseScreenTransitions();
+  co_await engine::NextFrame();
+
+  while (neighbours.IsLoadingBundles()) co_await engine::NextFrame();
+  Lumbra::Util::CallMethod("Game", "Clear");
+  neighbours.ClearTextTables();
+  neighbours.CloseFade();
+  co_await engine::NextFrame();
+
+  while (neighbours.IsLoadingBundles()) co_await engine::NextFrame();
+  if (PanelManager* panels = PanelManager::GetInst()) panels->Clear();
+  co_await engine::NextFrame();
+
+  neighbours.ResetBundleLoader();
+  if (!self) co_return;
+  for (const char* name : {"ScalableScriptTimer", "NormalScriptTimer"})
+    if (auto* timer = dynamic_cast<ScriptTimer*>(self->FindGameModule(name))) timer->Reset();
+  if (ResourceManager* resources = ResourceManager::GetInst()) resources->Reset();
+  co_await engine::NextFrame();
+
+  if (!self) co_return;
+  if (LuaManager* lua = self->GetLuaManager()) lua->Close();
+  co_await engine::NextFrame();
+
+  neighbours.ReleaseWordFilter();
+  initialize = false;
+  neighbours.ResetLauncherTexts();
+}
+
+void GameManager::CheckIAPConn(std::function<void()> callback) {
+  if (!callback) return;
+  StartRoutine(NeighbourServices::Get().CheckAppState(std::move(callback)));
+}

@@ -1,0 +1,6 @@
+#include "frame/LuaManager.h"
+
+void LuaManager::InitStart() {}
+void LuaManager::DoFile(const std::string&) {}
+void LuaManager::CallFunction(const std::string&) {}
+void LuaManager::Close() {}

@@ -1,0 +1,36 @@
+#include "frame/MyComponentCtrl.h"
+
+std::map<std::string, engine::Ref<engine::GameObject>> MyComponentCtrl::ComponentObjDic;
+
+engine::GameObject* MyComponentCtrl::Holder(const std::string& name, bool isNewObj, engine::GameObject* mainObj,
+                                            bool isSubObj) {
+  engine::Engine& engine = *engine::Engine::Current();
+  if (isNewObj) {
+    if (engine::GameObject* found = engine.Find(name)) return found;
+    return engine.CreateObject(name, mainObj && isSubObj ? mainObj : nullptr);
+  }
+  return mainObj ? mainObj : engine.CreateObject(name);
+}
+
+void MyComponentCtrl::Register(const std::string& name, engine::GameObject* holder, bool dontDestroyOnLoad) {
+  if (dontDestroyOnLoad) holder->GetEngine().DontDestroyOnLoad(holder);
+  ComponentObjDic.try_emplace(name, holder);
+}
+
+void MyComponentCtrl::DestoryObj(const std::string& name) {
+  auto it = ComponentObjDic.find(name);
+  if (it == ComponentObjDic.end()) return;
+  if (engine::GameObject* holder = it->second.Get()) holder->GetEngine().Destroy(holder);
+  ComponentObjDic.erase(it);
+}
+
+void MyComponentCtrl::DestoryAllObj() {
+  for (auto& [name, holder] : ComponentObjDic)
+    if (holder) holder->GetEngine().Destroy(holder.Get());
+  ComponentObjDic.clear();
+}
+
+engine::GameObject* MyComponentCtrl::GetHolder(const std::string& name) {
+  auto it = ComponentObjDic.find(name);
+  return it == ComponentObjDic.end() ? nullptr : it->second.Get();
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "engine/core/Routine.h"
+
+#include <functional>
+#include <memory>
+#include <string_view>
+
+class GameModule;
+
+// What the frame's start-up and game manager call on the subsystems built above the frame (services, ui,
+// delivery, net, scene, battle). The frame cannot include those folders, so app/ installs an
+// implementation over the real classes; every call here does nothing until one is installed.
+class NeighbourServices {
+ public:
+  virtual ~NeighbourServices() = default;
+
+  // The installed services, or the do-nothing ones.
+  static NeighbourServices& Get();
+  // Installs `services` (null puts the do-nothing ones back).
+  static void Install(std::unique_ptr<NeighbourServices> services);
+
+  // Start-up: adds the manager of a later subsystem registered under `registryName` (AddManager<T>);
+  // false when this name has no manager here.
+  virtual bool AddManager(std::string_view /*registryName*/) { return false; }
+  // The game module of a later subsystem registered under `moduleName`; null when there is none.
+  virtual std::shared_ptr<GameModule> CreateModule(std::string_view /*moduleName*/) { return nullptr; }
+
+  // Script start (OnInitialize).
+  virtual void CreateWaitingOverlay() {}      // UI_Waiting_Panel_Manager.GetInstance()
+  virtual bool IsIOSSPMode() { return false; }  // ResourceUpdateModule.IsIOSSPMode
+  virtual void SetWaitingOverlaySilent() {}   // UI_Waiting_Panel_Manager.SetForceSilentMode(true)
+  virtual void InitializeWordFilter() {}      // WordFilter.Instance.Initialize()
+
+  // Teardown (Reset).
+  virtual void ResetCameraModule(GameModule& /*cameraModule*/) {}  // CameraModule.ResetModule()
+  virtual void ReleaseScreenTransitions() {}  // UI_SwitchScreen_Update.ReleaseAll()
+  virtual bool IsLoadingBundles() { return false; }  // AssetBundleModule.IsLoadingAB()
+  virtual void ClearTextTables() {}           // LanguageService.Instance.Clear()
+  virtual void CloseFade() {}                 // UI_FadeInOut_Manager, when the fade exists
+  virtual void ResetBundleLoader() {}         // AssetBundleModule.AssetBundleModuleReset()
+  virtual void ReleaseWordFilter() {}         // WordFilter.Instance.Release()
+  virtual void ResetLauncherTexts() {}        // StringConst.Reset()
+
+  // Coming back from the background.
+  virtual void KeepResolution() {}            // DeviceTool.KeepResolution()
+  virtual void JumpToCheckUpdate() {}         // LoginManager.Instance.JumpToCheckUpdate()
+
+  // Channel-SDK checks of every frame.
+  virtual bool IsLogoutSucc() { return false; }  // SDKManager.isLogoutSucc
+  virtual bool IsSwitchAcc() { return false; }   // SDKManager.isSwitchAcc
+  virtual void ClearSwitchAcc() {}
+  virtual void InitializeSDK() {}             // SDKManager.Initialize()
+  virtual bool IsInGame() { return false; }   // LoginManager.IsInGame()
+  virtual void Logout() {}                    // LoginManager.Logout()
+
+  // LaunchManager.CheckAppState(onFinish); the do-nothing one finishes at once.
+  virtual engine::Routine CheckAppState(std::function<void()> onFinish);
+};

@@ -1,0 +1,6 @@
+#pragma once
+
+#include "frame/Base.h"
+
+// Repeating invokes for scripts and frame code.
+class TimerManager : public Manager {};

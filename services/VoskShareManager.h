@@ -1,0 +1,6 @@
+#pragma once
+
+#include "frame/Base.h"
+
+// The social-share connector.
+class VoskShareManager : public Manager {};

@@ -1,0 +1,62 @@
+#include "app/Host.h"
+#include "engine/core/Log.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ParseCase {
+  std::vector<std::string> args;
+  bool runs;
+  int exitCode;
+};
+
+TEST(HostTest, ParsesItsOptions) {
+  const ParseCase cases[] = {
+      {{"--frames", "120", "--fixed-dt", "0.0166667"}, true, 0},
+      {{"--seconds", "2.5", "--data", "/tmp/x", "--log-level", "warning"}, true, 0},
+      {{"--help"}, false, 0},
+      {{"--frames"}, false, 2},
+      {{"--frames", "-1"}, false, 2},
+      {{"--fixed-dt", "0"}, false, 2},
+      {{"--fixed-dt", "abc"}, false, 2},
+      {{"--log-level", "loud"}, false, 2},
+      {{"--bogus", "1"}, false, 2},
+  };
+  for (const ParseCase& c : cases) {
+    int exitCode = -1;
+    auto options = ParseHostOptions(c.args, exitCode);
+    EXPECT_EQ(options.has_value(), c.runs) << c.args[0];
+    if (!c.runs) {
+      EXPECT_EQ(exitCode, c.exitCode) << c.args[0];
+    }
+  }
+}
+
+// The client starts the frame, runs its frames and shuts down cleanly: every module closed, then the
+// game manager destroyed.
+TEST(HostTest, RunsAFixedNumberOfFramesAndShutsDownCleanly) {
+  testing_support::TempDir data;
+  engine::LogCapture log;
+  engine::Logger::SetConsole(false);
+  HostOptions options;
+  options.frames = 120;
+  options.fixedDt = 1.0 / 60;
+  options.dataDir = data.Path();
+  EXPECT_EQ(RunHost(options), 0);
+  int created = log.Find("GameManager was created");
+  int lastManager = log.Find("manager registered: DownloadManager");
+  int firstClose = log.Find("PoolModule.Close()");
+  int lastClose = log.Find("NormalScriptTimer.Close()");
+  int destroyed = log.Find("~GameManager was destroyed");
+  EXPECT_GE(created, 0);
+  EXPECT_LT(created, lastManager);
+  EXPECT_LT(lastManager, firstClose);
+  EXPECT_LT(firstClose, lastClose);
+  EXPECT_LT(lastClose, destroyed);
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning, "no manager for"), 0);
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+}
+
+}  // namespace

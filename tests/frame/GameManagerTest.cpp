@@ -1,0 +1,223 @@
+#include "frame/GameManager.h"
+#include "tests/support/FrameFixture.h"
+
+#include <gmock/gmock.h>
+
+#include <chrono>
+#include <stdexcept>
+
+namespace {
+
+using testing_support::FrameFixture;
+
+// Records the steps it is given, as "u<n>" / "s<n>" / "update".
+class StepRecorder : public GameModule {
+ public:
+  std::vector<std::string> trace;
+  int unscaled = 0, scaled = 0;
+  uint64_t throwAtUnscaled = 0;
+  void OnUnscaledFixedUpdate(uint64_t frame) override {
+    if (frame == throwAtUnscaled) throw std::runtime_error("step failed");
+    ++unscaled;
+    trace.push_back("u" + std::to_string(frame));
+  }
+  void OnScaledFixedUpdate(uint64_t frame) override {
+    ++scaled;
+    trace.push_back("s" + std::to_string(frame));
+  }
+  void OnUpdate() override { trace.push_back("update"); }
+};
+
+class GameManagerTest : public FrameFixture {
+ protected:
+  void SetUp() override {
+    StartFrame();
+    recorder_ = std::make_shared<StepRecorder>();
+    gm_->RegisterGameModule("Recorder", recorder_);
+  }
+  std::shared_ptr<StepRecorder> recorder_;
+};
+
+TEST_F(GameManagerTest, ModulesAreRegisteredInOrder) {
+  std::vector<std::string> names;
+  for (auto& [name, module] : gm_->GameModuleList()) names.push_back(name);
+  EXPECT_EQ(names, (std::vector<std::string>{"PoolModule", "MessageManager", "RoleController", "CameraModule",
+                                             "TimelineModule", "ScalableScriptTimer", "NormalScriptTimer",
+                                             "Recorder"}));
+  EXPECT_THROW(gm_->GetGameModule("Nope"), std::invalid_argument);
+  // Registering under a taken name replaces the module in place.
+  auto other = std::make_shared<GameModule>();
+  gm_->RegisterGameModule("CameraModule", other);
+  EXPECT_EQ(&gm_->GetGameModule("CameraModule"), other.get());
+  EXPECT_EQ(gm_->GameModuleList()[3].first, "CameraModule");
+}
+
+// A frame of 0.05 s runs three unscaled steps, then three scaled ones, then one update pass.
+TEST_F(GameManagerTest, FrameOfThreeStepsRunsThreeOfEachKindInOrder) {
+  Step(0.05);
+  EXPECT_EQ(recorder_->trace,
+            (std::vector<std::string>{"u1", "u2", "u3", "s1", "s2", "s3", "update"}));
+}
+
+struct StepCase {
+  const char* what;
+  double timeScale;
+  std::vector<double> frames;
+  int unscaled, scaled;
+};
+
+// Step accounting must be exact: whole owed steps run, none lost to rounding, none capped.
+TEST_F(GameManagerTest, StepAccounting) {
+  const StepCase cases[] = {
+      {"one 1/60 frame", 1, {1.0 / 60}, 1, 1},
+      {"0.05 s frame", 1, {0.05}, 3, 3},
+      {"time scale 0", 0, {0.05, 0.05}, 6, 0},
+      {"half speed", 0.5, {0.05, 0.05}, 6, 3},
+      {"2 s hitch", 1, {2.0}, 120, 120},
+      {"ten minutes at 60 fps", 1, std::vector<double>(36000, 1.0 / 60), 36000, 36000},
+      {"ten minutes of 0.05 s frames", 1, std::vector<double>(12000, 0.05), 36000, 36000},
+  };
+  for (const StepCase& c : cases) {
+    gm_->SetTimeScale(static_cast<float>(c.timeScale));
+    recorder_->unscaled = recorder_->scaled = 0;
+    double scaledBefore = gm_->ScaledElsp;
+    for (double dt : c.frames) Step(dt);
+    EXPECT_EQ(recorder_->unscaled, c.unscaled) << c.what;
+    EXPECT_EQ(recorder_->scaled, c.scaled) << c.what;
+    if (c.timeScale == 0) {
+      EXPECT_EQ(gm_->ScaledElsp, scaledBefore) << c.what;
+    }
+    recorder_->trace.clear();
+  }
+}
+
+// An error in a module hook ends that frame's loop; the next frame goes on from where it stopped.
+TEST_F(GameManagerTest, ErrorInModuleHookEndsTheFrameLoop) {
+  recorder_->throwAtUnscaled = 2;
+  neighbours_->logoutSucc = true;
+  Step(0.05);
+  EXPECT_EQ(recorder_->trace, (std::vector<std::string>{"u1"}));
+  EXPECT_EQ(neighbours_->Count("InitializeSDK"), 0);  // the SDK checks of that frame were skipped
+  EXPECT_EQ(log_.Count(engine::LogLevel::Error, "step failed"), 1);
+  recorder_->throwAtUnscaled = 0;
+  recorder_->trace.clear();
+  Step(0);
+  // The failed frame never added its scaled time; its unscaled time was counted up to the failed step.
+  EXPECT_EQ(recorder_->trace, (std::vector<std::string>{"u3", "update"}));
+  EXPECT_EQ(neighbours_->Count("InitializeSDK"), 1);
+}
+
+struct AwayCase {
+  const char* scene;
+  int seconds;
+  bool jumps;
+};
+
+TEST_F(GameManagerTest, ComingBackAfterTenMinutesReturnsToTheUpdateCheck) {
+  const AwayCase cases[] = {
+      {"Town", 599, false}, {"Town", 600, true}, {"Scenes_Launcher", 600, false}, {"Scenes_Launcher", 5000, false}};
+  E().DontDestroyOnLoad(&gm_->GetGameObject());
+  for (const AwayCase& c : cases) {
+    E().RegisterScene(c.scene, [](engine::Engine&, engine::Scene&) {});
+    E().LoadScene(c.scene);
+    neighbours_->calls.clear();
+    E().SetPaused(true);
+    wall_.Advance(std::chrono::seconds(c.seconds));
+    E().SetPaused(false);
+    EXPECT_EQ(neighbours_->Count("JumpToCheckUpdate"), c.jumps ? 1 : 0) << c.scene << " " << c.seconds;
+    EXPECT_EQ(neighbours_->Count("KeepResolution"), 1);
+    EXPECT_TRUE(log_.Contains("==========> delta " + std::to_string(c.seconds) + ", scene.name " + c.scene));
+  }
+}
+
+// A resume with no pause before it measures from the game manager's creation.
+TEST_F(GameManagerTest, ResumeWithoutPauseMeasuresFromCreation) {
+  wall_.Advance(std::chrono::seconds(700));
+  E().SetPaused(false);
+  EXPECT_EQ(neighbours_->Count("JumpToCheckUpdate"), 1);
+}
+
+TEST_F(GameManagerTest, LogoutWhilePausedIsHandledAfterComingBack) {
+  neighbours_->inGame = true;
+  E().SetPaused(true);
+  neighbours_->logoutSucc = true;
+  Step();
+  EXPECT_EQ(neighbours_->Count("Logout"), 0);
+  E().SetPaused(false);
+  Step();
+  EXPECT_EQ(neighbours_->Count("InitializeSDK"), 1);
+  EXPECT_EQ(neighbours_->Count("Logout"), 1);
+  neighbours_->switchAcc = true;
+  Step();
+  EXPECT_EQ(neighbours_->Count("ClearSwitchAcc"), 1);
+  EXPECT_EQ(neighbours_->Count("Logout"), 2);
+}
+
+// Init's callback and the start hook both reach OnInitialize: the scripts start once.
+TEST_F(GameManagerTest, ScriptsStartOnce) {
+  gm_->Init();
+  EXPECT_EQ(E().App().targetFrameRate, 60);
+  EXPECT_EQ(E().App().sleepTimeout, engine::kSleepNever);
+  EXPECT_EQ(gm_->GetGameObject().GetScene(), &E().KeptScene());
+  Step();
+  EXPECT_TRUE(GameManager::initialize);
+  gm_->OnInitialize();
+  gm_->Init();
+  Steps(2);
+  EXPECT_EQ(neighbours_->Count("InitializeWordFilter"), 1);
+}
+
+// A failing step leaves the runtime not started, so the next call runs the whole sequence again.
+TEST_F(GameManagerTest, FailedStartRunsAgainNextTime) {
+  neighbours_->failWordFilter = true;
+  EXPECT_THROW(gm_->OnInitialize(), std::runtime_error);
+  EXPECT_FALSE(GameManager::initialize);
+  neighbours_->failWordFilter = false;
+  gm_->OnInitialize();
+  EXPECT_TRUE(GameManager::initialize);
+  EXPECT_EQ(neighbours_->Count("CreateWaitingOverlay"), 2);
+}
+
+TEST_F(GameManagerTest, SpecialIosModeSilencesTheOverlay) {
+  neighbours_->iosSp = true;
+  neighbours_->calls.clear();
+  gm_->OnInitialize();
+  EXPECT_THAT(neighbours_->calls, testing::ElementsAre("CreateWaitingOverlay", "SetWaitingOverlaySilent",
+                                                       "InitializeWordFilter"));
+}
+
+// Reset tears down in its fixed order, one step per frame, waiting while bundles load.
+TEST_F(GameManagerTest, ResetRunsItsStepsInOrderAcrossFrames) {
+  gm_->OnInitialize();
+  neighbours_->calls.clear();
+  neighbours_->loadingFrames = 2;
+  engine::RoutineId id = gm_->StartRoutine(gm_->Reset());
+  EXPECT_THAT(neighbours_->calls, testing::ElementsAre("ResetCameraModule", "ReleaseScreenTransitions"));
+  for (int i = 0; i < 10 && E().Routines().IsRunning(id); ++i) Step();
+  EXPECT_FALSE(E().Routines().IsRunning(id));
+  EXPECT_THAT(neighbours_->calls,
+              testing::ElementsAre("ResetCameraModule", "ReleaseScreenTransitions", "IsLoadingBundles",
+                                   "IsLoadingBundles", "IsLoadingBundles", "ClearTextTables", "CloseFade",
+                                   "IsLoadingBundles", "ResetBundleLoader", "ReleaseWordFilter",
+                                   "ResetLauncherTexts"));
+  EXPECT_FALSE(GameManager::initialize);
+  // After a reset the scripts start again.
+  gm_->OnInitialize();
+  EXPECT_TRUE(GameManager::initialize);
+}
+
+TEST_F(GameManagerTest, QuitClosesEveryModuleAndDestroyLogs) {
+  E().Shutdown();
+  int closes = log_.Count(engine::LogLevel::Log, ".Close()");
+  EXPECT_EQ(closes, 8);
+  EXPECT_LT(log_.Find("NormalScriptTimer.Close()"), log_.Find("~GameManager was destroyed"));
+}
+
+TEST_F(GameManagerTest, CheckIAPConnCallsBackWhenTheCheckEnds) {
+  int called = 0;
+  gm_->CheckIAPConn(nullptr);
+  gm_->CheckIAPConn([&] { ++called; });
+  EXPECT_EQ(called, 1);
+}
+
+}  // namespace

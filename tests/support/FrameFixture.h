@@ -1,0 +1,93 @@
+#pragma once
+
+#include "frame/AppFacade.h"
+#include "frame/GameManager.h"
+#include "frame/Main.h"
+#include "frame/ManagerName.h"
+#include "frame/NeighbourServices.h"
+#include "frame/StartUpCommand.h"
+#include "tests/support/EngineFixture.h"
+
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+// Records the frame's calls into later subsystems, in order, and answers with settable values.
+class RecordingNeighbours : public NeighbourServices {
+ public:
+  std::vector<std::string> calls;
+  int loadingFrames = 0;  // IsLoadingBundles answers true this many times
+  bool logoutSucc = false, switchAcc = false, inGame = false, iosSp = false;
+  bool failWordFilter = false;
+
+  std::shared_ptr<GameModule> CreateModule(std::string_view name) override {
+    calls.push_back("CreateModule " + std::string(name));
+    return std::make_shared<GameModule>();
+  }
+  void CreateWaitingOverlay() override { calls.push_back("CreateWaitingOverlay"); }
+  bool IsIOSSPMode() override { return iosSp; }
+  void SetWaitingOverlaySilent() override { calls.push_back("SetWaitingOverlaySilent"); }
+  void InitializeWordFilter() override {
+    calls.push_back("InitializeWordFilter");
+    if (failWordFilter) throw std::runtime_error("word filter failed");
+  }
+  void ResetCameraModule(GameModule&) override { calls.push_back("ResetCameraModule"); }
+  void ReleaseScreenTransitions() override { calls.push_back("ReleaseScreenTransitions"); }
+  bool IsLoadingBundles() override {
+    calls.push_back("IsLoadingBundles");
+    return loadingFrames-- > 0;
+  }
+  void ClearTextTables() override { calls.push_back("ClearTextTables"); }
+  void CloseFade() override { calls.push_back("CloseFade"); }
+  void ResetBundleLoader() override { calls.push_back("ResetBundleLoader"); }
+  void ReleaseWordFilter() override { calls.push_back("ReleaseWordFilter"); }
+  void ResetLauncherTexts() override { calls.push_back("ResetLauncherTexts"); }
+  void KeepResolution() override { calls.push_back("KeepResolution"); }
+  void JumpToCheckUpdate() override { calls.push_back("JumpToCheckUpdate"); }
+  bool IsLogoutSucc() override { return logoutSucc; }
+  bool IsSwitchAcc() override { return switchAcc; }
+  void ClearSwitchAcc() override {
+    switchAcc = false;
+    calls.push_back("ClearSwitchAcc");
+  }
+  void InitializeSDK() override {
+    logoutSucc = false;
+    calls.push_back("InitializeSDK");
+  }
+  bool IsInGame() override { return inGame; }
+  void Logout() override { calls.push_back("Logout"); }
+
+  int Count(const std::string& call) const { return static_cast<int>(std::count(calls.begin(), calls.end(), call)); }
+};
+
+// The frame started as the launch chain starts it: a "GameManager" object with Main, one frame run.
+class FrameFixture : public EngineFixture {
+ protected:
+  FrameFixture() {
+    auto owned = std::make_unique<RecordingNeighbours>();
+    neighbours_ = owned.get();
+    NeighbourServices::Install(std::move(owned));
+    // Each test starts from a fresh facade state, also when several run in one process.
+    AppFacade::Instance().RegisterCommand("StartUp", CommandTypeOf<StartUpCommand>());
+    GameManager::initialize = false;
+    GameManager::isAppPaused = false;
+    GameManager::ExecuteFrameTime = 1.0 / 60.0;
+  }
+  ~FrameFixture() override {
+    engine_.reset();
+    NeighbourServices::Install(nullptr);
+  }
+
+  void StartFrame() {
+    E().CreateObject(ManagerName::Game)->AddComponent<Main>();
+    Step(0);
+    gm_ = AppFacade::Instance().GetManager<GameManager>(ManagerName::Game);
+    ASSERT_NE(gm_, nullptr);
+  }
+
+  RecordingNeighbours* neighbours_ = nullptr;
+  GameManager* gm_ = nullptr;
+};
+
+}  // namespace testing_support
