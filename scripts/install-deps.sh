@@ -16,6 +16,7 @@ packages=(
   libpng-dev libstb-dev libfreetype-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   libcpp-httplib-dev
+  sox
 )
 
 missing=()
