@@ -1,0 +1,110 @@
+#include "engine/canvas/Graphic.h"
+
+#include "engine/canvas/Canvas.h"
+#include "engine/canvas/RectTransform.h"
+#include "engine/core/GameObject.h"
+
+namespace engine {
+
+void MeshModifier::OnEnable() {
+  if (auto* g = GetGameObject().GetComponent<Graphic>()) g->SetVerticesDirty();
+}
+
+void MeshModifier::OnDisable() {
+  if (auto* g = GetGameObject().GetComponent<Graphic>()) g->SetVerticesDirty();
+}
+
+MaterialPtr Graphic::defaultGraphicMaterial() {
+  static MaterialPtr m = std::make_shared<Material>("Default UI Material", "UI/Default");
+  return m;
+}
+
+void Graphic::Awake() { rect_ = RectTransform::Ensure(GetGameObject()); }
+
+RectTransform& Graphic::rectTransform() const { return *rect_; }
+
+Canvas* Graphic::canvas() const {
+  for (GameObject* o = &GetGameObject(); o; o = o->Parent())
+    if (auto* c = o->GetComponent<Canvas>(); c && c->Enabled()) return c;
+  return nullptr;
+}
+
+void Graphic::SetColor(const Color& c) {
+  if (c == color_) return;
+  color_ = c;
+  SetVerticesDirty();
+}
+
+void Graphic::CrossFadeColor(const Color& c) {
+  if (c == crossFade_) return;
+  crossFade_ = c;
+  SetVerticesDirty();
+}
+
+Color Graphic::VertexColor() const {
+  return {color_.r * crossFade_.r, color_.g * crossFade_.g, color_.b * crossFade_.b, color_.a * crossFade_.a};
+}
+
+void Graphic::SetMaterial(MaterialPtr m) {
+  material_ = std::move(m);
+  SetMaterialDirty();
+}
+
+void Graphic::SetVerticesDirty() {
+  dirty_ = true;
+  auto callbacks = dirtyCallbacks_;  // a callback may unregister itself
+  for (auto& [id, fn] : callbacks) fn();
+}
+
+void Graphic::SetMaterialDirty() {}
+
+void Graphic::SetAllDirty() {
+  SetMaterialDirty();
+  SetVerticesDirty();
+}
+
+int Graphic::RegisterDirtyVerticesCallback(std::function<void()> fn) {
+  dirtyCallbacks_.emplace_back(nextCallback_, std::move(fn));
+  return nextCallback_++;
+}
+
+void Graphic::UnregisterDirtyVerticesCallback(int id) {
+  std::erase_if(dirtyCallbacks_, [id](const auto& e) { return e.first == id; });
+}
+
+void Graphic::Rebuild() {
+  helper_.Clear();
+  OnPopulateMesh(helper_);
+  for (Component* c : GetGameObject().Components())
+    if (auto* m = dynamic_cast<MeshModifier*>(c); m && m->IsActiveAndEnabled()) m->ModifyMesh(helper_);
+  helper_.FillMesh(mesh_);
+  builtRect_ = rect_->rect();
+  dirty_ = false;
+}
+
+const UIMesh& Graphic::GetMesh() {
+  if (dirty_ || !(builtRect_ == rect_->rect())) Rebuild();
+  return mesh_;
+}
+
+void Graphic::OnPopulateMesh(VertexHelper& vh) {
+  vh.Clear();
+  vh.AddRect(GetPixelAdjustedRect(), {0, 0, 1, 1}, VertexColor());
+}
+
+bool Graphic::Raycast(const Vector2& screenPoint, const Camera* eventCamera) const {
+  for (GameObject* o = &GetGameObject(); o; o = o->Parent())
+    for (Component* c : o->Components())
+      if (auto* f = dynamic_cast<RaycastFilter*>(c); f && c->IsActiveAndEnabled())
+        if (!f->IsRaycastLocationValid(screenPoint, eventCamera)) return false;
+  return true;
+}
+
+Rect Graphic::GetPixelAdjustedRect() const { return rect_->rect(); }
+
+void Graphic::SetClipRect(const Rect& r, bool enabled) {
+  clipRect_ = r;
+  clipEnabled_ = enabled;
+}
+
+}  // namespace engine
