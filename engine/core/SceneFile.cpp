@@ -18,8 +18,8 @@ Vector3 ReadVector(const nlohmann::json& v, Vector3 fallback) {
   return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
 }
 
-bool BuildObject(Engine& engine, const nlohmann::json& d, GameObject* parent) {
-  if (!d.is_object()) return false;
+GameObject* BuildTree(Engine& engine, const nlohmann::json& d, GameObject* parent) {
+  if (!d.is_object()) return nullptr;
   GameObject* o = engine.CreateObject(d.value("name", std::string("GameObject")), parent);
   o->SetTag(d.value("tag", std::string("Untagged")));
   o->SetLayer(d.value("layer", 0));
@@ -38,8 +38,8 @@ bool BuildObject(Engine& engine, const nlohmann::json& d, GameObject* parent) {
     (*maker)(*o, c);
   }
   for (const auto& child : d.value("children", nlohmann::json::array()))
-    if (!BuildObject(engine, child, o)) return false;
-  return true;
+    if (!BuildTree(engine, child, o)) return nullptr;
+  return o;
 }
 
 }  // namespace
@@ -60,7 +60,7 @@ bool SceneFile::Build(Engine& engine, const nlohmann::json& description) {
       return false;
     }
     for (const auto& object : description["objects"]) {
-      if (!BuildObject(engine, object, nullptr)) {
+      if (!BuildTree(engine, object, nullptr)) {
         LogError("scene description holds an object that is not a JSON object");
         return false;
       }
@@ -70,6 +70,16 @@ bool SceneFile::Build(Engine& engine, const nlohmann::json& description) {
     return false;
   }
   return true;
+}
+
+GameObject* SceneFile::BuildObject(Engine& engine, const nlohmann::json& object, GameObject* parent) {
+  try {
+    if (GameObject* o = BuildTree(engine, object, parent)) return o;
+    LogError("object description is not a JSON object");
+  } catch (const nlohmann::json::exception& e) {
+    LogError("object description is malformed: {}", e.what());
+  }
+  return nullptr;
 }
 
 SceneBuilder SceneFile::FromFile(std::string path) {

@@ -31,6 +31,9 @@ class SceneFile {
   // Builds the described objects into the engine's active scene. False (logged) when the text is no valid
   // scene description; objects made before the fault stay.
   static bool Build(Engine& engine, const nlohmann::json& description);
+  // Builds one described object tree under `parent` (a root of the active scene when null); null (logged)
+  // when the description is unusable.
+  static GameObject* BuildObject(Engine& engine, const nlohmann::json& object, GameObject* parent);
   // A scene builder that reads `path` when the scene loads.
   static SceneBuilder FromFile(std::string path);
 };
