@@ -1,20 +1,19 @@
 #include "engine/assets/Asset.h"
 
 #include "engine/assets/AssetBundleManifest.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneFile.h"
 
 #include <png.h>
-#include <sndfile.h>
 
 #include <cstring>
 
 namespace engine {
 namespace {
 
-// Bounds for decoded media: a larger header is a damaged file, not a picture or sound of ours.
+// A larger picture side is a damaged header, not a sprite of ours.
 constexpr int kMaxSpriteSide = 8192;
-constexpr sf_count_t kMaxAudioSamples = 64ll << 20;
 
 struct TypeName {
   AssetType type;
@@ -49,50 +48,9 @@ std::shared_ptr<Asset> decodePng(std::string name, const std::vector<uint8_t>& b
   return std::make_shared<Sprite>(std::move(name), image.width, image.height, std::move(pixels));
 }
 
-// libsndfile reads the sound from memory through these callbacks.
-struct MemoryFile {
-  const std::vector<uint8_t>* bytes;
-  sf_count_t pos = 0;
-};
-sf_count_t memLength(void* user) { return static_cast<sf_count_t>(static_cast<MemoryFile*>(user)->bytes->size()); }
-sf_count_t memSeek(sf_count_t offset, int whence, void* user) {
-  auto* m = static_cast<MemoryFile*>(user);
-  sf_count_t base = whence == SEEK_CUR ? m->pos : whence == SEEK_END ? memLength(user) : 0;
-  sf_count_t to = base + offset;
-  if (to < 0 || to > memLength(user)) return -1;
-  m->pos = to;
-  return m->pos;
-}
-sf_count_t memRead(void* out, sf_count_t count, void* user) {
-  auto* m = static_cast<MemoryFile*>(user);
-  sf_count_t n = std::max<sf_count_t>(0, std::min(count, memLength(user) - m->pos));
-  std::memcpy(out, m->bytes->data() + m->pos, static_cast<size_t>(n));
-  m->pos += n;
-  return n;
-}
-sf_count_t memWrite(const void*, sf_count_t, void*) { return 0; }
-sf_count_t memTell(void* user) { return static_cast<MemoryFile*>(user)->pos; }
-
 std::shared_ptr<Asset> decodeSound(std::string name, const std::vector<uint8_t>& bytes) {
-  SF_VIRTUAL_IO io{memLength, memSeek, memRead, memWrite, memTell};
-  MemoryFile file{&bytes};
-  SF_INFO info;
-  std::memset(&info, 0, sizeof info);
-  SNDFILE* sf = sf_open_virtual(&io, SFM_READ, &info, &file);
-  if (!sf) {
-    LogError("sound {} is no WAV or OGG sound: {}", name, sf_strerror(nullptr));
-    return nullptr;
-  }
-  if (info.channels <= 0 || info.samplerate <= 0 || info.frames < 0 || info.frames * info.channels > kMaxAudioSamples) {
-    LogError("sound {} has an unusable format", name);
-    sf_close(sf);
-    return nullptr;
-  }
-  std::vector<float> samples(static_cast<size_t>(info.frames * info.channels));
-  sf_count_t got = samples.empty() ? 0 : sf_readf_float(sf, samples.data(), info.frames);
-  sf_close(sf);
-  samples.resize(static_cast<size_t>(std::max<sf_count_t>(0, got) * info.channels));
-  return std::make_shared<AudioClip>(std::move(name), info.channels, info.samplerate, std::move(samples));
+  auto clip = AudioClip::Decode(name, bytes);
+  return clip ? std::make_shared<AudioAsset>(std::move(name), std::move(clip)) : nullptr;
 }
 
 std::shared_ptr<Asset> decodeJson(std::string name, AssetType type, const std::vector<uint8_t>& bytes) {

@@ -15,6 +15,7 @@ namespace engine {
 class Engine;
 class GameObject;
 class AssetBundleManifest;
+class AudioClip;
 
 // The kinds of asset a bundle or the package can hold. `Any` in a request matches every kind.
 enum class AssetType { Any, Text, Template, Scene, Sprite, Audio, Shader, Material, Manifest };
@@ -94,21 +95,14 @@ class Sprite final : public Asset {
   std::vector<uint8_t> rgba_;
 };
 
-// A decoded sound (WAV or OGG): interleaved float samples.
-class AudioClip final : public Asset {
+// A sound clip (WAV or OGG), decoded by the audio layer.
+class AudioAsset final : public Asset {
  public:
-  AudioClip(std::string name, int channels, int frequency, std::vector<float> samples)
-      : Asset(std::move(name), AssetType::Audio), channels_(channels), frequency_(frequency), samples_(std::move(samples)) {}
-  int Channels() const { return channels_; }
-  int Frequency() const { return frequency_; }
-  size_t FrameCount() const { return channels_ > 0 ? samples_.size() / channels_ : 0; }
-  double Length() const { return frequency_ > 0 ? static_cast<double>(FrameCount()) / frequency_ : 0; }
-  const std::vector<float>& Samples() const { return samples_; }
+  AudioAsset(std::string name, std::shared_ptr<AudioClip> clip) : Asset(std::move(name), AssetType::Audio), clip_(std::move(clip)) {}
+  const std::shared_ptr<AudioClip>& Clip() const { return clip_; }
 
  private:
-  int channels_;
-  int frequency_;
-  std::vector<float> samples_;
+  std::shared_ptr<AudioClip> clip_;
 };
 
 // Shaders and materials pass through as opaque bytes: nothing renders here.
