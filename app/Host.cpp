@@ -3,6 +3,8 @@
 #include "app/GameWiring.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputScript.h"
 #include "engine/storage/Files.h"
 #include "engine/storage/Storage.h"
 #include "frame/AppFacade.h"
@@ -27,6 +29,7 @@ constexpr const char* kUsage =
     "  --fixed-dt S     step every frame by S seconds, as fast as possible\n"
     "  --data DIR       persistent data folder (default: $XDG_DATA_HOME/trivvets)\n"
     "  --log-level L    log, warning or error (default: log)\n"
+    "  --input FILE     replay a file of timed taps and drags (see engine/input/InputScript.h)\n"
     "  --help           this text\n";
 
 std::atomic<bool> g_stop{false};
@@ -78,6 +81,8 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
       if (!ParseNumber(v, o.seconds) || o.seconds < 0) return fail("--seconds takes a number of seconds");
     } else if (a == "--fixed-dt") {
       if (!ParseNumber(v, o.fixedDt) || o.fixedDt <= 0) return fail("--fixed-dt takes a positive number");
+    } else if (a == "--input") {
+      o.inputScript = v;
     } else if (a == "--data") {
       o.dataDir = v;
     } else if (a == "--log-level") {
@@ -109,10 +114,19 @@ int RunHost(const HostOptions& options) {
   const engine::Clock& clock = fixed ? static_cast<const engine::Clock&>(manualClock) : realClock;
   engine::SystemWallClock wallClock;
   engine::Storage storage(options.dataDir, "");
+  engine::InputScript inputScript;
+  if (!options.inputScript.empty()) {
+    std::string error;
+    if (!inputScript.Load(options.inputScript, error)) {
+      engine::LogError("input script {}: {}", options.inputScript, error);
+      return 1;
+    }
+  }
   NeighbourServices::Install(std::make_unique<GameWiring>());
   int exitCode = 0;
   {
     engine::Engine engine(clock, wallClock);
+    engine::Input input(engine);
     engine.App().persistentDataPath = options.dataDir;
     engine::Log("trivvets: data folder {}", options.dataDir);
 
@@ -139,6 +153,7 @@ int RunHost(const HostOptions& options) {
         dt = std::chrono::duration<double>(now - last).count();
         last = now;
       }
+      inputScript.Feed(input, elapsed + dt);
       engine.Step(dt);
       elapsed += dt;
       if (!initCalled) {

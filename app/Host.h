@@ -11,6 +11,7 @@ struct HostOptions {
   double fixedDt = 0;        // > 0: step with this delta as fast as possible, on a manual clock
   std::string dataDir;       // persistent data folder
   std::string logLevel = "log";
+  std::string inputScript;   // a file of timed taps and drags to replay
 };
 
 // Parses the command line; nothing (after printing why, or the help text) when the run should not start.

@@ -1,0 +1,129 @@
+#include "engine/input/Input.h"
+
+#include "engine/core/Engine.h"
+
+#include <algorithm>
+
+namespace engine {
+namespace {
+Input* g_current = nullptr;
+}
+
+Input::Input(Engine& engine) : engine_(engine), previous_(g_current) {
+  hookId_ = engine_.AddFrameStartHook([this] { BeginFrame(); });
+  g_current = this;
+}
+
+Input::~Input() {
+  engine_.RemoveFrameStartHook(hookId_);
+  if (g_current == this) g_current = previous_;
+}
+
+Input* Input::Current() { return g_current; }
+
+void Input::Push(Kind kind, int id, Vector2 position, bool down, std::string text) {
+  Event e;
+  e.kind = kind;
+  e.id = id;
+  e.position = position;
+  e.down = down;
+  e.text = std::move(text);
+  queue_.push_back(std::move(e));
+}
+
+void Input::TouchDown(int fingerId, Vector2 position) { Push(Kind::TouchDown, fingerId, position); }
+void Input::TouchMove(int fingerId, Vector2 position) { Push(Kind::TouchMove, fingerId, position); }
+void Input::TouchUp(int fingerId) { Push(Kind::TouchUp, fingerId); }
+void Input::TouchCancel(int fingerId) { Push(Kind::TouchCancel, fingerId); }
+void Input::MouseMove(Vector2 position) { Push(Kind::MouseMove, 0, position); }
+void Input::MouseButton(int button, bool down) { Push(Kind::MouseButton, button, Vector2(0.f), down); }
+void Input::KeyDown(int key) { Push(Kind::Key, key, Vector2(0.f), true); }
+void Input::KeyUp(int key) { Push(Kind::Key, key, Vector2(0.f), false); }
+void Input::TypeText(std::string text) { Push(Kind::Text, 0, Vector2(0.f), false, std::move(text)); }
+
+Touch* Input::FindTouch(int fingerId) {
+  auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == fingerId; });
+  return it == touches_.end() ? nullptr : &*it;
+}
+
+void Input::BeginFrame() {
+  double now = engine_.Time().unscaledTime;
+  for (size_t i = touches_.size(); i-- > 0;) {
+    if (touches_[i].phase == TouchPhase::Ended || touches_[i].phase == TouchPhase::Canceled) {
+      touches_.erase(touches_.begin() + static_cast<long>(i));
+      lastChange_.erase(lastChange_.begin() + static_cast<long>(i));
+    }
+  }
+  for (size_t i = 0; i < touches_.size(); ++i) {
+    touches_[i].phase = TouchPhase::Stationary;
+    touches_[i].deltaPosition = Vector2(0.f);
+    touches_[i].deltaTime = static_cast<float>(now - lastChange_[i]);
+  }
+  mouseDown_.clear();
+  mouseUp_.clear();
+  keysDown_.clear();
+  keysUp_.clear();
+  text_.clear();
+
+  // An event that would undo a change made in this same frame waits for the next frame, and so does
+  // everything after it, so every change is seen for at least one frame, in order.
+  while (!queue_.empty()) {
+    Event& e = queue_.front();
+    Touch* touch = FindTouch(e.id);
+    auto changed = [&](Touch& t) { lastChange_[static_cast<size_t>(&t - touches_.data())] = now; };
+    bool deferred = false;
+    switch (e.kind) {
+      case Kind::TouchDown:
+        if (touch) {
+          deferred = true;
+          break;
+        }
+        touches_.push_back({e.id, e.position, Vector2(0.f), 0.f, 1, TouchPhase::Began});
+        lastChange_.push_back(now);
+        break;
+      case Kind::TouchMove:
+        if (!touch || touch->phase == TouchPhase::Ended || touch->phase == TouchPhase::Canceled) break;
+        touch->deltaPosition += e.position - touch->position;
+        touch->position = e.position;
+        if (touch->phase == TouchPhase::Stationary) touch->phase = TouchPhase::Moved;
+        changed(*touch);
+        break;
+      case Kind::TouchUp:
+      case Kind::TouchCancel:
+        if (!touch) break;
+        if (touch->phase == TouchPhase::Began) {
+          deferred = true;
+          break;
+        }
+        touch->phase = e.kind == Kind::TouchUp ? TouchPhase::Ended : TouchPhase::Canceled;
+        changed(*touch);
+        break;
+      case Kind::MouseMove:
+        mouse_ = e.position;
+        break;
+      case Kind::MouseButton:
+        if (e.down ? mouseUp_.count(e.id) > 0 : mouseDown_.count(e.id) > 0) {
+          deferred = true;
+          break;
+        }
+        if (e.down && mouseHeld_.insert(e.id).second) mouseDown_.insert(e.id);
+        if (!e.down && mouseHeld_.erase(e.id)) mouseUp_.insert(e.id);
+        break;
+      case Kind::Key:
+        if (e.down ? keysUp_.count(e.id) > 0 : keysDown_.count(e.id) > 0) {
+          deferred = true;
+          break;
+        }
+        if (e.down && keysHeld_.insert(e.id).second) keysDown_.insert(e.id);
+        if (!e.down && keysHeld_.erase(e.id)) keysUp_.insert(e.id);
+        break;
+      case Kind::Text:
+        text_ += e.text;
+        break;
+    }
+    if (deferred) break;
+    queue_.pop_front();
+  }
+}
+
+}  // namespace engine

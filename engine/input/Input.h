@@ -1,0 +1,97 @@
+#pragma once
+
+#include "engine/math/Math.h"
+
+#include <deque>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Engine;
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+  int fingerId = 0;
+  Vector2 position{0.f};
+  Vector2 deltaPosition{0.f};
+  float deltaTime = 0;  // seconds since the touch last changed
+  int tapCount = 1;
+  TouchPhase phase = TouchPhase::Began;
+};
+
+// Key codes: printable ASCII keys by their character, the rest by these values.
+namespace Key {
+inline constexpr int Backspace = 8, Tab = 9, Return = 13, Escape = 27, Space = 32, Delete = 127;
+inline constexpr int LeftArrow = 276, RightArrow = 275, UpArrow = 273, DownArrow = 274, Home = 278, End = 279;
+}  // namespace Key
+
+// The device's touches, mouse and keys as of the current frame. The host or a test injects events; they
+// take effect at the start of the next frame, in the order given. A finger that goes down and up before a
+// frame starts is seen as began in one frame and ended in the next, as on a device.
+class Input {
+ public:
+  // Registers itself with the engine's frame start; the most recently made one is current.
+  explicit Input(Engine& engine);
+  ~Input();
+  Input(const Input&) = delete;
+  Input& operator=(const Input&) = delete;
+  static Input* Current();
+
+  // --- injection (screen pixels, origin bottom-left)
+  void TouchDown(int fingerId, Vector2 position);
+  void TouchMove(int fingerId, Vector2 position);
+  void TouchUp(int fingerId);
+  void TouchCancel(int fingerId);
+  void MouseMove(Vector2 position);
+  void MouseButton(int button, bool down);
+  void KeyDown(int key);
+  void KeyUp(int key);
+  // Text typed since the last frame (what the keyboard produced).
+  void TypeText(std::string text);
+
+  // --- the current frame
+  bool TouchSupported() const { return touchSupported_; }
+  void SetTouchSupported(bool supported) { touchSupported_ = supported; }
+  int TouchCount() const { return static_cast<int>(touches_.size()); }
+  const Touch& GetTouch(int index) const { return touches_[static_cast<size_t>(index)]; }
+  const std::vector<Touch>& Touches() const { return touches_; }
+  Vector2 MousePosition() const { return mouse_; }
+  bool GetMouseButton(int button) const { return mouseHeld_.count(button) > 0; }
+  bool GetMouseButtonDown(int button) const { return mouseDown_.count(button) > 0; }
+  bool GetMouseButtonUp(int button) const { return mouseUp_.count(button) > 0; }
+  bool GetKey(int key) const { return keysHeld_.count(key) > 0; }
+  bool GetKeyDown(int key) const { return keysDown_.count(key) > 0; }
+  bool GetKeyUp(int key) const { return keysUp_.count(key) > 0; }
+  const std::string& InputString() const { return text_; }
+
+ private:
+  enum class Kind { TouchDown, TouchMove, TouchUp, TouchCancel, MouseMove, MouseButton, Key, Text };
+  struct Event {
+    Kind kind;
+    int id = 0;
+    Vector2 position{0.f};
+    bool down = false;
+    std::string text{};
+  };
+  void Push(Kind kind, int id, Vector2 position = Vector2(0.f), bool down = false, std::string text = {});
+
+  void BeginFrame();
+  Touch* FindTouch(int fingerId);
+
+  Engine& engine_;
+  int hookId_ = 0;
+  Input* previous_ = nullptr;
+  bool touchSupported_ = true;
+  std::deque<Event> queue_;
+  std::vector<Touch> touches_;
+  std::vector<double> lastChange_;  // per touch, unscaled time of its last change
+  Vector2 mouse_{0.f};
+  std::set<int> mouseHeld_, mouseDown_, mouseUp_;
+  std::set<int> keysHeld_, keysDown_, keysUp_;
+  std::string text_;
+};
+
+}  // namespace engine

@@ -1,0 +1,93 @@
+#include "engine/input/InputScript.h"
+
+#include "engine/input/Input.h"
+#include "engine/storage/Files.h"
+
+#include <algorithm>
+#include <sstream>
+
+namespace engine {
+namespace {
+constexpr double kTapLength = 0.05;
+constexpr double kDragStep = 1.0 / 60;
+}  // namespace
+
+bool InputScript::Load(const std::string& path, std::string& error) {
+  auto text = Files::ReadText(path);
+  if (!text) {
+    error = "cannot read " + path;
+    return false;
+  }
+  return Parse(*text, error);
+}
+
+bool InputScript::Parse(const std::string& text, std::string& error) {
+  std::vector<Event> events;
+  std::istringstream lines(text);
+  std::string line;
+  int number = 0;
+  while (std::getline(lines, line)) {
+    ++number;
+    line = line.substr(0, line.find('#'));
+    std::istringstream in(line);
+    double t;
+    std::string verb;
+    if (!(in >> t)) {
+      if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+      error = "line " + std::to_string(number) + ": expected a time";
+      return false;
+    }
+    in >> verb;
+    bool ok = true;
+    if (verb == "tap") {
+      Vector2 p;
+      ok = static_cast<bool>(in >> p.x >> p.y);
+      events.push_back({t, Event::Kind::Down, 0, p});
+      events.push_back({t + kTapLength, Event::Kind::Up, 0, p});
+    } else if (verb == "drag") {
+      Vector2 from, to;
+      double duration;
+      ok = static_cast<bool>(in >> from.x >> from.y >> to.x >> to.y >> duration) && duration > 0;
+      if (ok) {
+        events.push_back({t, Event::Kind::Down, 0, from});
+        int steps = std::max(1, static_cast<int>(duration / kDragStep));
+        for (int i = 1; i <= steps; ++i) {
+          float f = static_cast<float>(i) / static_cast<float>(steps);
+          events.push_back({t + duration * f, Event::Kind::Move, 0, from + (to - from) * f});
+        }
+        events.push_back({t + duration + kDragStep, Event::Kind::Up, 0, to});
+      }
+    } else if (verb == "down" || verb == "move") {
+      Event e{t, verb == "down" ? Event::Kind::Down : Event::Kind::Move, 0, {}};
+      ok = static_cast<bool>(in >> e.finger >> e.position.x >> e.position.y);
+      events.push_back(e);
+    } else if (verb == "up") {
+      Event e{t, Event::Kind::Up, 0, {}};
+      ok = static_cast<bool>(in >> e.finger);
+      events.push_back(e);
+    } else {
+      ok = false;
+    }
+    if (!ok) {
+      error = "line " + std::to_string(number) + ": cannot read \"" + line + "\"";
+      return false;
+    }
+  }
+  std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.time < b.time; });
+  events_ = std::move(events);
+  next_ = 0;
+  return true;
+}
+
+void InputScript::Feed(Input& input, double time) {
+  for (; next_ < events_.size() && events_[next_].time <= time; ++next_) {
+    const Event& e = events_[next_];
+    switch (e.kind) {
+      case Event::Kind::Down: input.TouchDown(e.finger, e.position); break;
+      case Event::Kind::Move: input.TouchMove(e.finger, e.position); break;
+      case Event::Kind::Up: input.TouchUp(e.finger); break;
+    }
+  }
+}
+
+}  // namespace engine

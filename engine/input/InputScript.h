@@ -1,0 +1,38 @@
+#pragma once
+
+#include "engine/math/Math.h"
+
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Input;
+
+// A small script of timed input, so a run can be driven without a screen. One event per line, times in
+// seconds of unscaled frame time since the start, positions in screen pixels; '#' starts a comment:
+//   0.5 tap 640 360                   down, and up 0.05 s later
+//   1.0 drag 100 200 500 200 0.5      down at the first point, moves each 1/60 s, up at the second
+//   2.0 down 0 100 100 | move 0 120 100 | up 0   (finger id first)
+class InputScript {
+ public:
+  // False (with `error` set to the line and reason) when the text is not a valid script.
+  bool Parse(const std::string& text, std::string& error);
+  // Reads and parses a file; false with `error` set when it can't.
+  bool Load(const std::string& path, std::string& error);
+  // Hands `input` every event due at `time`; each event is given once.
+  void Feed(Input& input, double time);
+  bool Done() const { return next_ >= events_.size(); }
+
+ private:
+  struct Event {
+    double time;
+    enum class Kind { Down, Move, Up } kind;
+    int finger;
+    Vector2 position;
+  };
+  std::vector<Event> events_;
+  size_t next_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/math/Math.h"
+#include "engine/world/Camera.h"
+
+#include <limits>
+#include <vector>
+
+namespace engine {
+
+// A shape that rays hit. Shapes are tested in world space through their object's transform.
+class Collider : public Component {
+ public:
+  // Distance along `ray` to the first point of the shape, or a negative value when it is missed.
+  virtual float Intersect(const Ray& ray) const = 0;
+};
+
+// A box by its centre and size in the object's local space.
+class BoxCollider : public Collider {
+ public:
+  Vector3 center{0.f};
+  Vector3 size{1.f};
+  float Intersect(const Ray& ray) const override;
+};
+
+// A sphere by its centre in local space and its radius scaled by the object's largest scale axis.
+class SphereCollider : public Collider {
+ public:
+  Vector3 center{0.f};
+  float radius = 0.5f;
+  float Intersect(const Ray& ray) const override;
+};
+
+struct RaycastHit {
+  Collider* collider = nullptr;
+  Vector3 point{0.f};
+  float distance = 0;
+};
+
+class Physics {
+ public:
+  static constexpr int kAllLayers = -1;
+  // Every enabled collider on an active object of the layers in `layerMask` that the ray meets within
+  // `maxDistance`, in no particular order (callers sort by distance when they need to).
+  static std::vector<RaycastHit> RaycastAll(const Ray& ray, float maxDistance = std::numeric_limits<float>::infinity(),
+                                            int layerMask = kAllLayers);
+  // The nearest such hit; false when none.
+  static bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance = std::numeric_limits<float>::infinity(),
+                      int layerMask = kAllLayers);
+};
+
+}  // namespace engine

@@ -1,0 +1,98 @@
+#include "engine/input/Input.h"
+#include "engine/input/InputScript.h"
+#include "tests/support/EngineFixture.h"
+
+namespace {
+
+using engine::Input;
+using engine::TouchPhase;
+
+class InputTest : public testing_support::EngineFixture {
+ protected:
+  Input input_{E()};
+};
+
+// Injected touches show their phases frame by frame, as a device reports them.
+TEST_F(InputTest, TouchPhasesFollowTheInjectedEvents) {
+  input_.TouchDown(0, {10, 10});
+  Step();
+  ASSERT_EQ(input_.TouchCount(), 1);
+  EXPECT_EQ(input_.GetTouch(0).phase, TouchPhase::Began);
+  Step();
+  EXPECT_EQ(input_.GetTouch(0).phase, TouchPhase::Stationary);
+  input_.TouchMove(0, {15, 10});
+  input_.TouchMove(0, {20, 10});
+  Step();
+  EXPECT_EQ(input_.GetTouch(0).phase, TouchPhase::Moved);
+  EXPECT_EQ(input_.GetTouch(0).deltaPosition, engine::Vector2(10, 0));
+  input_.TouchUp(0);
+  Step();
+  EXPECT_EQ(input_.GetTouch(0).phase, TouchPhase::Ended);
+  Step();
+  EXPECT_EQ(input_.TouchCount(), 0);
+}
+
+// A down and an up given before one frame are seen in two frames, never lost, and later events keep
+// their order behind them.
+TEST_F(InputTest, DownAndUpBeforeOneFrameSpanTwoFrames) {
+  input_.TouchDown(1, {5, 5});
+  input_.TouchUp(1);
+  input_.KeyDown('a');
+  input_.KeyUp('a');
+  Step();
+  EXPECT_EQ(input_.GetTouch(0).phase, TouchPhase::Began);
+  EXPECT_FALSE(input_.GetKey('a'));
+  Step();
+  EXPECT_EQ(input_.GetTouch(0).phase, TouchPhase::Ended);
+  EXPECT_TRUE(input_.GetKeyDown('a'));
+  Step();
+  EXPECT_TRUE(input_.GetKeyUp('a'));
+  EXPECT_FALSE(input_.GetKey('a'));
+}
+
+TEST_F(InputTest, MouseButtonsAndText) {
+  input_.MouseMove({3, 4});
+  input_.MouseButton(0, true);
+  input_.TypeText("hi");
+  Step();
+  EXPECT_EQ(input_.MousePosition(), engine::Vector2(3, 4));
+  EXPECT_TRUE(input_.GetMouseButtonDown(0));
+  EXPECT_EQ(input_.InputString(), "hi");
+  Step();
+  EXPECT_FALSE(input_.GetMouseButtonDown(0));
+  EXPECT_TRUE(input_.GetMouseButton(0));
+  EXPECT_EQ(input_.InputString(), "");
+}
+
+TEST(InputScriptTest, ParsesAndRejects) {
+  engine::InputScript script;
+  std::string error;
+  EXPECT_TRUE(script.Parse("# a comment\n0.5 tap 1 2\n\n1 drag 0 0 10 0 0.1\n2 down 1 5 5\n2.1 up 1\n", error));
+  const char* bad[] = {"tap 1 2", "0.5 tap 1", "0.5 fly 1 2", "1 drag 0 0 1 1 0", "1 up"};
+  for (const char* text : bad) {
+    EXPECT_FALSE(script.Parse(text, error)) << text;
+    EXPECT_NE(error.find("line 1"), std::string::npos) << text;
+  }
+}
+
+TEST_F(InputTest, ScriptFeedsEventsWhenDue) {
+  engine::InputScript script;
+  std::string error;
+  ASSERT_TRUE(script.Parse("0.1 tap 100 200\n", error));
+  double t = 0;
+  int began = 0, ended = 0;
+  for (int i = 0; i < 20; ++i) {
+    t += 1.0 / 60;
+    script.Feed(input_, t);
+    Step();
+    for (const auto& touch : input_.Touches()) {
+      began += touch.phase == TouchPhase::Began;
+      ended += touch.phase == TouchPhase::Ended;
+    }
+  }
+  EXPECT_EQ(began, 1);
+  EXPECT_EQ(ended, 1);
+  EXPECT_TRUE(script.Done());
+}
+
+}  // namespace
