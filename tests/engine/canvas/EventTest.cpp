@@ -1,0 +1,278 @@
+#include "engine/canvas/Canvas.h"
+#include "engine/canvas/EventSystem.h"
+#include "engine/canvas/Image.h"
+#include "engine/canvas/RectTransform.h"
+#include "engine/canvas/Selectable.h"
+#include "engine/world/Camera.h"
+#include "tests/support/EngineFixture.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace engine;
+
+std::vector<std::string> g_events;
+
+// Records the pointer events it gets as "name:Event".
+class Probe : public Component,
+              public PointerEnterHandler,
+              public PointerExitHandler,
+              public PointerDownHandler,
+              public PointerUpHandler,
+              public PointerClickHandler,
+              public BeginDragHandler,
+              public DragHandler,
+              public EndDragHandler {
+ public:
+  void OnPointerEnter(PointerEventData&) override { Add("Enter"); }
+  void OnPointerExit(PointerEventData&) override { Add("Exit"); }
+  void OnPointerDown(PointerEventData&) override { Add("Down"); }
+  void OnPointerUp(PointerEventData&) override { Add("Up"); }
+  void OnPointerClick(PointerEventData&) override { Add("Click"); }
+  void OnBeginDrag(PointerEventData&) override { Add("BeginDrag"); }
+  void OnDrag(PointerEventData&) override { Add("Drag"); }
+  void OnEndDrag(PointerEventData&) override { Add("EndDrag"); }
+
+ private:
+  void Add(const char* e) { g_events.push_back(Name() + ":" + e); }
+};
+
+// Refuses hits on the left half of its rectangle.
+class RightHalfOnly : public Component, public RaycastFilter {
+ public:
+  bool IsRaycastLocationValid(const Vector2& screen, const Camera* cam) override {
+    Vector2 local;
+    auto* rt = GetGameObject().GetComponent<RectTransform>();
+    return RectTransform::ScreenPointToLocalPointInRectangle(*rt, screen, cam, local) && local.x >= 0;
+  }
+};
+
+// A 1334 × 750 camera canvas like the UI root's (canvas units are screen pixels here), with an event system.
+class EventTest : public testing_support::EngineFixture {
+ protected:
+  EventTest() {
+    g_events.clear();
+    E().App().screenWidth = 1334;
+    E().App().screenHeight = 750;
+    canvasObj_ = E().CreateObject("UICanvas");
+    canvas_ = canvasObj_->AddComponent<Canvas>();
+    canvasObj_->AddComponent<GraphicRaycaster>();
+    auto* camObj = E().CreateObject("UICamera", canvasObj_);
+    camObj->GetTransform().SetLocalPosition({0, 0, -1000});
+    cam_ = camObj->AddComponent<Camera>();
+    cam_->orthographic = true;
+    cam_->orthographicSize = 3.75f;
+    canvas_->renderMode = RenderMode::ScreenSpaceCamera;
+    canvas_->planeDistance = 10;
+    canvas_->SetWorldCamera(cam_);
+    auto* esObj = E().CreateObject("EventSystem");
+    es_ = esObj->AddComponent<EventSystem>();
+    input_ = esObj->AddComponent<PointerInputModule>();
+    Step();
+  }
+  template <class T = Image>
+  T* Box(const char* name, GameObject* parent, Vector2 pos, Vector2 size = {100, 100}) {
+    auto* obj = E().CreateObject(name, parent ? parent : canvasObj_);
+    obj->AddComponent<Image>();
+    auto* rt = obj->GetComponent<RectTransform>();
+    rt->SetSizeDelta(size);
+    rt->SetAnchoredPosition(pos);
+    if constexpr (std::is_same_v<T, Image>) return obj->GetComponent<Image>();
+    else return obj->AddComponent<T>();
+  }
+  // Screen pixel of a canvas point (the canvas centre is the screen centre).
+  static Vector2 Screen(Vector2 canvasPoint) { return canvasPoint + Vector2(667, 375); }
+  void Tap(Vector2 canvasPoint) {
+    input_->PointerDown(0, Screen(canvasPoint));
+    input_->PointerUp(0, Screen(canvasPoint));
+    Step();
+  }
+
+  GameObject* canvasObj_;
+  Canvas* canvas_;
+  Camera* cam_;
+  EventSystem* es_;
+  PointerInputModule* input_;
+};
+
+// Guards raycast order: later siblings are in front, raycast targets and filters are honoured.
+TEST_F(EventTest, RaycastOrderAndFilters) {
+  Box("back", nullptr, {0, 0});
+  Image* front = Box("front", nullptr, {20, 0});
+  Image* ghost = Box("ghost", nullptr, {20, 0});
+  ghost->raycastTarget = false;
+  PointerEventData data;
+  data.position = Screen({30, 0});
+  std::vector<RaycastResult> hits;
+  es_->RaycastAll(data, hits);
+  ASSERT_EQ(hits.size(), 2u);
+  EXPECT_EQ(hits[0].gameObject.Get(), &front->GetGameObject());
+  EXPECT_NEAR(hits[0].distance, 10.f, 1e-3f);
+  EXPECT_NEAR(hits[0].worldPosition.x, 0.3f, 1e-4f);
+  front->GetGameObject().AddComponent<RightHalfOnly>();
+  data.position = Screen({-10, 0});  // left half of front
+  es_->RaycastAll(data, hits);
+  ASSERT_EQ(hits.size(), 1u);
+  EXPECT_EQ(hits[0].gameObject->Name(), "back");
+  front->GetGameObject().SetActive(false);
+  data.position = Screen({40, 0});
+  es_->RaycastAll(data, hits);
+  ASSERT_EQ(hits.size(), 1u);
+  EXPECT_EQ(hits[0].gameObject->Name(), "back");
+}
+
+// Guards sorting across canvases: a nested canvas with override sorting and a higher order wins even when it
+// comes first in the hierarchy; without its own raycaster it receives nothing.
+TEST_F(EventTest, NestedCanvasSorting) {
+  auto* panel = E().CreateObject("panel", canvasObj_);
+  RectTransform::Ensure(*panel)->SetSizeDelta({400, 400});
+  auto* panelCanvas = panel->AddComponent<Canvas>();
+  panelCanvas->overrideSorting = true;
+  panelCanvas->sortingOrder = 5;
+  Box("inPanel", panel, {0, 0});
+  Box("later", nullptr, {0, 0});
+  PointerEventData data;
+  data.position = Screen({0, 0});
+  std::vector<RaycastResult> hits;
+  es_->RaycastAll(data, hits);
+  ASSERT_EQ(hits.size(), 1u);
+  EXPECT_EQ(hits[0].gameObject->Name(), "later");
+  panel->AddComponent<GraphicRaycaster>();
+  es_->RaycastAll(data, hits);
+  ASSERT_EQ(hits.size(), 2u);
+  EXPECT_EQ(hits[0].gameObject->Name(), "inPanel");
+}
+
+// Guards click delivery: a click on overlapping buttons reaches only the front one, once.
+TEST_F(EventTest, ClickReachesFrontButton) {
+  int backClicks = 0, frontClicks = 0;
+  Box<Button>("back", nullptr, {0, 0})->onClick.AddListener([&] { ++backClicks; });
+  Box<Button>("front", nullptr, {30, 0})->onClick.AddListener([&] { ++frontClicks; });
+  Tap({40, 0});
+  EXPECT_EQ(frontClicks, 1);
+  EXPECT_EQ(backClicks, 0);
+  Tap({-40, 0});
+  EXPECT_EQ(backClicks, 1);
+  // Pressing on one and releasing on another clicks neither.
+  input_->PointerDown(0, Screen({-40, 0}));
+  input_->PointerUp(0, Screen({70, 0}));
+  Step();
+  EXPECT_EQ(backClicks + frontClicks, 2);
+}
+
+// Guards the events and their order for a press, a small move, and a drag past the threshold.
+TEST_F(EventTest, DragStartsOnlyPastThreshold) {
+  es_->pixelDragThreshold = 10;
+  Box<Probe>("p", nullptr, {0, 0}, {400, 400});
+  input_->PointerDown(0, Screen({0, 0}));
+  input_->PointerMove(0, Screen({6, 6}));  // 8.5 px: below the threshold
+  Step();
+  EXPECT_EQ(g_events, (std::vector<std::string>{"p:Enter", "p:Down"}));
+  input_->PointerMove(0, Screen({8, 8}));  // 11.3 px
+  input_->PointerMove(0, Screen({20, 8}));
+  input_->PointerUp(0, Screen({20, 8}));
+  Step();
+  // Released over the object that was pressed and dragged, so it is still a click.
+  EXPECT_EQ(g_events, (std::vector<std::string>{"p:Enter", "p:Down", "p:BeginDrag", "p:Drag", "p:Drag", "p:Up",
+                                                "p:Click", "p:EndDrag", "p:Exit"}));
+  g_events.clear();
+  Tap({0, 0});
+  EXPECT_EQ(g_events, (std::vector<std::string>{"p:Enter", "p:Down", "p:Up", "p:Click", "p:Exit"}));
+}
+
+// Guards hover: the mouse enters and leaves nested elements through their common parent only.
+TEST_F(EventTest, EnterExitAlongHierarchy) {
+  auto* outer = Box<Probe>("outer", nullptr, {0, 0}, {400, 400});
+  Box<Probe>("a", &outer->GetGameObject(), {-100, 0});
+  Box<Probe>("b", &outer->GetGameObject(), {100, 0});
+  input_->PointerMove(-1, Screen({-100, 0}));
+  input_->PointerMove(-1, Screen({100, 0}));
+  input_->PointerMove(-1, Screen({500, 0}));
+  Step();
+  EXPECT_EQ(g_events, (std::vector<std::string>{"a:Enter", "outer:Enter", "a:Exit", "b:Enter", "b:Exit",
+                                                "outer:Exit"}));
+  input_->PointerMove(-1, Screen({100, 0}));
+  Step();
+  EXPECT_TRUE(es_->IsPointerOverGameObject(-1));
+}
+
+// Guards execute-on-one-object against execute-on-nearest-handler.
+TEST_F(EventTest, ExecuteOneAndHierarchy) {
+  auto* parent = Box<Probe>("parent", nullptr, {0, 0});
+  Image* child = Box("child", &parent->GetGameObject(), {0, 0});
+  PointerEventData data;
+  EXPECT_FALSE(ExecuteEvents::Execute<PointerClickHandler>(&child->GetGameObject(), data,
+                                                           &PointerClickHandler::OnPointerClick));
+  GameObject* handled = ExecuteEvents::ExecuteHierarchy<PointerClickHandler>(&child->GetGameObject(), data,
+                                                                             &PointerClickHandler::OnPointerClick);
+  EXPECT_EQ(handled, &parent->GetGameObject());
+  EXPECT_EQ(g_events, (std::vector<std::string>{"parent:Click"}));
+  parent->SetEnabled(false);
+  EXPECT_EQ(ExecuteEvents::GetEventHandler<PointerClickHandler>(&child->GetGameObject()), nullptr);
+}
+
+// Guards selectable states with colour tint and sprite swap, and selection moving on press.
+TEST_F(EventTest, SelectableTransitions) {
+  auto* a = Box<Button>("a", nullptr, {-100, 0});
+  auto* b = Box<Button>("b", nullptr, {100, 0});
+  b->transition = Selectable::Transition::SpriteSwap;
+  auto pressed = Sprite::Create(std::make_shared<Texture>(Texture{"t", 4, 4}));
+  b->spriteState.pressedSprite = pressed;
+  input_->PointerDown(-1, Screen({-100, 0}));
+  Step();
+  EXPECT_EQ(a->currentSelectionState(), Selectable::SelectionState::Pressed);
+  EXPECT_EQ(a->targetGraphic()->crossFadeColor(), a->colors.pressedColor);
+  input_->PointerUp(-1, Screen({-100, 0}));
+  Step();
+  EXPECT_EQ(a->currentSelectionState(), Selectable::SelectionState::Selected);
+  EXPECT_EQ(es_->currentSelectedGameObject(), &a->GetGameObject());
+  input_->PointerDown(-1, Screen({100, 0}));
+  Step();
+  EXPECT_EQ(a->currentSelectionState(), Selectable::SelectionState::Normal);
+  EXPECT_EQ(b->image()->overrideSprite(), pressed);
+  b->SetInteractable(false);
+  EXPECT_EQ(b->currentSelectionState(), Selectable::SelectionState::Disabled);
+  int clicks = 0;
+  b->onClick.AddListener([&] { ++clicks; });
+  input_->PointerUp(-1, Screen({100, 0}));
+  Step();
+  EXPECT_EQ(clicks, 0);
+}
+
+// Guards toggles in a group (one stays on) and a slider following a drag.
+TEST_F(EventTest, ToggleGroupAndSlider) {
+  auto* group = canvasObj_->AddComponent<ToggleGroup>();
+  auto* t1 = Box<Toggle>("t1", nullptr, {-200, 0});
+  auto* t2 = Box<Toggle>("t2", nullptr, {-50, 0});
+  t1->SetGroup(group);
+  t2->SetGroup(group);
+  std::vector<bool> changes;
+  t1->onValueChanged.AddListener([&](bool on) { changes.push_back(on); });
+  Tap({-200, 0});
+  Tap({-50, 0});
+  EXPECT_FALSE(t1->isOn());
+  EXPECT_TRUE(t2->isOn());
+  Tap({-50, 0});  // the last one on stays on
+  EXPECT_TRUE(t2->isOn());
+  EXPECT_EQ(changes, (std::vector<bool>{true, false}));
+
+  Image* area = Box("area", nullptr, {200, 0}, {200, 20});
+  auto* slider = area->GetGameObject().AddComponent<Slider>();
+  auto* handle = E().CreateObject("handle", &area->GetGameObject())->AddComponent<RectTransform>();
+  slider->SetHandleRect(handle);
+  slider->SetMaxValue(10);
+  float last = -1;
+  slider->onValueChanged.AddListener([&](float v) { last = v; });
+  input_->PointerDown(0, Screen({150, 0}));  // a quarter of the way
+  Step();
+  EXPECT_NEAR(slider->value(), 2.5f, 1e-4f);
+  input_->PointerMove(0, Screen({290, 0}));
+  input_->PointerUp(0, Screen({290, 0}));
+  Step();
+  EXPECT_NEAR(last, 9.5f, 1e-4f);
+  EXPECT_NEAR(handle->anchorMin().x, 0.95f, 1e-5f);
+}
+
+}  // namespace
