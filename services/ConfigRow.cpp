@@ -5,10 +5,8 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cmath>
-#include <cstdlib>
 
 namespace {
 
@@ -33,23 +31,28 @@ const char* KindName(const json& cell) {
 }
 
 int IntFromText(const std::string& text) {
-  // Blanks around the number and one sign are allowed, nothing else.
-  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
-  size_t b = 0, e = text.size();
-  while (b < e && blank(text[b])) ++b;
-  while (e > b && blank(text[e - 1])) --e;
-  std::string core = text.substr(b, e - b);
-  size_t digits = (!core.empty() && (core[0] == '+' || core[0] == '-')) ? 1 : 0;
-  if (core.size() == digits || core.find_first_not_of("0123456789", digits) != std::string::npos)
-    throw ConfigError(fmt::format("the text \"{}\" is not an integer", text));
-  errno = 0;
-  long long v = std::strtoll(core.c_str(), nullptr, 10);
-  if (errno == ERANGE || v < INT_MIN || v > INT_MAX)
-    throw ConfigError(fmt::format("the text \"{}\" overflows a 32-bit integer", text));
-  return static_cast<int>(v);
+  std::optional<int> v = ConfigRow::TryParseInt(text);
+  if (!v) throw ConfigError(fmt::format("the text \"{}\" is not a 32-bit integer", text));
+  return *v;
 }
 
 }  // namespace
+
+std::optional<int> ConfigRow::TryParseInt(std::string_view text) {
+  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  size_t sign = (!text.empty() && (text[0] == '+' || text[0] == '-')) ? 1 : 0;
+  if (text.size() == sign || text.find_first_not_of("0123456789", sign) != std::string_view::npos) return std::nullopt;
+  int64_t v = 0;
+  for (char c : text.substr(sign)) {
+    v = v * 10 + (c - '0');
+    if (v > static_cast<int64_t>(INT_MAX) + 1) return std::nullopt;
+  }
+  if (text[0] == '-') v = -v;
+  if (v < INT_MIN || v > INT_MAX) return std::nullopt;
+  return static_cast<int>(v);
+}
 
 int ConfigRow::ToInt(const json& cell) {
   switch (cell.type()) {

@@ -49,6 +49,8 @@ class ConfigRow {
 
   // Converts one cell as GetInt converts a row's cell (shared with the debug switches).
   static int ToInt(const nlohmann::json& cell);
+  // A decimal 32-bit integer with optional blanks around it and one sign; nullopt for anything else.
+  static std::optional<int> TryParseInt(std::string_view text);
 
  private:
   struct Entry {
