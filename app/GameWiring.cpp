@@ -13,6 +13,7 @@
 #include "services/AudioManager.h"
 #include "services/SDKPushXG.h"
 #include "services/VoskShareManager.h"
+#include "services/WordFilter.h"
 
 #include <string>
 
@@ -35,6 +36,9 @@ std::shared_ptr<GameModule> GameWiring::CreateModule(std::string_view moduleName
   if (moduleName == "TimelineModule") return std::make_shared<TimelineModule>();
   return nullptr;
 }
+
+void GameWiring::InitializeWordFilter() { WordFilter::Instance().Initialize(); }
+void GameWiring::ReleaseWordFilter() { WordFilter::Instance().Release(); }
 
 void GameWiring::ResetCameraModule(GameModule& cameraModule) {
   if (auto* camera = dynamic_cast<CameraModule*>(&cameraModule)) camera->ResetModule();

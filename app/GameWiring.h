@@ -9,7 +9,9 @@ class GameWiring : public NeighbourServices {
   bool AddManager(std::string_view registryName) override;
   std::shared_ptr<GameModule> CreateModule(std::string_view moduleName) override;
 
+  void InitializeWordFilter() override;
   void ResetCameraModule(GameModule& cameraModule) override;
+  void ReleaseWordFilter() override;
 
   bool IsLogoutSucc() override;
   bool IsSwitchAcc() override;

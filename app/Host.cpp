@@ -11,6 +11,7 @@
 #include "frame/GameManager.h"
 #include "frame/Main.h"
 #include "frame/ManagerName.h"
+#include "services/ConfigSource.h"
 
 #include <atomic>
 #include <chrono>
@@ -123,6 +124,9 @@ int RunHost(const HostOptions& options) {
     }
   }
   NeighbourServices::Install(std::make_unique<GameWiring>());
+  // Until the resource layer serves config tables from bundles, they come from the content's source tree.
+  const auto tables = ConfigSource::FromFolder(options.contentDir + "/config");
+  ConfigSource::SetLoaders(tables, tables);
   int exitCode = 0;
   {
     engine::Engine engine(clock, wallClock);
@@ -168,6 +172,7 @@ int RunHost(const HostOptions& options) {
     engine.Shutdown();
   }
   NeighbourServices::Install(nullptr);
+  ConfigSource::SetLoaders(nullptr, nullptr);
   engine::Logger::SetFile("");
   return exitCode;
 }

@@ -10,6 +10,7 @@ struct HostOptions {
   double seconds = -1;       // stop after this much frame time (-1: no limit)
   double fixedDt = 0;        // > 0: step with this delta as fast as possible, on a manual clock
   std::string dataDir;       // persistent data folder
+  std::string contentDir = "content";  // the sample content; its config/ serves the config tables
   std::string logLevel = "log";
   std::string inputScript;   // a file of timed taps and drags to replay
 };
