@@ -1,5 +1,6 @@
 #include "app/GameWiring.h"
 
+#include "battle/OrvoBattleEngine.h"
 #include "battle/TimelineModule.h"
 #include "delivery/BundleLoadManager.h"
 #include "delivery/SceneSchedulerNative.h"
@@ -61,3 +62,5 @@ void GameWiring::Logout() {
 void GameWiring::JumpToCheckUpdate() {
   if (LoginManager* login = LoginManager::Instance()) login->JumpToCheckUpdate();
 }
+
+bool GameWiring::IsBattlePaused() { return OrvoBattleEngine::IsPause; }

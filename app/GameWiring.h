@@ -20,4 +20,5 @@ class GameWiring : public NeighbourServices {
   bool IsInGame() override;
   void Logout() override;
   void JumpToCheckUpdate() override;
+  bool IsBattlePaused() override;
 };

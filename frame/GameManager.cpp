@@ -44,7 +44,7 @@ void GameManager::RegisterFrameModules() {
     else
       engine::LogWarning("[GameManager] no game module {}", name);
   };
-  RegisterGameModule("PoolModule", std::make_shared<PoolModule>());
+  RegisterGameModule("PoolModule", std::make_shared<GameBase::PoolModule>());
   later("MessageManager");
   later("RoleController");
   later("CameraModule");

@@ -13,5 +13,7 @@ class LuaManager : public Manager {
   void DoFile(const std::string& fileName);
   // Calls the script function named by a dotted name; a missing function is ignored.
   void CallFunction(const std::string& funcName);
+  // Runs a chunk of script text.
+  void DoString(const std::string& chunk);
   void Close();
 };

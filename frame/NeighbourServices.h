@@ -54,6 +54,9 @@ class NeighbourServices {
   virtual bool IsInGame() { return false; }   // LoginManager.IsInGame()
   virtual void Logout() {}                    // LoginManager.Logout()
 
+  // OrvoBattleEngine.IsPause: the battle stage is paused (pooled objects may freeze their timed release).
+  virtual bool IsBattlePaused() { return false; }
+
   // LaunchManager.CheckAppState(onFinish); the do-nothing one finishes at once.
   virtual engine::Routine CheckAppState(std::function<void()> onFinish);
 };
