@@ -1,0 +1,22 @@
+#pragma once
+
+// Names and texts of the UI toolkit that are data: objects, tags, tables and log lines.
+namespace UIConst {
+
+inline constexpr const char* UICanvasName = "UICanvas";
+inline constexpr const char* UICameraName = "UICamera";
+inline constexpr const char* SafeCameraName = "SafeCamera";
+inline constexpr const char* GUIRootName = "GUIRoot";
+inline constexpr const char* EventSystemName = "EventSystem";
+inline constexpr const char* GuiCameraTag = "GuiCamera";
+inline constexpr const char* GUIRootTag = "GUIRoot";
+inline constexpr const char* UIManagerHolder = "_UIManager";
+inline constexpr int UILayer = 5;
+
+inline constexpr const char* PerspCamProj = "_PerspCamProj";
+inline constexpr const char* GlobalCharLight = "_GlobalCharLight";
+inline constexpr const char* TracebackWarning = "Debug.LogWarning(debug.traceback())";
+
+inline constexpr const char* UIPanelConfig = "ui/UIPanelConfig";
+
+}  // namespace UIConst
