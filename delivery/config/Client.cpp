@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <charconv>
+#include <iterator>
 
 namespace {
 
@@ -89,6 +90,7 @@ int32_t Client::Zone = 0;
 std::string Client::ZoneName;
 Client::UrlList Client::LoginUrls;
 Client::UrlList Client::GameUrls;
+std::vector<uint8_t> Client::NetKey(std::begin(DeliveryConst::kDefaultNetKey), std::end(DeliveryConst::kDefaultNetKey));
 
 std::string Client::CheckOnlineUrl() {
   // A mirror list as a whole is no address: the online check asks the first mirror.

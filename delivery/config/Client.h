@@ -44,6 +44,9 @@ class Client {
   // The chosen server-list entry's own lists (shared, not copied); null before a server is chosen.
   static UrlList LoginUrls;
   static UrlList GameUrls;
+  // The 8-byte stream-cipher key shared with every login and game server: a deployment setting, never
+  // logged or shown. Empty means none, and the connection then refuses to open.
+  static std::vector<uint8_t> NetKey;
 
   static const std::string& Version() { return m_ClientConfig.Version; }
   static void SetVersion(std::string version) { m_ClientConfig.Version = std::move(version); }
