@@ -1,6 +1,7 @@
 #include "app/Host.h"
 
 #include "app/GameWiring.h"
+#include "engine/canvas/CanvasDump.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
@@ -31,6 +32,7 @@ constexpr const char* kUsage =
     "  --data DIR       persistent data folder (default: $XDG_DATA_HOME/trivvets)\n"
     "  --log-level L    log, warning or error (default: log)\n"
     "  --input FILE     replay a file of timed taps and drags (see engine/input/InputScript.h)\n"
+    "  --dump-ui        print the UI tree with screen rectangles when the run ends\n"
     "  --help           this text\n";
 
 std::atomic<bool> g_stop{false};
@@ -73,6 +75,10 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
       std::fputs(kUsage, stdout);
       exitCode = 0;
       return std::nullopt;
+    }
+    if (a == "--dump-ui") {
+      o.dumpUi = true;
+      continue;
     }
     if (i + 1 >= args.size()) return fail("unknown option or missing value: " + a);
     const std::string& v = args[++i];
@@ -168,6 +174,7 @@ int RunHost(const HostOptions& options) {
           exitCode = 1;
       }
     }
+    if (options.dumpUi) std::fputs(engine::DumpCanvases(engine).c_str(), stdout);
     engine::Log("trivvets: stopping after {} s of frame time", elapsed);
     engine.Shutdown();
   }

@@ -13,6 +13,7 @@ struct HostOptions {
   std::string contentDir = "content";  // the sample content; its config/ serves the config tables
   std::string logLevel = "log";
   std::string inputScript;   // a file of timed taps and drags to replay
+  bool dumpUi = false;       // print the UI tree with screen rectangles when the run ends
 };
 
 // Parses the command line; nothing (after printing why, or the help text) when the run should not start.

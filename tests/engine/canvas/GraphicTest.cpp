@@ -1,4 +1,5 @@
 #include "engine/canvas/Canvas.h"
+#include "engine/canvas/CanvasDump.h"
 #include "engine/canvas/Font.h"
 #include "engine/canvas/Image.h"
 #include "engine/canvas/RectTransform.h"
@@ -83,6 +84,25 @@ TEST(FreeTypeFontTest, DejaVuMetrics) {
   EXPECT_GT(w.advance, i.advance);
   EXPECT_GT(font->LineHeight(32), 32 * 0.9f);
   EXPECT_FALSE(FreeTypeFont::Load("/nonexistent.ttf"));
+}
+
+}  // namespace
+
+namespace {
+
+class DumpTest : public testing_support::EngineFixture {};
+
+// Guards the debug view: each element with its screen rectangle and its text.
+TEST_F(DumpTest, TreeWithScreenRects) {
+  E().App().screenWidth = 800;
+  E().App().screenHeight = 600;
+  auto* root = E().CreateObject("Root");
+  root->AddComponent<engine::Canvas>();
+  auto* img = E().CreateObject("Icon", root)->AddComponent<engine::Image>();
+  img->rectTransform().SetSizeDelta({100, 50});
+  std::string dump = engine::DumpCanvases(E());
+  EXPECT_NE(dump.find("Root [0.0, 0.0, 800.0, 600.0]"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("  Icon [350.0, 275.0, 100.0, 50.0] image"), std::string::npos) << dump;
 }
 
 }  // namespace

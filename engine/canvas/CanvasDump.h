@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+
+namespace engine {
+
+class Engine;
+
+// A readable tree of every root canvas: each UI object with its screen rectangle in pixels (x, y, width,
+// height; origin bottom left), its graphics and their text, so a headless run can be inspected.
+std::string DumpCanvases(Engine& engine);
+
+}  // namespace engine
