@@ -8,4 +8,7 @@
 class MessageManager : public GameModule {
  public:
   static std::shared_ptr<MessageManager> Instance();
+
+  // Creates and registers the client's 18 message handlers; a second start replaces each with a new one.
+  void OnStart() override;
 };
