@@ -15,3 +15,9 @@ pkg_check_modules(LIBPNG REQUIRED IMPORTED_TARGET libpng)
 pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
 find_package(ZLIB REQUIRED)
 find_package(Protobuf REQUIRED)
+
+# Lua 5.1 with JIT, and the Lua 5.1 module libraries linked into the script host (no second Lua core).
+pkg_check_modules(LUAJIT REQUIRED IMPORTED_TARGET luajit)
+find_library(LUA_CJSON_LIB NAMES lua5.1-cjson REQUIRED)
+find_library(LUA_LPEG_LIB NAMES lua5.1-lpeg REQUIRED)
+find_library(LUA_SOCKET_LIB NAMES lua5.1-socket REQUIRED)

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/script/LuaFunction.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+// One Lua state with the standard libraries, the binding layer's globals and our file searcher:
+//   print(...), Debug.Log/LogWarning/LogError(...)  write to the frame's log (print at log level)
+//   IsNull(v)                                        true for nil and for handles of destroyed objects
+//   Delegate(fn, self)                               a callback argument that calls fn(self, ...)
+//   require / DoFile                                 read through ScriptFileReader::Current()
+// After Start(), also the binding layer's script library: the beat events FrameBeat, LateBeat and
+// FixedBeat (event:Add(fn, self), event:Remove(fn, self)), the routine functions Routine.Start(fn, ...),
+// Routine.WaitSeconds(s), Routine.WaitFixedStep(), Routine.WaitEndOfFrame(), Routine.Yield() (one frame),
+// Routine.Stop(co), run on the routine host component, and the profiler module "ScriptProfiler".
+// Every run of script code is a protected call with a traceback; errors come out as ScriptError.
+class LuaState {
+ public:
+  LuaState();
+  ~LuaState();
+  LuaState(const LuaState&) = delete;
+  LuaState& operator=(const LuaState&) = delete;
+
+  // The state; null after Close.
+  lua_State* L() const { return L_; }
+  // The LuaState that `L` (or one of its threads) belongs to; null for a state we did not make.
+  static LuaState* From(lua_State* L);
+  // Shared with the references into this state.
+  const std::shared_ptr<script::detail::StateLink>& Link() const { return link_; }
+
+  // Runs the binding layer's script library (above). Throws ScriptError.
+  void Start();
+  // Runs `chunk` named `chunkName`. Throws ScriptError on a load or run error; nothing after Close.
+  void DoString(std::string_view chunk, const std::string& chunkName = "LuaState");
+  // Loads and runs the script `name` through the current file reader. Throws ScriptError (a missing file
+  // gives "cannot open <name>").
+  void DoFile(const std::string& name);
+  // require(name). Throws ScriptError.
+  void Require(const std::string& name);
+
+  // Pushes the function at a dotted global name ("Game.OnInitOK"); false, stack unchanged, when any part
+  // is missing or the value is not callable. The name's parts are cached until the state closes.
+  bool PushFunction(std::string_view dottedName);
+  // Calls a function by dotted name: nothing when it is missing (or the state is closed), else its
+  // results. Throws ScriptError when it raises an error.
+  template <class... A>
+  std::optional<LuaValues> Call(std::string_view dottedName, const A&... args) {
+    if (!L_) return std::nullopt;
+    int top = lua_gettop(L_);
+    if (!PushFunction(dottedName)) return std::nullopt;
+    int n = (0 + ... + script::Push(L_, args));
+    script::detail::ProtectedCall(L_, n, LUA_MULTRET);
+    return PopResults(top);
+  }
+  // Pops the values above `top` into an array.
+  LuaValues PopResults(int top);
+
+  // Full collection (released references first).
+  void CollectGarbage();
+  // Reclaims the references whose holders have dropped them.
+  void CollectReleased();
+
+  // The component the script routines run on; routines end when it is destroyed or the state closes.
+  void SetRoutineHost(Component* host);
+  Component* RoutineHost() const { return routineHost_.Get(); }
+  // Called by the looper once per fixed-step beat; Routine.WaitFixedStep resumes on the next one.
+  void CountFixedStep();
+  // Remembers a running script routine so that Close stops it.
+  void TrackRoutine(RoutineId id);
+
+  // Stops the script routines, closes the state and turns every reference into it empty. Idempotent.
+  void Close();
+
+ private:
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  void InstallGlobals();
+
+  lua_State* L_ = nullptr;
+  std::shared_ptr<script::detail::StateLink> link_;
+  std::unordered_map<std::string, std::vector<int>, NameHash, std::equal_to<>> nameCache_;
+  Ref<Component> routineHost_;
+  std::vector<RoutineId> routines_;
+};
+
+}  // namespace engine

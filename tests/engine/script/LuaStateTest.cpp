@@ -1,0 +1,206 @@
+#include "engine/core/Engine.h"
+#include "engine/script/NativeModules.h"
+#include "engine/script/ScriptFileReader.h"
+#include "engine/script/ScriptLooper.h"
+#include "engine/storage/Files.h"
+#include "tests/engine/script/ScriptFixture.h"
+#include "tests/support/TempDir.h"
+
+#include <gmock/gmock.h>
+
+using testing::HasSubstr;
+
+namespace {
+
+class LuaStateTest : public testing_support::ScriptFixture {};
+
+// A dotted name reaches nested functions; a missing one (at any level) is nothing, not an error.
+TEST_F(LuaStateTest, NamedCalls) {
+  Run("Game = { Sub = { Add = function(a, b) return a + b, 'two' end } }; NotTable = 5");
+  auto results = lua_.Call("Game.Sub.Add", 2, 3.5);
+  ASSERT_TRUE(results.has_value());
+  ASSERT_EQ(results->size(), 2u);
+  EXPECT_EQ(std::get<double>((*results)[0]), 5.5);
+  EXPECT_EQ(std::get<std::string>((*results)[1]), "two");
+  for (const char* missing : {"Nope.Add", "Game.Nope", "Game.Sub.Add.More", "NotTable.x", "NotTable"})
+    EXPECT_FALSE(lua_.Call(missing).has_value()) << missing;
+  EXPECT_EQ(lua_gettop(L()), 0);
+}
+
+// A named call that raises comes out as ScriptError with the traceback, and the stack stays balanced.
+TEST_F(LuaStateTest, NamedCallErrorsCarryTraceback) {
+  Run("M = {}; function M.Fail() error('named failure') end");
+  try {
+    lua_.Call("M.Fail");
+    ADD_FAILURE() << "no error";
+  } catch (const engine::ScriptError& e) {
+    EXPECT_THAT(e.what(), HasSubstr("named failure"));
+    EXPECT_THAT(e.what(), HasSubstr("stack traceback:"));
+  }
+  EXPECT_EQ(lua_gettop(L()), 0);
+}
+
+// print and the Debug table write to the frame's log at their levels.
+TEST_F(LuaStateTest, PrintAndDebugGoToTheLog) {
+  Run(R"(print("hello", 3, nil); Debug.Log("plain"); Debug.LogWarning("careful"); Debug.LogError("broken"))");
+  EXPECT_EQ(log_.Count(engine::LogLevel::Log, "hello\t3\tnil"), 1);
+  EXPECT_EQ(log_.Count(engine::LogLevel::Log, "plain"), 1);
+  EXPECT_EQ(log_.Count(engine::LogLevel::Warning, "careful"), 1);
+  EXPECT_EQ(log_.Count(engine::LogLevel::Error, "broken"), 1);
+}
+
+class LooseFiles : public LuaStateTest {
+ protected:
+  LooseFiles() {
+    auto reader = std::make_shared<engine::ScriptFileReader>();
+    reader->AddSearchPath(dir_.Path());
+    engine::ScriptFileReader::Install(reader);
+    engine::Files::WriteText(dir_.Path() + "/Base/Mod.lua", "Loaded = (Loaded or 0) + 1; return { v = 7 }");
+    engine::Files::WriteText(dir_.Path() + "/Main.lua", "MainRan = true");
+  }
+  ~LooseFiles() override { engine::ScriptFileReader::Install(nullptr); }
+  testing_support::TempDir dir_;
+};
+
+// require and DoFile read through the installed reader; a missing file reports "cannot open".
+TEST_F(LooseFiles, RequireAndDoFileUseTheReader) {
+  lua_.DoFile("Main.lua");
+  Run("a = require('Base.Mod').v; b = require('Base/Mod').v");
+  lua_.Require("Base.Mod");
+  EXPECT_EQ(Number("a"), 7);
+  EXPECT_EQ(Number("Loaded"), 2);  // "Base.Mod" and "Base/Mod" are two module names for one file
+  lua_getglobal(L(), "MainRan");
+  EXPECT_TRUE(lua_toboolean(L(), -1));
+  lua_pop(L(), 1);
+  try {
+    lua_.DoFile("Missing");
+    ADD_FAILURE();
+  } catch (const engine::ScriptError& e) {
+    EXPECT_STREQ(e.what(), "cannot open Missing");
+  }
+  EXPECT_THAT(RunError("require('Nope')"), HasSubstr("module 'Nope' not found"));
+}
+
+class Host : public engine::Component {};
+
+class Routines : public LuaStateTest {
+ protected:
+  Routines() {
+    host_ = E().CreateObject("LuaManager")->AddComponent<Host>();
+    lua_.SetRoutineHost(host_);
+    looper_ = host_->GetGameObject().AddComponent<engine::ScriptLooper>();
+    looper_->SetState(&lua_);
+  }
+  Host* host_;
+  engine::ScriptLooper* looper_;
+};
+
+// The routine functions wait on the engine's clock and frames; Stop ends a routine.
+TEST_F(Routines, WaitsAndStop) {
+  Run(R"(
+    log = {}
+    local function add(s) log[#log + 1] = s end
+    Routine.Start(function() add("a"); Routine.WaitSeconds(0.5); add("b"); Routine.Yield(); add("c") end)
+    Routine.Start(function() Routine.WaitEndOfFrame(); add("eof") end)
+    Routine.Start(function() Routine.WaitFixedStep(); add("fixed") end)
+    stopped = Routine.Start(function() Routine.WaitSeconds(0.1); add("never") end)
+    Routine.Stop(stopped)
+  )");
+  auto logText = [&] {
+    Run("text = table.concat(log, ',')");
+    return String("text");
+  };
+  EXPECT_EQ(logText(), "a");
+  Step(0.25);
+  EXPECT_EQ(logText(), "a,fixed,eof");
+  Step(0.25);
+  EXPECT_EQ(logText(), "a,fixed,eof,b");
+  Step(0.1);
+  EXPECT_EQ(logText(), "a,fixed,eof,b,c");
+}
+
+// An error inside a routine is logged with the traceback; the frame goes on.
+TEST_F(Routines, ErrorInRoutineIsLogged) {
+  Run("Routine.Start(function() Routine.Yield(); error('routine broke') end)");
+  Step();
+  EXPECT_EQ(log_.Count(engine::LogLevel::Error, "routine broke"), 1);
+  EXPECT_TRUE(log_.Contains("stack traceback:"));
+}
+
+// The beats: one fixed beat per whole 1/60 s of scaled time, then the frame beat with both deltas, then
+// the late beat; handlers with a table get it as self; removed handlers stop.
+TEST_F(Routines, BeatEvents) {
+  Run(R"(
+    fixed, frames, late, lastDt, lastUnscaled = 0, 0, 0, 0, 0
+    obj = {}
+    function obj:OnFrame(dt, unscaled) frames = frames + 1; lastDt = dt; lastUnscaled = unscaled; self.seen = true end
+    FrameBeat:Add(obj.OnFrame, obj)
+    FixedBeat:Add(function(dt) fixed = fixed + 1; fixedDt = dt end)
+    LateBeat:Add(function() late = late + 1 end)
+  )");
+  E().SetTimeScale(0.5);
+  Step(0.1);
+  EXPECT_EQ(Number("fixed"), 3);
+  EXPECT_EQ(Number("frames"), 1);
+  EXPECT_EQ(Number("late"), 1);
+  EXPECT_DOUBLE_EQ(Number("lastDt"), 0.05);
+  EXPECT_DOUBLE_EQ(Number("lastUnscaled"), 0.1);
+  EXPECT_DOUBLE_EQ(Number("fixedDt"), 1.0 / 60);
+  Run("FrameBeat:Remove(obj.OnFrame, obj)");
+  Step(0.1);
+  EXPECT_EQ(Number("frames"), 1);
+  EXPECT_EQ(Number("fixed"), 6);
+}
+
+// An error in a beat handler ends that hook, is logged, and the next frame runs normally.
+TEST_F(Routines, BeatErrorEndsOnlyThatFrame) {
+  Run("n = 0; FrameBeat:Add(function() n = n + 1; if n == 1 then error('beat broke') end end)");
+  Step();
+  Step();
+  EXPECT_EQ(Number("n"), 2);
+  EXPECT_EQ(log_.Count(engine::LogLevel::Error, "beat broke"), 1);
+}
+
+// The profiler module starts and stops at the script's request and counts calls.
+TEST_F(LuaStateTest, ProfilerModule) {
+  Run(R"(
+    local p = require("ScriptProfiler")
+    p:start()
+    local function work() return 1 end
+    for i = 1, 10 do work() end
+    p:stop()
+    report = p:report(5)
+  )");
+  EXPECT_THAT(String("report"), HasSubstr("work"));
+}
+
+class Modules : public LuaStateTest {
+ protected:
+  Modules() { engine::OpenNativeModules(L()); }
+};
+
+// Every native module opens under its name and works.
+TEST_F(Modules, OpenAndWork) {
+  Run(R"(
+    local cjson = require("cjson")
+    local safe = require("cjson.safe")
+    json = cjson.encode({ a = 1 })
+    safeBad = safe.decode("{") == nil
+    local lpeg = require("lpeg")
+    digits = lpeg.match(lpeg.C(lpeg.R("09")^1), "123abc")
+    band = require("bit").band(0xff, 0x0f)
+    local socket = require("socket.core")
+    hasTcp = type(socket.tcp) == "function"
+    for _, name in ipairs({ "pb", "sproto.core", "protobuf.c" }) do assert(type(require(name)) == "table", name) end
+  )");
+  EXPECT_EQ(String("json"), R"({"a":1})");
+  EXPECT_EQ(String("digits"), "123");
+  EXPECT_EQ(Number("band"), 15);
+  for (const char* flag : {"safeBad", "hasTcp"}) {
+    lua_getglobal(L(), flag);
+    EXPECT_TRUE(lua_toboolean(L(), -1)) << flag;
+    lua_pop(L(), 1);
+  }
+}
+
+}  // namespace
