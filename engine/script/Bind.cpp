@@ -295,13 +295,17 @@ void PushCallError(lua_State* L, const std::exception& e, bool argError) {
   }
 }
 
-void InstallBindingRuntime(lua_State* L) {
-  lua_pushlightuserdata(L, &kCacheKey);
+void NewWeakTable(lua_State* L, const char* mode) {
   lua_newtable(L);
   lua_createtable(L, 0, 1);
-  lua_pushliteral(L, "v");
+  lua_pushstring(L, mode);
   lua_setfield(L, -2, "__mode");
   lua_setmetatable(L, -2);
+}
+
+void InstallBindingRuntime(lua_State* L) {
+  lua_pushlightuserdata(L, &kCacheKey);
+  NewWeakTable(L, "v");
   lua_rawset(L, LUA_REGISTRYINDEX);
 
   // One closure each, shared by every class: Lua 5.1 compares userdata only when both sides have the same

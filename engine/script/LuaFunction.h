@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/script/Stack.h"
+#include "engine/script/detail/Guarded.h"
 
 #include <functional>
 #include <new>
@@ -123,16 +124,9 @@ struct Stack<std::function<R(A...)>> {
     }
   }
   static int CallHeld(lua_State* L) {
-    bool failed = false;
-    int results = 0;
-    try {
-      results = Invoke(L, *static_cast<F*>(lua_touserdata(L, lua_upvalueindex(1))), std::index_sequence_for<A...>{});
-    } catch (const std::exception& e) {
-      lua_pushstring(L, e.what());
-      failed = true;
-    }
-    if (failed) return lua_error(L);
-    return results;
+    return detail::Guarded(L, [L] {
+      return Invoke(L, *static_cast<F*>(lua_touserdata(L, lua_upvalueindex(1))), std::index_sequence_for<A...>{});
+    });
   }
 };
 

@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/script/ScriptFileReader.h"
+#include "engine/script/detail/Guarded.h"
 #include "engine/script/detail/Natives.h"
 
 #include <string>
@@ -64,15 +65,11 @@ int Searcher(lua_State* L) {
     lua_pushliteral(L, "\n\tno script file reader installed");
     return 1;
   }
-  bool failed = false;
   std::optional<std::string> bytes;
-  try {
+  script::detail::Guarded(L, [&] {
     bytes = reader->ReadFile(file);
-  } catch (const std::exception& e) {
-    lua_pushstring(L, e.what());
-    failed = true;
-  }
-  if (failed) return lua_error(L);
+    return 0;
+  });
   if (!bytes) {
     lua_pushfstring(L, "\n\tno file '%s'", file.c_str());
     return 1;

@@ -1,6 +1,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
 #include "engine/script/LuaState.h"
+#include "engine/script/detail/Guarded.h"
 #include "engine/script/detail/Natives.h"
 
 #include <string>
@@ -142,8 +143,11 @@ Routine WaitAndResume(std::shared_ptr<StateLink> link, LuaRef co, int kind, doub
   switch (kind) {
     case 1: co_await WaitSeconds(seconds); break;
     case 2: {
-      uint64_t seen = link->fixedSteps;
-      co_await WaitUntil([link, seen] { return !link->L || link->fixedSteps > seen; });
+      // A named awaiter: GCC 12 destroys captures of temporaries inside a co_await expression twice.
+      StateLink* raw = link.get();
+      uint64_t seen = raw->fixedSteps;
+      auto next = WaitUntil([raw, seen] { return !raw->L || raw->fixedSteps > seen; });
+      co_await next;
       break;
     }
     case 3: co_await EndOfFrame(); break;
@@ -160,15 +164,10 @@ Routine WaitAndResume(std::shared_ptr<StateLink> link, LuaRef co, int kind, doub
 int Resume(lua_State* L) {
   luaL_checktype(L, 1, LUA_TTHREAD);
   lua_State* co = lua_tothread(L, 1);
-  bool failed = false;
-  try {
+  return Guarded(L, [&] {
     ResumeThread(L, co, lua_gettop(L) - 1);
-  } catch (const std::exception& e) {
-    lua_pushstring(L, e.what());
-    failed = true;
-  }
-  if (failed) return lua_error(L);
-  return 0;
+    return 0;
+  });
 }
 
 int Schedule(lua_State* L) {
@@ -178,15 +177,11 @@ int Schedule(lua_State* L) {
   LuaState* state = LuaState::From(L);
   Component* host = state ? state->RoutineHost() : nullptr;
   if (!host) return luaL_error(L, "script routines have no host component");
-  bool failed = false;
   RoutineId id = 0;
-  try {
+  Guarded(L, [&] {
     id = host->StartRoutine(WaitAndResume(state->Link(), LuaRef(L, 1), kind, seconds));
-  } catch (const std::exception& e) {
-    lua_pushstring(L, e.what());
-    failed = true;
-  }
-  if (failed) return lua_error(L);
+    return 0;
+  });
   if (id == 0) return luaL_error(L, "script routine not started: its host is inactive");
   state->TrackRoutine(id);
   lua_pushlightuserdata(L, &kRoutineIdsKey);
@@ -222,11 +217,7 @@ const std::string& LibrarySource() {
 
 void PushRoutineNatives(lua_State* L) {
   lua_pushlightuserdata(L, &kRoutineIdsKey);
-  lua_newtable(L);
-  lua_createtable(L, 0, 1);
-  lua_pushliteral(L, "k");
-  lua_setfield(L, -2, "__mode");
-  lua_setmetatable(L, -2);
+  NewWeakTable(L, "k");
   lua_rawset(L, LUA_REGISTRYINDEX);
 
   lua_createtable(L, 0, 3);

@@ -69,6 +69,13 @@ bool IsObject(lua_State* L, int index, const ClassInfo* cls);
 template <class T, class Enable = void>
 struct Stack;
 
+// The string (or number, as text) at `i` and its length; throws ArgError for anything else.
+inline const char* CheckString(lua_State* L, int i, size_t& n) {
+  const char* s = lua_tolstring(L, i, &n);
+  if (!s) ThrowTypeError(L, i, "string");
+  return s;
+}
+
 template <class T>
 struct Stack<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
   static int Push(lua_State* L, T v) {
@@ -128,8 +135,7 @@ struct Stack<std::string> {
   static bool Is(lua_State* L, int i) { return lua_type(L, i) == LUA_TSTRING; }
   static std::string Get(lua_State* L, int i) {
     size_t n = 0;
-    const char* s = lua_tolstring(L, i, &n);
-    if (!s) ThrowTypeError(L, i, "string");
+    const char* s = CheckString(L, i, n);
     return std::string(s, n);
   }
 };
@@ -144,8 +150,7 @@ struct Stack<std::string_view> {
   static bool Is(lua_State* L, int i) { return lua_type(L, i) == LUA_TSTRING; }
   static std::string_view Get(lua_State* L, int i) {
     size_t n = 0;
-    const char* s = lua_tolstring(L, i, &n);
-    if (!s) ThrowTypeError(L, i, "string");
+    const char* s = CheckString(L, i, n);
     return std::string_view(s, n);
   }
 };
@@ -176,8 +181,7 @@ struct Stack<Bytes> {
   static bool Is(lua_State* L, int i) { return lua_type(L, i) == LUA_TSTRING; }
   static Bytes Get(lua_State* L, int i) {
     size_t n = 0;
-    const char* s = lua_tolstring(L, i, &n);
-    if (!s) ThrowTypeError(L, i, "string");
+    const char* s = CheckString(L, i, n);
     return Bytes(reinterpret_cast<const uint8_t*>(s), reinterpret_cast<const uint8_t*>(s) + n);
   }
 };
