@@ -1,5 +1,6 @@
 #include "services/StringConst.h"
 
+#include "engine/assets/Resources.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
@@ -164,13 +165,12 @@ void StringConst::ResolveLanguage() {
   State& s = S();
   std::string saved = s.hooks.savedLanguage ? s.hooks.savedLanguage() : std::string();
   s.m_NowLanguage = saved;
-  std::optional<std::string> resource =
-      s.hooks.loadBuiltInText ? s.hooks.loadBuiltInText(CSLanguageTypeFileName) : std::nullopt;
+  auto* resource = engine::Resources::Load<engine::TextAsset>(CSLanguageTypeFileName, engine::AssetType::Text);
   if (!resource) {
     engine::LogError("[StringConst] the built-in resource {} is missing", CSLanguageTypeFileName);
     return;
   }
-  s.m_CSLanguageTypeStr = Trim(*resource);
+  s.m_CSLanguageTypeStr = Trim(resource->text());
   // An empty text has no languages at all, not one empty one.
   std::vector<std::string> list;
   if (!s.m_CSLanguageTypeStr.empty()) list = Split(s.m_CSLanguageTypeStr, ';');

@@ -12,12 +12,10 @@
 // until Reset.
 class StringConst {
  public:
-  // What the choice reads from other subsystems; app/ installs them. Unset hooks read as empty or missing.
+  // What the choice reads from other subsystems; app/ installs them. Unset hooks read as empty.
   struct Hooks {
     // The player's saved language name (the bundle loader's), empty when none.
     std::function<std::string()> savedLanguage;
-    // A text resource built into the application package ("CSLangType"); nullopt when missing.
-    std::function<std::optional<std::string>(std::string_view name)> loadBuiltInText;
   };
   static void SetHooks(Hooks hooks);
 
@@ -27,7 +25,8 @@ class StringConst {
   // The text of `id` in the current language (English for a language without texts); nullopt for an id
   // the table lacks.
   static std::optional<std::string> GetText(int id);
-  // The current launcher language, chosen first when still empty (it stays empty without "CSLangType").
+  // The current launcher language, chosen first when still empty. The build's list is the package's built-in
+  // text resource "CSLangType"; without it the language stays the saved one (or empty).
   static std::string GetNowLanguage();
   // The build's languages; null before the language was chosen.
   static const std::vector<std::string>* CSLanguageTypeList();

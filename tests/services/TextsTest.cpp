@@ -2,7 +2,10 @@
 #include "services/LanguageService.h"
 #include "services/StringConst.h"
 
+#include "engine/assets/Resources.h"
+#include "engine/storage/Files.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -21,11 +24,13 @@ class TextsTest : public testing_support::EngineFixture {
     E().App().systemLanguage = std::move(system);
     StringConst::Hooks hooks;
     hooks.savedLanguage = [saved] { return saved; };
-    hooks.loadBuiltInText = [languages](std::string_view name) {
-      return name == "CSLangType" ? languages : std::nullopt;
-    };
     StringConst::SetHooks(hooks);
+    engine::Files::Delete(dir_.File("CSLangType.txt"));
+    if (languages) engine::Files::WriteText(dir_.File("CSLangType.txt"), *languages);
+    engine::Resources::UnloadAll();
+    engine::Resources::SetRoot(dir_.Path());
   }
+  testing_support::TempDir dir_;
 };
 
 // The launcher language: saved one first, then the device's, confirmed against the build's list.
