@@ -12,6 +12,9 @@
 #include "net/SDKManager.h"
 #include "scene/CameraModule.h"
 #include "services/AudioManager.h"
+#include "services/DeviceTool.h"
+#include "services/LanguageService.h"
+#include "services/StringConst.h"
 #include "services/SDKPushXG.h"
 #include "services/VoskShareManager.h"
 #include "services/WordFilter.h"
@@ -44,6 +47,10 @@ void GameWiring::ReleaseWordFilter() { WordFilter::Instance().Release(); }
 void GameWiring::ResetCameraModule(GameModule& cameraModule) {
   if (auto* camera = dynamic_cast<CameraModule*>(&cameraModule)) camera->ResetModule();
 }
+
+void GameWiring::ClearTextTables() { LanguageService::Clear(); }
+void GameWiring::ResetLauncherTexts() { StringConst::Reset(); }
+void GameWiring::KeepResolution() { DeviceTool::KeepResolution(); }
 
 bool GameWiring::IsLogoutSucc() { return SDKManager::isLogoutSucc; }
 bool GameWiring::IsSwitchAcc() { return SDKManager::isSwitchAcc; }

@@ -12,6 +12,9 @@ class GameWiring : public NeighbourServices {
   void InitializeWordFilter() override;
   void ResetCameraModule(GameModule& cameraModule) override;
   void ReleaseWordFilter() override;
+  void ClearTextTables() override;
+  void ResetLauncherTexts() override;
+  void KeepResolution() override;
 
   bool IsLogoutSucc() override;
   bool IsSwitchAcc() override;

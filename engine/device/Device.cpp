@@ -1,0 +1,67 @@
+#include "engine/device/Device.h"
+
+#include <malloc.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace engine {
+namespace {
+
+int ReadMemTotalMb() {
+  std::ifstream in("/proc/meminfo");
+  std::string key;
+  uint64_t kb = 0;
+  while (in >> key >> kb) {
+    if (key == "MemTotal:") return static_cast<int>(kb / 1024);
+    in.ignore(256, '\n');
+  }
+  return 0;
+}
+
+std::string ReadFirstLine(const char* path) {
+  std::ifstream in(path);
+  std::string line;
+  std::getline(in, line);
+  return line;
+}
+
+DeviceInfo ReadInfo() {
+  DeviceInfo info;
+  info.systemMemorySize = ReadMemTotalMb();
+  info.deviceModel = ReadFirstLine("/sys/devices/virtual/dmi/id/product_name");
+  if (info.deviceModel.empty()) info.deviceModel = "Linux desktop";
+  info.graphicsDeviceName = "Null Device";
+  return info;
+}
+
+bool g_profiler = false;
+
+}  // namespace
+
+DeviceInfo& Device::Info() {
+  static DeviceInfo info = ReadInfo();
+  return info;
+}
+
+QualitySettings& Device::Quality() {
+  static QualitySettings quality;
+  return quality;
+}
+
+MemoryFigures Device::Memory() {
+  MemoryFigures figures;
+  std::ifstream statm("/proc/self/statm");
+  uint64_t size = 0, resident = 0;
+  if (statm >> size >> resident) figures.totalReserved = resident * static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
+  struct mallinfo2 heap = mallinfo2();
+  figures.totalAllocated = heap.uordblks + heap.hblkhd;
+  return figures;
+}
+
+bool Device::ProfilerEnabled() { return g_profiler; }
+
+void Device::SetProfilerEnabled(bool enabled) { g_profiler = enabled; }
+
+}  // namespace engine
