@@ -18,6 +18,8 @@ class TextsTest : public testing_support::EngineFixture {
     StringConst::Reset();
     LanguageService::Clear();
     ConfigSource::SetLoaders(nullptr, nullptr);
+    // Loaded resources are objects: they go before the engine's object table does at exit.
+    engine::Resources::UnloadAll();
   }
   void Launcher(std::string saved, std::optional<std::string> languages, std::string system) {
     StringConst::Reset();
