@@ -11,6 +11,7 @@
 #include "net/RoleController.h"
 #include "net/SDKManager.h"
 #include "scene/CameraModule.h"
+#include "scene/OrvoActorCtrl.h"
 #include "services/AudioManager.h"
 #include "services/DeviceTool.h"
 #include "services/LanguageService.h"
@@ -71,3 +72,14 @@ void GameWiring::JumpToCheckUpdate() {
 }
 
 bool GameWiring::IsBattlePaused() { return OrvoBattleEngine::IsPause; }
+engine::GameObject* GameWiring::GetActorRoot() { return OrvoBattleEngine::GetActorRoot(); }
+engine::GameObject* GameWiring::GetSkillRoot() { return OrvoBattleEngine::GetSkillRoot(); }
+
+GameBase::PoolCtrl* GameWiring::AttachActor(engine::GameObject* instance, int formationId, int forceId,
+                                            std::function<bool(engine::GameObject*)> release) {
+  auto* actor = instance->GetComponent<OrvoActorCtrl>();
+  if (!actor) actor = instance->AddComponent<OrvoActorCtrl>();
+  actor->SetReleaseFunc(std::move(release));
+  actor->Initialize(formationId, forceId);
+  return actor;
+}

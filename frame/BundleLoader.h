@@ -2,8 +2,12 @@
 
 #include "engine/assets/Asset.h"
 
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 // What the frame asks of the asset-bundle loader (built above the frame, in delivery/). app/ installs the
 // real one; until then every read finds nothing.
@@ -20,4 +24,30 @@ class BundleLoader {
   }
   // Drops one holder of a loaded bundle; a bundle that is not loaded is ignored.
   virtual void ReleaseResource(const std::string& /*bundleName*/, const std::string& /*referenceKey*/) {}
+
+  // True once the loader itself exists (its own initialisation has run).
+  virtual bool Exists() { return false; }
+  // Loads the template `name` from the bundle of that name (dependencies first), held under
+  // `referenceKey` or, when empty, under the loader's counted root key; calls back once on the main thread,
+  // with null when the load failed.
+  virtual void LoadPrefabAsync(const std::string& /*name*/, std::function<void(engine::GameObjectTemplate*)> callback,
+                               const std::string& /*referenceKey*/) {
+    if (callback) callback(nullptr);
+  }
+  // The file "Config/" + name + ext from the loaded config bundles; none when missing.
+  virtual std::optional<std::vector<uint8_t>> LoadConfigBytes(const std::string& /*name*/, const std::string& /*ext*/) {
+    return std::nullopt;
+  }
+  // The same read through the loader's text path.
+  virtual std::optional<std::string> LoadConfigString(const std::string& /*name*/, const std::string& /*ext*/) {
+    return std::nullopt;
+  }
+  // The script file `name` + ".lua"; none when missing.
+  virtual std::optional<std::vector<uint8_t>> LoadLua(const std::string& /*name*/) { return std::nullopt; }
+  // The first active variant name.
+  virtual std::string ConfigVariantName() { return {}; }
+  // True while any bundle or asset load is queued or running.
+  virtual bool IsLoadingAB() { return false; }
+  // While loads run, keeps `callback` as the single load-finished listener and returns true.
+  virtual bool CheckAndListenLoadFinish(std::function<void()> /*callback*/) { return false; }
 };

@@ -12,7 +12,8 @@ namespace GameBase {
 
 // One pool: a template, a first-in first-out queue of free instances and every instance it made. An
 // instance is free (queued, inactive, under the parent), in use, or destroyed (listed until ClearAll).
-class GameObjectPool {
+// Handles to a pool turn empty when the last holder drops it.
+class GameObjectPool : public engine::Object {
  public:
   using InitializeFunc = std::function<void(engine::GameObject*)>;
   using Excute = std::function<void(engine::GameObject*)>;

@@ -7,6 +7,12 @@
 #include <string_view>
 
 class GameModule;
+namespace engine {
+class GameObject;
+}
+namespace GameBase {
+class PoolCtrl;
+}
 
 // What the frame's start-up and game manager call on the subsystems built above the frame (services, ui,
 // delivery, net, scene, battle). The frame cannot include those folders, so app/ installs an
@@ -53,6 +59,23 @@ class NeighbourServices {
   virtual void InitializeSDK() {}             // SDKManager.Initialize()
   virtual bool IsInGame() { return false; }   // LoginManager.IsInGame()
   virtual void Logout() {}                    // LoginManager.Logout()
+
+  // The base load of the resource layer: BundleLoadManager.ABLoadMgrInit(done), then
+  // UIManager.LoadUIConfig. `done` runs once when the bundles are ready; the do-nothing one runs it at once.
+  virtual void StartBaseLoad(std::function<void()> done) {
+    if (done) done();
+  }
+  // The battle stage's "ActorRoot" and "SkillRoot" (OrvoBattleEngine.GetActorRoot / GetSkillRoot).
+  virtual engine::GameObject* GetActorRoot() { return nullptr; }
+  virtual engine::GameObject* GetSkillRoot() { return nullptr; }
+  // AssetBundleModule.InitializeTimeLineSync: preloads the timeline commands of a new pooled instance.
+  virtual void InitializeTimeLineSync(engine::GameObject* /*instance*/) {}
+  // The battle actor of a pooled instance (its OrvoActorCtrl, added when missing), given back through
+  // `release` and initialised with the formation and force ids; null when there are no actors here.
+  virtual GameBase::PoolCtrl* AttachActor(engine::GameObject* /*instance*/, int /*formationId*/, int /*forceId*/,
+                                          std::function<bool(engine::GameObject*)> /*release*/) {
+    return nullptr;
+  }
 
   // OrvoBattleEngine.IsPause: the battle stage is paused (pooled objects may freeze their timed release).
   virtual bool IsBattlePaused() { return false; }

@@ -1,0 +1,240 @@
+#include "engine/assets/Resources.h"
+#include "engine/storage/Files.h"
+#include "frame/BundleLoader.h"
+#include "frame/PoolCtrl.h"
+#include "frame/PoolModule.h"
+#include "frame/ResourceManager.h"
+#include "tests/support/FrameFixture.h"
+#include "tests/support/TempDir.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+using engine::GameObject;
+
+// Answers template loads when the test says so, and records every bundle reference given back.
+class QueuedBundles : public BundleLoader {
+ public:
+  std::map<std::string, std::shared_ptr<engine::GameObjectTemplate>> templates;
+  std::map<std::string, std::string> configs;
+  std::vector<std::pair<std::string, std::function<void(engine::GameObjectTemplate*)>>> pending;
+  std::vector<std::string> released;
+
+  bool Exists() override { return true; }
+  engine::GameObjectTemplate* LoadPrefabSync(const std::string& name, const std::string&) override {
+    auto it = templates.find(name);
+    return it == templates.end() ? nullptr : it->second.get();
+  }
+  void LoadPrefabAsync(const std::string& name, std::function<void(engine::GameObjectTemplate*)> cb,
+                       const std::string&) override {
+    pending.emplace_back(name, std::move(cb));
+  }
+  void ReleaseResource(const std::string& name, const std::string& key) override {
+    released.push_back(name + (key.empty() ? "" : " " + key));
+  }
+  std::optional<std::vector<uint8_t>> LoadConfigBytes(const std::string& name, const std::string& ext) override {
+    auto it = configs.find(name + ext);
+    if (it == configs.end()) return std::nullopt;
+    return std::vector<uint8_t>(it->second.begin(), it->second.end());
+  }
+  std::optional<std::string> LoadConfigString(const std::string& name, const std::string& ext) override {
+    auto it = configs.find(name + ext);
+    if (it == configs.end()) return std::nullopt;
+    return it->second;
+  }
+  void AnswerAll() {
+    auto answers = std::move(pending);
+    pending.clear();
+    for (auto& [name, cb] : answers) cb(LoadPrefabSync(name, ""));
+  }
+};
+
+class ResourceManagerTest : public testing_support::FrameFixture {
+ protected:
+  void SetUp() override {
+    auto owned = std::make_unique<QueuedBundles>();
+    bundles_ = owned.get();
+    BundleLoader::Install(std::move(owned));
+    ResourceManager::Reset();
+    StartFrame();
+    for (const char* name : {"X", "A", "B", "UI_Bag_Panel", "hero"})
+      bundles_->templates[name] = std::make_shared<engine::GameObjectTemplate>(name, nlohmann::json{{"name", name}});
+  }
+  void TearDown() override { BundleLoader::Install(nullptr); }
+  GameBase::PoolModule& Pools() { return dynamic_cast<GameBase::PoolModule&>(gm_->GetGameModule("PoolModule")); }
+
+  QueuedBundles* bundles_ = nullptr;
+};
+
+// Several loads of one name share one bundle reference; the last release gives it back once.
+TEST_F(ResourceManagerTest, PreloadCountsShareOneReference) {
+  int answers = 0;
+  EXPECT_EQ(ResourceManager::LoadPrefabAsync("X", [&](engine::Object* o) { answers += o != nullptr; }), 1);
+  EXPECT_EQ(ResourceManager::LoadPrefabAsync("X", [&](engine::Object* o) { answers += o != nullptr; }), 2);
+  bundles_->AnswerAll();
+  EXPECT_EQ(answers, 2);
+  ResourceManager::ReleaseResource("X");
+  EXPECT_EQ(ResourceManager::PreloadDict().at("X").count, 1);
+  EXPECT_TRUE(bundles_->released.empty());
+  ResourceManager::ReleaseResource("X");
+  EXPECT_EQ(ResourceManager::PreloadDict().count("X"), 0u);
+  EXPECT_THAT(bundles_->released, testing::ElementsAre("X"));
+  ResourceManager::ReleaseResource("X");
+  EXPECT_EQ(log_.Count(engine::LogLevel::Error, "[ReleaseResource]not preload this assetbundle:X"), 1);
+}
+
+TEST_F(ResourceManagerTest, PanelsAreNotCounted) {
+  ResourceManager::LoadPrefabAsync("UI_Bag_Panel", nullptr);
+  EXPECT_TRUE(ResourceManager::PreloadDict().empty());
+  ResourceManager::ReleaseResource("UI_Bag_Panel");
+  EXPECT_THAT(bundles_->released, testing::ElementsAre("UI_Bag_Panel"));
+  EXPECT_EQ(log_.Count(engine::LogLevel::Error), 0);
+}
+
+// A cancelled counted load gives its preload reference back exactly once when its answer arrives.
+TEST_F(ResourceManagerTest, CancelledLoadGivesItsReferenceBackOnce) {
+  bool called = false;
+  int id = ResourceManager::LoadPrefabAsync("X", [&](engine::Object*) { called = true; });
+  ResourceManager::CloseCallBack(id);
+  EXPECT_TRUE(bundles_->released.empty());
+  bundles_->AnswerAll();
+  EXPECT_FALSE(called);
+  EXPECT_EQ(ResourceManager::PreloadDict().count("X"), 0u);
+  EXPECT_THAT(bundles_->released, testing::ElementsAre("X"));
+
+  // With another user of the name, the bundle stays until that user releases too.
+  ResourceManager::LoadPrefabAsync("X", nullptr);
+  int second = ResourceManager::LoadPrefabAsync("X", nullptr);
+  ResourceManager::CloseCallBack(second);
+  bundles_->AnswerAll();
+  EXPECT_EQ(ResourceManager::PreloadDict().at("X").count, 1);
+  EXPECT_EQ(bundles_->released.size(), 1u);
+  ResourceManager::ReleaseResource("X");
+  EXPECT_EQ(bundles_->released.size(), 2u);
+}
+
+TEST_F(ResourceManagerTest, PooledLoadAndItsRelease) {
+  GameBase::GameObjectPool* pool = nullptr;
+  ResourceManager::LoadPrefabAsyncAndCreatePool("A", [&](engine::Object* o) {
+    pool = dynamic_cast<GameBase::GameObjectPool*>(o);
+  });
+  bundles_->AnswerAll();
+  ASSERT_NE(pool, nullptr);
+  EXPECT_EQ(pool->GetAllCount(), 1);
+  EXPECT_TRUE(Pools().CheckPoolExist("A"));
+  ResourceManager::ReleaseResource("A");
+  EXPECT_FALSE(Pools().CheckPoolExist("A"));
+  EXPECT_THAT(bundles_->released, testing::ElementsAre("A _Pool", "A"));
+}
+
+TEST_F(ResourceManagerTest, ClearPoolByListReleasesOnlyPooledNames) {
+  ResourceManager::LoadPrefabAsyncAndCreatePool("A", nullptr);
+  ResourceManager::LoadPrefabAsync("B", nullptr);
+  bundles_->AnswerAll();
+  ResourceManager::GetInst()->ClearPoolByList({"A", "B"});
+  EXPECT_EQ(ResourceManager::PreloadDict().count("A"), 0u);
+  EXPECT_EQ(ResourceManager::PreloadDict().count("B"), 1u);
+}
+
+TEST_F(ResourceManagerTest, RequestIdsRestartAfterReset) {
+  ResourceManager::LoadPrefabAsync("X", nullptr);
+  ResourceManager::Reset();
+  EXPECT_EQ(ResourceManager::LoadPrefabAsync("X", nullptr), 1);
+}
+
+struct Actors : testing_support::RecordingNeighbours {
+  struct Actor : GameBase::PoolCtrl {
+    int formation = 0, force = 0;
+  };
+  GameBase::PoolCtrl* AttachActor(GameObject* instance, int formation, int force,
+                                  std::function<bool(GameObject*)> release) override {
+    auto* actor = instance->AddComponent<Actor>();
+    actor->SetReleaseFunc(std::move(release));
+    actor->Initialize(false);
+    actor->formation = formation;
+    actor->force = force;
+    return actor;
+  }
+};
+
+TEST_F(ResourceManagerTest, AsyncActorSpawns) {
+  NeighbourServices::Install(std::make_unique<Actors>());
+  Actors::Actor* actor = nullptr;
+  int calls = 0;
+  ResourceManager::LoadPrefabAsyncAndCreateActorCtrl(3, 2, 1, 0, 5, 1, 0, "hero", 150, [&](engine::Object* o) {
+    ++calls;
+    actor = dynamic_cast<Actors::Actor*>(o);
+  });
+  bundles_->AnswerAll();
+  ASSERT_NE(actor, nullptr);
+  EXPECT_EQ(actor->formation, 3);
+  EXPECT_EQ(actor->GetTransform().LocalScale().x, 1.5f);
+  EXPECT_EQ(actor->GetTransform().Position(), engine::Vector3(1, 0, 5));
+  actor->Release();
+  EXPECT_EQ(Pools().GetPool("hero")->GetAvailableCount(), 1);
+
+  // A template that fails to load still answers, with nothing.
+  ResourceManager::LoadPrefabAsyncAndCreateActorCtrl(0, 0, 0, 0, 0, 0, 1, "ghost", 100, [&](engine::Object* o) {
+    ++calls;
+    EXPECT_EQ(o, nullptr);
+  });
+  bundles_->AnswerAll();
+  EXPECT_EQ(calls, 2);
+  EXPECT_EQ(log_.Count(engine::LogLevel::Error, "CreateActor:kPool == null"), 1);
+}
+
+TEST_F(ResourceManagerTest, SyncActorSpawnWithoutAPool) {
+  NeighbourServices::Install(std::make_unique<Actors>());
+  EXPECT_NE(ResourceManager::LoadPrefabSyncAndCreateActorCtrl(0, 0, 0, 0, 0, 0, 1, "hero", 100), nullptr);
+  EXPECT_EQ(log_.Count(engine::LogLevel::Error, "[LoadPrefabSyncAndCreateActorCtrl]pool not exist:hero"), 1);
+  EXPECT_EQ(ResourceManager::LoadPrefabSyncAndCreateActorCtrl(0, 0, 0, 0, 0, 0, 1, "ghost", 100), nullptr);
+  EXPECT_EQ(log_.Count(engine::LogLevel::Error, "CreateActor:kPool == null"), 1);
+}
+
+// A second base load while one runs is dropped; the first callback runs once the bundles are ready.
+TEST_F(ResourceManagerTest, BaseLoadRunsOnce) {
+  struct Slow : testing_support::RecordingNeighbours {
+    std::function<void()> done;
+    void StartBaseLoad(std::function<void()> d) override { done = std::move(d); }
+  };
+  auto owned = std::make_unique<Slow>();
+  Slow* slow = owned.get();
+  NeighbourServices::Install(std::move(owned));
+  ResourceManager* rm = ResourceManager::GetInst();
+  EXPECT_EQ(rm, ResourceManager::GetInst());
+  EXPECT_EQ(rm->GetGameObject().Name(), "_ResourceManager");
+  int first = 0, second = 0;
+  rm->LoadResource([&] { ++first; });
+  rm->LoadResource([&] { ++second; });
+  EXPECT_TRUE(rm->ResourceLoading());
+  slow->done();
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(second, 0);
+  EXPECT_TRUE(rm->ResourceLoadOk());
+  rm->LoadResource([&] { ++second; });
+  EXPECT_EQ(second, 1);
+}
+
+TEST_F(ResourceManagerTest, ConfigReads) {
+  bundles_->configs["ui/AudioConfig.json"] = "{\"id\":[1]}";
+  EXPECT_EQ(ResourceManager::LoadMultiVersionConfig("ui/AudioConfig"), "{\"id\":[1]}");
+  EXPECT_EQ(ResourceManager::LoadConfig("ui/AudioConfig"), "{\"id\":[1]}");
+  EXPECT_EQ(ResourceManager::GetConfigFileMD5("ui/AudioConfig").size(), 32u);
+  EXPECT_FALSE(ResourceManager::LoadMultiLngConfig("nope"));
+  EXPECT_EQ(log_.Count(engine::LogLevel::Error), 0);
+  EXPECT_FALSE(ResourceManager::LoadMultiVersionConfig("nope"));
+  EXPECT_EQ(log_.Count(engine::LogLevel::Error, "LoadMultiVersionConfigBytes找不到配置：nope"), 1);
+}
+
+// The built-in version text is read once, trimmed; its fourth part is the last version.
+TEST_F(ResourceManagerTest, BundleVersionText) {
+  testing_support::TempDir dir;
+  ASSERT_TRUE(engine::Files::WriteText(dir.File("BundleVer.txt"), "1.2.3.45\n"));
+  engine::Resources::SetRoot(dir.Path());
+  EXPECT_EQ(ResourceManager::GetResourceSaveVersion(), "1.2.3.45");
+  EXPECT_EQ(ResourceManager::GetResourceSaveLastVersion(), "45");
+  engine::Resources::SetRoot("");
+}
+
+}  // namespace
