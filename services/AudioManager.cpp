@@ -446,7 +446,8 @@ void AudioManager::RemoveSceneListeners() {
   };
   for (engine::GameObject* root : scene->RootObjects())
     for (engine::AudioListener* listener : root->GetComponentsInChildren<engine::AudioListener>()) disable(listener);
-  if (engine::Camera* camera = engine::Camera::main()) disable(camera->GetGameObject().GetComponent<engine::AudioListener>());
+  if (engine::Camera* camera = engine::Camera::main())
+    disable(camera->GetGameObject().GetComponent<engine::AudioListener>());
 }
 
 void AudioManager::OnDestroy() {

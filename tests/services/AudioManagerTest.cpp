@@ -1,22 +1,27 @@
-#include "engine/audio/AudioClip.h"
-#include "engine/audio/AudioListener.h"
-#include "engine/audio/AudioSource.h"
-#include "engine/audio/AudioSystem.h"
-#include "engine/core/Engine.h"
-#include "engine/world/Camera.h"
-#include "services/AudioAssets.h"
-#include "services/AudioManager.h"
-#include "services/ConfigSource.h"
-#include "tests/support/EngineFixture.h"
-#include "tests/support/SoundLevel.h"
-#include "tests/support/TempDir.h"
-#include "tests/support/ToneClip.h"
-
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/canvas/Selectable.h"
+#include "engine/core/Engine.h"
+#include "engine/world/Camera.h"
+#include "frame/AppFacade.h"
+#include "frame/ManagerName.h"
+#include "services/AudioAssets.h"
+#include "services/AudioCtrl.h"
+#include "services/AudioManager.h"
+#include "services/ConfigSource.h"
+#include "services/PlaySoundID.h"
+#include "tests/support/EngineFixture.h"
+#include "tests/support/SoundLevel.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/ToneClip.h"
 
 namespace {
 
@@ -506,6 +511,85 @@ TEST_F(AudioManagerTest, UnreadableConfigFailsInit) {
   EXPECT_FALSE(mgr_->Init());
   EXPECT_EQ(log_.Count(LogLevel::Error, "[AudioManager.Init]"), 4);
   EXPECT_EQ(mgr_->GetGameObject().ChildCount(), 0u);
+}
+
+// Guards against voices indexed under the wrong slot: names compared in lower case, the base name from
+// the first clip (even one without the prefix, which is itself never indexed), a repeated slot reported.
+TEST_F(AudioManagerTest, VoicesAreIndexedByName) {
+  struct Case {
+    std::vector<const char*> clips;
+    std::map<VoiceType, const char*> slots;
+    int warnings;
+  } cases[] = {
+      {{"Vo_Pet12_Die", "vo_pet12_skill_01"},
+       {{VoiceType::Die, "Vo_Pet12_Die"}, {VoiceType::Skill1, "vo_pet12_skill_01"}},
+       0},
+      {{"pet3_idle_01", "vo_pet3_idle_01", "vo_other_die"}, {{VoiceType::Idle1, "vo_pet3_idle_01"}}, 0},
+      {{"vo_a_die", "VO_A_DIE", "vo_a_skill_10"},
+       {{VoiceType::Die, "vo_a_die"}, {VoiceType::Skill10, "vo_a_skill_10"}},
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.clips.front());
+    log_.Clear();
+    auto* ctrl = E().CreateObject("model")->AddComponent<AudioCtrl>();
+    ctrl->Clips.push_back(nullptr);
+    for (const char* name : c.clips) ctrl->Clips.push_back(Silence(name, 0.1));
+    ctrl->InitAudio();
+    for (int v = 1; v <= 15; ++v) {
+      auto voice = static_cast<VoiceType>(v);
+      auto clip = ctrl->GetClip(voice, true);
+      auto expected = c.slots.find(voice);
+      EXPECT_EQ(clip ? clip->Name() : "", expected == c.slots.end() ? "" : expected->second) << VoiceTypeName(voice);
+    }
+    EXPECT_EQ(log_.Count(LogLevel::Warning), c.warnings);
+  }
+}
+
+// Guards against voices that play outside the manager's skill volume, or miss silently.
+TEST_F(AudioManagerTest, VoicesPlayAsSkillSounds) {
+  InitWithVolumes(1, 0.5f);
+  AppFacade::Instance().AddManager<AudioManager>(ManagerName::AudioMgr);
+  mgr_->SetSkillVolume(0.8f);
+  auto* ctrl = E().CreateObject("model")->AddComponent<AudioCtrl>();
+  ctrl->Clips = {ToneClip("vo_pet1_die", 0.5)};
+  ctrl->InitAudio();
+  AudioSource* s = ctrl->Play(VoiceType::Die);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(mgr_->Info(s)->Type, SoundType::Skill);
+  EXPECT_FLOAT_EQ(s->Volume(), 0.4f);
+  EXPECT_TRUE(s->IsPlaying());
+
+  EXPECT_EQ(ctrl->Play(VoiceType::None), nullptr);
+  EXPECT_EQ(log_.Count(LogLevel::Warning), 0);
+  EXPECT_EQ(ctrl->Play(VoiceType::Skill3), nullptr);
+  EXPECT_EQ(log_.Count(LogLevel::Warning, "找不到声音内容：Skill3"), 1);
+  EXPECT_EQ(ctrl->Play(VoiceType::Skill3, {}, false, nullptr, true), nullptr);
+  EXPECT_EQ(log_.Count(LogLevel::Warning), 1);
+}
+
+// Guards against click sounds missing on buttons or on a toggle's way back off.
+TEST_F(AudioManagerTest, PlaySoundIdGivesControlsTheirClick) {
+  InitWithVolumes();
+  AppFacade::Instance().AddManager<AudioManager>(ManagerName::AudioMgr);
+  engine::GameObject* buttonObject = E().CreateObject("ok");
+  auto* button = buttonObject->AddComponent<engine::Button>();
+  buttonObject->AddComponent<PlaySoundID>();
+  engine::GameObject* toggleObject = E().CreateObject("tab");
+  auto* toggle = toggleObject->AddComponent<engine::Toggle>();
+  toggleObject->AddComponent<PlaySoundID>()->soundID = kLooping;
+  E().CreateObject("plain")->AddComponent<PlaySoundID>();
+  Step();
+
+  button->onClick.Invoke();
+  ASSERT_EQ(mgr_->ActiveCount(), 1u);
+  toggle->SetIsOn(true);
+  toggle->SetIsOn(false);
+  EXPECT_EQ(mgr_->ActiveCount(), 3u);
+  std::multiset<int> ids;
+  for (auto* s : E().FindObjectsOfType<AudioSource>())
+    if (const auto* info = mgr_->Info(s)) ids.insert(info->Id);
+  EXPECT_EQ(ids, (std::multiset<int>{kClick, kLooping, kLooping}));
 }
 
 }  // namespace
