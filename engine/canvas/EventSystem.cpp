@@ -5,6 +5,7 @@
 #include "engine/canvas/RectTransform.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
 #include "engine/world/Camera.h"
 
 #include <algorithm>
@@ -30,33 +31,35 @@ struct Walk {
   bool ignoreReversed;
 };
 
+void Hit(const Graphic& g, GameObject* o, const Vector3& forward, Walk& w) {
+  const RectTransform& rt = g.rectTransform();
+  RaycastResult r;
+  r.gameObject = o;
+  r.module = w.module;
+  r.depth = g.depth();
+  r.sortingLayer = w.canvas->sortingLayerID();
+  r.sortingOrder = w.canvas->SortingCanvas().sortingOrder;
+  r.screenPosition = w.point;
+  RectTransform::ScreenPointToWorldPointInRectangle(rt, w.point, w.cam, r.worldPosition);
+  if (w.cam) {
+    r.distance = glm::dot(r.worldPosition - w.cam->GetTransform().Position(), forward);
+    if (r.distance < 0) return;
+  }
+  w.results->push_back(r);
+}
+
 void Visit(GameObject* o, Walk& w, bool isRoot) {
   if (!o->ActiveInHierarchy()) return;
   if (!isRoot)
     if (auto* nested = o->GetComponent<Canvas>(); nested && nested->Enabled()) return;  // its own raycaster's
-  for (Component* c : o->Components()) {
-    auto* g = dynamic_cast<Graphic*>(c);
-    if (!g || !g->Enabled()) continue;
+  // An object draws at most one graphic.
+  if (auto* g = o->GetComponent<Graphic>(); g && g->Enabled()) {
     g->SetDepth(w.depth++);
-    if (!g->raycastTarget) continue;
     const RectTransform& rt = g->rectTransform();
-    if (!RectTransform::RectangleContainsScreenPoint(rt, w.point, w.cam)) continue;
-    if (!g->Raycast(w.point, w.cam)) continue;
     Vector3 forward = w.cam ? w.cam->GetTransform().Forward() : Vector3(0, 0, 1);
-    if (w.ignoreReversed && glm::dot(forward, rt.GetTransform().Forward()) <= 0) continue;
-    RaycastResult r;
-    r.gameObject = o;
-    r.module = w.module;
-    r.depth = g->depth();
-    r.sortingLayer = w.canvas->sortingLayerID();
-    r.sortingOrder = w.canvas->SortingCanvas().sortingOrder;
-    r.screenPosition = w.point;
-    RectTransform::ScreenPointToWorldPointInRectangle(rt, w.point, w.cam, r.worldPosition);
-    if (w.cam) {
-      r.distance = glm::dot(r.worldPosition - w.cam->GetTransform().Position(), forward);
-      if (r.distance < 0) continue;
-    }
-    w.results->push_back(r);
+    if (g->raycastTarget && RectTransform::RectangleContainsScreenPoint(rt, w.point, w.cam) &&
+        g->Raycast(w.point, w.cam) && !(w.ignoreReversed && glm::dot(forward, rt.GetTransform().Forward()) <= 0))
+      Hit(*g, o, forward, w);
   }
   for (GameObject* child : o->Children()) Visit(child, w, false);
 }
@@ -152,8 +155,37 @@ bool PointerInputModule::IsPointerOverGameObject(int id) const {
   return it != pointers_.end() && static_cast<bool>(it->second.pointerEnter);
 }
 
+void PointerInputModule::ReadDevice() {
+  Input* input = Input::Current();
+  if (!input) return;
+  std::deque<PointerInput> device;
+  if (input->TouchSupported() && input->TouchCount() > 0) {
+    for (const Touch& t : input->Touches()) {
+      switch (t.phase) {
+        case TouchPhase::Began: device.push_back({PointerInput::Phase::Down, t.fingerId, t.position}); break;
+        case TouchPhase::Moved: device.push_back({PointerInput::Phase::Move, t.fingerId, t.position}); break;
+        case TouchPhase::Ended:
+        case TouchPhase::Canceled: device.push_back({PointerInput::Phase::Up, t.fingerId, t.position}); break;
+        case TouchPhase::Stationary: break;
+      }
+    }
+  } else {
+    Vector2 mouse = input->MousePosition();
+    if (mouse != lastMouse_) device.push_back({PointerInput::Phase::Move, -1, mouse});
+    lastMouse_ = mouse;
+    using Button = PointerEventData::InputButton;
+    for (int b = 0; b < 3; ++b) {
+      auto button = static_cast<Button>(b);
+      if (input->GetMouseButtonDown(b)) device.push_back({PointerInput::Phase::Down, -1 - b, mouse, button});
+      if (input->GetMouseButtonUp(b)) device.push_back({PointerInput::Phase::Up, -1 - b, mouse, button});
+    }
+  }
+  queue_.insert(queue_.begin(), device.begin(), device.end());
+}
+
 void PointerInputModule::Process() {
   Canvas::ForceUpdateCanvases();
+  ReadDevice();
   while (!queue_.empty()) {
     PointerInput in = queue_.front();
     queue_.pop_front();

@@ -33,8 +33,9 @@ struct PointerInput {
 };
 
 // Turns pointer input into UI events: enter, exit, down, up, click, drag (after the drag threshold) and
-// select. Input is queued by the host (or a test) and handled in order when the event system updates.
-// Touches (ids from 0) leave their hover on release; the mouse (id -1) keeps it.
+// select. Each update it first takes the device's touches (by finger id), or the mouse when no finger is
+// down (left button id -1, right -2, middle -3), from the current engine::Input, then handles what was
+// submitted directly, each in order. Touches leave their hover on release; the mouse keeps it.
 class PointerInputModule : public Component {
  public:
   void Submit(const PointerInput& input) { queue_.push_back(input); }
@@ -54,10 +55,12 @@ class PointerInputModule : public Component {
   void Raycast(PointerEventData& data);
   void HandleEnterExit(PointerEventData& data, GameObject* newEnter);
   void HandleDrag(PointerEventData& data);
+  void ReadDevice();
 
   std::deque<PointerInput> queue_;
   std::map<int, PointerEventData> pointers_;
   std::map<int, bool> held_;  // pointers with the button down
+  Vector2 lastMouse_{-1.f};
 };
 
 // The UI event hub: ray casts over all raycasters, the current selection, and the input module's tick.

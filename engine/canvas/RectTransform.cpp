@@ -141,23 +141,32 @@ Bounds RectTransform::CalculateRelativeRectTransformBounds(const Transform& root
   return {(min + max) * 0.5f, (max - min) * 0.5f};
 }
 
+namespace {
+
+// Where the screen point's ray meets the plane of a rectangle whose local-to-world matrix is `m`.
+bool HitPlane(const Matrix4x4& m, const Vector2& screen, const Camera* cam, Vector3& world) {
+  Ray ray = cam ? cam->ScreenPointToRay({screen.x, screen.y, 0.f}) : Ray{{screen.x, screen.y, -100.f}, {0, 0, 1}};
+  Vector3 origin(m[3]);
+  Vector3 normal = glm::cross(Vector3(m[0]), Vector3(m[1]));  // the local xy plane, whatever the scale
+  float denom = glm::dot(ray.direction, normal);
+  if (std::fabs(denom) < 1e-12f) return false;
+  world = ray.GetPoint(glm::dot(origin - ray.origin, normal) / denom);
+  return true;
+}
+
+}  // namespace
+
 bool RectTransform::ScreenPointToWorldPointInRectangle(const RectTransform& rect, const Vector2& screen,
                                                        const Camera* cam, Vector3& world) {
-  Ray ray = cam ? cam->ScreenPointToRay({screen.x, screen.y, 0.f}) : Ray{{screen.x, screen.y, -100.f}, {0, 0, 1}};
-  const Transform& t = rect.GetTransform();
-  Vector3 normal = t.Rotation() * Vector3(0, 0, -1);
-  float denom = glm::dot(ray.direction, normal);
-  if (std::fabs(denom) < 1e-8f) return false;
-  float dist = glm::dot(t.Position() - ray.origin, normal) / denom;
-  world = ray.GetPoint(dist);
-  return true;
+  return HitPlane(rect.GetTransform().LocalToWorld(), screen, cam, world);
 }
 
 bool RectTransform::ScreenPointToLocalPointInRectangle(const RectTransform& rect, const Vector2& screen,
                                                        const Camera* cam, Vector2& local) {
+  Matrix4x4 m = rect.GetTransform().LocalToWorld();
   Vector3 world;
-  if (!ScreenPointToWorldPointInRectangle(rect, screen, cam, world)) return false;
-  Vector3 p = rect.GetTransform().InverseTransformPoint(world);
+  if (!HitPlane(m, screen, cam, world)) return false;
+  Vector3 p(glm::inverse(m) * Vector4(world, 1.f));
   local = {p.x, p.y};
   return true;
 }

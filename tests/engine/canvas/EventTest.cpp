@@ -3,6 +3,7 @@
 #include "engine/canvas/Image.h"
 #include "engine/canvas/RectTransform.h"
 #include "engine/canvas/Selectable.h"
+#include "engine/input/Input.h"
 #include "engine/world/Camera.h"
 #include "tests/support/EngineFixture.h"
 
@@ -273,6 +274,27 @@ TEST_F(EventTest, ToggleGroupAndSlider) {
   Step();
   EXPECT_NEAR(last, 9.5f, 1e-4f);
   EXPECT_NEAR(handle->anchorMin().x, 0.95f, 1e-5f);
+}
+
+// Guards the device path: touches and mouse buttons of engine::Input reach UI handlers.
+TEST_F(EventTest, DeviceInputReachesButtons) {
+  Input input(E());
+  int clicks = 0;
+  Box<Button>("b", nullptr, {0, 0})->onClick.AddListener([&] { ++clicks; });
+  input.TouchDown(3, Screen({10, 10}));
+  Step();
+  EXPECT_TRUE(es_->IsPointerOverGameObject(3));
+  input.TouchUp(3);
+  Step();
+  EXPECT_EQ(clicks, 1);
+  EXPECT_FALSE(es_->IsPointerOverGameObject(3));
+  input.MouseMove(Screen({-10, 0}));
+  input.MouseButton(0, true);
+  Step();
+  input.MouseButton(0, false);
+  Step();
+  EXPECT_EQ(clicks, 2);
+  EXPECT_TRUE(es_->IsPointerOverGameObject(-1));
 }
 
 }  // namespace
