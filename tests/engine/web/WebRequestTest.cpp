@@ -1,0 +1,287 @@
+#include "engine/storage/Files.h"
+#include "engine/web/WebClient.h"
+#include "engine/web/WebRequest.h"
+#include "tests/support/EngineFixture.h"
+#include "tests/support/TempDir.h"
+#include "tools/fileserver/FileServer.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+using engine::WebClient;
+using engine::WebRequest;
+
+class WebRequestTest : public testing_support::EngineFixture {
+ protected:
+  WebRequestTest() : server_(files_.Path()) {
+    engine::Files::WriteText(files_.File("group.json"), "[{\"id\":1}]");
+    engine::Files::WriteText(files_.File("g1/big.bin"), std::string(10000, 'x'));
+    EXPECT_TRUE(server_.Start());
+  }
+
+  // Runs frames until the request is done; the extra poll waits on the sockets instead of spinning.
+  void Finish(WebRequest& request) {
+    for (int i = 0; i < 5000 && !request.IsDone(); ++i) {
+      web_->Poll(20);
+      Step();
+    }
+    ASSERT_TRUE(request.IsDone()) << request.Url();
+  }
+  std::string Url(const std::string& path) const { return server_.BaseUrl() + path; }
+
+  testing_support::TempDir files_;
+  tools::FileServer server_;
+  std::unique_ptr<WebClient> web_ = std::make_unique<WebClient>(E());
+};
+
+// Guards against a body that is lost or mangled, and against requests that finish without the frame loop.
+TEST_F(WebRequestTest, GetHoldsTheBodyAndFinishesOnAFrame) {
+  auto request = WebRequest::Get(Url("group.json?v=1"));
+  ASSERT_TRUE(request->Send());
+  web_->Poll(20);
+  EXPECT_FALSE(request->IsDone()) << "only the frame's poll finishes a request";
+  Finish(*request);
+  EXPECT_EQ(request->Error(), "");
+  EXPECT_EQ(request->ResponseCode(), 200);
+  EXPECT_EQ(request->Text(), "[{\"id\":1}]");
+  EXPECT_FLOAT_EQ(request->DownloadProgress(), 1.f);
+  EXPECT_EQ(server_.Requests().back(), "GET /group.json?v=1");
+  EXPECT_EQ(web_->RunningCount(), 0u);
+}
+
+// Guards against failures reported as success, or reported without the kind of failure.
+TEST_F(WebRequestTest, FailuresCarryAnErrorText) {
+  struct Case {
+    const char* name;
+    tools::Fault fault;
+    bool network;
+    long code;
+    const char* error;
+  };
+  tools::Fault notFound, serverError, failOnce, cut;
+  notFound.status = 404;
+  serverError.status = 500;
+  failOnce.failFirst = 1;
+  failOnce.failStatus = 503;
+  cut.cutAfter = 100;
+  const Case cases[] = {
+      {"404", notFound, false, 404, "HTTP/1.1 404 Not Found"},
+      {"500", serverError, false, 500, "HTTP/1.1 500 Internal Server Error"},
+      {"fail once", failOnce, false, 503, "HTTP/1.1 503 Service Unavailable"},
+      {"cut short", cut, true, 200, nullptr},
+  };
+  for (const Case& c : cases) {
+    server_.SetFault("/g1/big.bin", c.fault);
+    auto request = WebRequest::Get(Url("g1/big.bin"));
+    request->Send();
+    Finish(*request);
+    EXPECT_NE(request->Error(), "") << c.name;
+    if (c.error) {
+      EXPECT_EQ(request->Error(), c.error) << c.name;
+    }
+    EXPECT_EQ(request->IsNetworkError(), c.network) << c.name;
+    EXPECT_EQ(request->IsHttpError(), !c.network) << c.name;
+    EXPECT_EQ(request->ResponseCode(), c.code) << c.name;
+  }
+  auto missing = WebRequest::Get(Url("nothing/here.json"));
+  missing->Send();
+  Finish(*missing);
+  EXPECT_EQ(missing->ResponseCode(), 404);
+
+  int port = server_.Port();
+  web_ = std::make_unique<WebClient>(E());  // drops the kept-alive connections the server's stop would wait for
+  server_.Stop();
+  auto refused = WebRequest::Get("http://127.0.0.1:" + std::to_string(port) + "/group.json");
+  refused->Send();
+  Finish(*refused);
+  EXPECT_TRUE(refused->IsNetworkError());
+  EXPECT_NE(refused->Error(), "");
+}
+
+// Guards against a served fault switch that does nothing: wrong bytes keep the size and change the content.
+TEST_F(WebRequestTest, WrongBytesKeepTheSize) {
+  tools::Fault wrong;
+  wrong.wrongBytes = true;
+  server_.SetFault("/g1/big.bin", wrong);
+  auto request = WebRequest::Get(Url("g1/big.bin"));
+  request->Send();
+  Finish(*request);
+  EXPECT_EQ(request->Error(), "");
+  ASSERT_EQ(request->Data().size(), 10000u);
+  EXPECT_NE(request->Data()[0], 'x');
+}
+
+// Guards against HEAD reading a body, and against losing the answer's headers.
+TEST_F(WebRequestTest, HeadGivesCodeAndHeadersOnly) {
+  auto request = WebRequest::Head(Url("g1/big.bin"));
+  request->Send();
+  Finish(*request);
+  EXPECT_EQ(request->ResponseCode(), 200);
+  EXPECT_TRUE(request->Data().empty());
+  EXPECT_EQ(request->ResponseHeader("Content-Length"), "10000");
+  EXPECT_EQ(server_.Requests().back(), "HEAD /g1/big.bin");
+
+  tools::Fault notFound;
+  notFound.status = 404;
+  server_.SetFault("/packages/com.example", notFound);
+  auto missing = WebRequest::Head(Url("packages/com.example"));
+  missing->Send();
+  Finish(*missing);
+  EXPECT_EQ(missing->ResponseCode(), 404);
+}
+
+// Guards against a download that leaves a partial or error body where the file belongs.
+TEST_F(WebRequestTest, DownloadWritesTheFileOnlyOnSuccess) {
+  testing_support::TempDir out;
+  auto request = WebRequest::Download(Url("g1/big.bin"), out.File("cache/big.bin"));
+  request->Send();
+  float lastProgress = 0;
+  for (int i = 0; i < 5000 && !request->IsDone(); ++i) {
+    web_->Poll(20);
+    Step();
+    EXPECT_GE(request->DownloadProgress(), lastProgress);
+    lastProgress = request->DownloadProgress();
+  }
+  ASSERT_TRUE(request->IsDone());
+  EXPECT_EQ(request->Error(), "");
+  EXPECT_EQ(engine::Files::Size(out.File("cache/big.bin")), 10000u);
+  EXPECT_EQ(request->DownloadedBytes(), 10000u);
+  EXPECT_TRUE(request->Data().empty());
+
+  tools::Fault cut;
+  cut.cutAfter = 10;
+  server_.SetFault("/g1/big.bin", cut);
+  auto failed = WebRequest::Download(Url("g1/big.bin"), out.File("cache/other.bin"));
+  failed->Send();
+  Finish(*failed);
+  EXPECT_NE(failed->Error(), "");
+  EXPECT_FALSE(engine::Files::Exists(out.File("cache/other.bin")));
+  EXPECT_FALSE(engine::Files::Exists(out.File("cache/other.bin.part")));
+}
+
+// Guards against reading without limit: an expected size and the client's memory cap both stop a body.
+TEST_F(WebRequestTest, SizesAreBounded) {
+  auto expected = WebRequest::Get(Url("g1/big.bin"));
+  expected->SetExpectedSize(9999);
+  expected->Send();
+  Finish(*expected);
+  EXPECT_TRUE(expected->IsNetworkError());
+  EXPECT_NE(expected->Error().find("9999"), std::string::npos) << expected->Error();
+  EXPECT_LE(expected->Data().size(), 9999u);
+
+  auto exact = WebRequest::Get(Url("g1/big.bin"));
+  exact->SetExpectedSize(10000);
+  exact->Send();
+  Finish(*exact);
+  EXPECT_EQ(exact->Error(), "");
+
+  web_.reset();
+  engine::WebSettings small;
+  small.maxMemoryBytes = 1000;
+  web_ = std::make_unique<WebClient>(E(), small);
+  auto capped = WebRequest::Get(Url("g1/big.bin"));
+  capped->Send();
+  Finish(*capped);
+  EXPECT_TRUE(capped->IsNetworkError());
+  EXPECT_LE(capped->Data().size(), 1000u);
+}
+
+// Guards against form fields sent unescaped or a POST body lost on the way.
+TEST_F(WebRequestTest, PostFormSendsEncodedFields) {
+  EXPECT_EQ(WebRequest::EncodeForm({{"a b", "x&y=z"}, {"ü", "-._*~"}}), "a+b=x%26y%3Dz&%C3%BC=-._*%7E");
+  auto request = WebRequest::PostForm(Url("check"), {{"order", "7 1"}, {"sign", "a/b"}});
+  request->Send();
+  Finish(*request);
+  EXPECT_EQ(request->Error(), "");
+  EXPECT_EQ(server_.LastBody("/check"), "order=7+1&sign=a%2Fb");
+  EXPECT_EQ(request->Text(), "order=7+1&sign=a%2Fb");
+  EXPECT_FLOAT_EQ(request->UploadProgress(), 1.f);
+}
+
+// Guards against a request that cannot be stopped, or a dead client leaving requests running.
+TEST_F(WebRequestTest, AbortAndClosedClientEndRequests) {
+  tools::Fault slow;
+  slow.delayMs = 300;
+  server_.SetFault("/group.json", slow);
+  auto request = WebRequest::Get(Url("group.json"));
+  request->Send();
+  Step();
+  EXPECT_FALSE(request->IsDone()) << "a slow answer does not hold up the frame";
+  request->Abort();
+  EXPECT_TRUE(request->IsDone());
+  EXPECT_EQ(request->Error(), "Request aborted");
+  EXPECT_EQ(web_->RunningCount(), 0u);
+
+  auto orphan = WebRequest::Get(Url("group.json"));
+  orphan->Send();
+  web_.reset();
+  EXPECT_TRUE(orphan->IsDone());
+  EXPECT_EQ(orphan->Error(), "Web client closed");
+
+  auto none = WebRequest::Get(Url("group.json"));
+  EXPECT_FALSE(none->Send());
+  EXPECT_TRUE(none->IsDone());
+  EXPECT_EQ(none->Error(), "No web client");
+}
+
+// Guards against file:// (the package folder as a source) being refused or misread.
+TEST_F(WebRequestTest, FileUrlsAreRead) {
+  auto request = WebRequest::Get("file://" + files_.File("group.json"));
+  request->Send();
+  Finish(*request);
+  EXPECT_EQ(request->Error(), "");
+  EXPECT_EQ(request->Text(), "[{\"id\":1}]");
+
+  auto missing = WebRequest::Get("file://" + files_.File("none.json"));
+  missing->Send();
+  Finish(*missing);
+  EXPECT_TRUE(missing->IsNetworkError());
+}
+
+// Guards against the path check of the file server letting a request out of its folder.
+TEST_F(WebRequestTest, FileServerStaysInItsFolder) {
+  auto request = WebRequest::Get(Url("g1/%2e%2e/%2e%2e/etc/passwd"));
+  request->Send();
+  Finish(*request);
+  EXPECT_NE(request->ResponseCode(), 200);
+}
+
+class WebTlsTest : public WebRequestTest {
+ protected:
+  WebTlsTest() {
+    EXPECT_TRUE(tools::MakeTestCertificates(certs_.Path(), tls_));
+    https_ = std::make_unique<tools::FileServer>(files_.Path(), tls_);
+    EXPECT_TRUE(https_->Start());
+  }
+  // The client goes first: the server's stop would otherwise wait out the kept-alive connections.
+  ~WebTlsTest() override { web_.reset(); }
+  testing_support::TempDir certs_;
+  tools::TlsFiles tls_;
+  std::unique_ptr<tools::FileServer> https_;
+};
+
+// Guards against certificate checks that are off, or an extra CA that replaces instead of adds.
+TEST_F(WebTlsTest, CertificatesAreVerified) {
+  auto untrusted = WebRequest::Get(https_->BaseUrl() + "group.json");
+  untrusted->Send();
+  Finish(*untrusted);
+  EXPECT_TRUE(untrusted->IsNetworkError());
+  EXPECT_NE(untrusted->Error().find("certificate"), std::string::npos) << untrusted->Error();
+
+  web_.reset();
+  engine::WebSettings settings;
+  settings.extraCaBundle = tls_.caCert;
+  web_ = std::make_unique<WebClient>(E(), settings);
+  auto trusted = WebRequest::Get(https_->BaseUrl() + "group.json");
+  trusted->Send();
+  Finish(*trusted);
+  EXPECT_EQ(trusted->Error(), "");
+  EXPECT_EQ(trusted->Text(), "[{\"id\":1}]");
+
+}
+
+}  // namespace
