@@ -76,11 +76,11 @@ GameModule& GameManager::GetGameModule(const std::string& _sName) const {
 }
 
 int GameManager::GetLogicFrame() const {
-  return static_cast<ScriptTimer&>(GetGameModule("NormalScriptTimer")).GetLogicFrame();
+  return static_cast<NormalScriptTimer&>(GetGameModule("NormalScriptTimer")).GetLogicFrame();
 }
 
 int GameManager::GetBattleLogicFrame() const {
-  return static_cast<ScriptTimer&>(GetGameModule("ScalableScriptTimer")).GetLogicFrame();
+  return static_cast<ScalableScriptTimer&>(GetGameModule("ScalableScriptTimer")).GetBattleLogicFrame();
 }
 
 void GameManager::SetTimeScale(float scale) {
