@@ -19,6 +19,7 @@
 #include "services/SDKPushXG.h"
 #include "services/VoskShareManager.h"
 #include "services/WordFilter.h"
+#include "ui/UIManager.h"
 
 #include <string>
 
@@ -82,4 +83,11 @@ GameBase::PoolCtrl* GameWiring::AttachActor(engine::GameObject* instance, int fo
   actor->SetReleaseFunc(std::move(release));
   actor->Initialize(formationId, forceId);
   return actor;
+}
+
+void GameWiring::EnsureUIRoot() { UIManager::GetInst(); }
+
+engine::Camera* GameWiring::UICamera() {
+  UIManager* ui = UIManager::GetInst();
+  return ui ? ui->UICamera() : nullptr;
 }

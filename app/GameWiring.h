@@ -24,6 +24,8 @@ class GameWiring : public NeighbourServices {
   void Logout() override;
   void JumpToCheckUpdate() override;
   bool IsBattlePaused() override;
+  void EnsureUIRoot() override;
+  engine::Camera* UICamera() override;
   engine::GameObject* GetActorRoot() override;
   engine::GameObject* GetSkillRoot() override;
   GameBase::PoolCtrl* AttachActor(engine::GameObject* instance, int formationId, int forceId,

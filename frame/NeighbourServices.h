@@ -8,6 +8,7 @@
 
 class GameModule;
 namespace engine {
+class Camera;
 class GameObject;
 }
 namespace GameBase {
@@ -76,6 +77,11 @@ class NeighbourServices {
                                           std::function<bool(engine::GameObject*)> /*release*/) {
     return nullptr;
   }
+
+  // UIManager.GetInst(): makes sure the UI root (and its "GUIRoot" panel root) exists.
+  virtual void EnsureUIRoot() {}
+  // UIManager.UICamera: the UI root's camera, or null.
+  virtual engine::Camera* UICamera() { return nullptr; }
 
   // OrvoBattleEngine.IsPause: the battle stage is paused (pooled objects may freeze their timed release).
   virtual bool IsBattlePaused() { return false; }
