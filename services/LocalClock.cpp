@@ -11,3 +11,8 @@ std::chrono::system_clock::time_point LocalClock::ToLocal(std::chrono::system_cl
   if (engine::Engine* e = engine::Engine::Current()) return utc + e->GetWallClock().UtcOffset(utc);
   return utc + engine::SystemWallClock().UtcOffset(utc);
 }
+
+std::chrono::system_clock::time_point LocalClock::UtcNow() {
+  if (engine::Engine* e = engine::Engine::Current()) return e->GetWallClock().UtcNow();
+  return std::chrono::system_clock::now();
+}
