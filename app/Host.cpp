@@ -4,6 +4,8 @@
 #include "engine/canvas/CanvasDump.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/gestures/CanvasUIHitTest.h"
+#include "engine/gestures/Gestra.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
 #include "engine/storage/Files.h"
@@ -137,6 +139,8 @@ int RunHost(const HostOptions& options) {
   {
     engine::Engine engine(clock, wallClock);
     engine::Input input(engine);
+    CanvasUIHitTest uiHitTest;
+    Gestra::SetUIHitTest(&uiHitTest);
     engine.App().persistentDataPath = options.dataDir;
     engine::Log("trivvets: data folder {}", options.dataDir);
 
@@ -177,6 +181,7 @@ int RunHost(const HostOptions& options) {
     if (options.dumpUi) std::fputs(engine::DumpCanvases(engine).c_str(), stdout);
     engine::Log("trivvets: stopping after {} s of frame time", elapsed);
     engine.Shutdown();
+    Gestra::SetUIHitTest(nullptr);
   }
   NeighbourServices::Install(nullptr);
   ConfigSource::SetLoaders(nullptr, nullptr);

@@ -74,7 +74,7 @@ bool QXAbstractGestureRecognizer::touchesBegan(std::vector<QXTouch*>&) { return 
 
 void QXAbstractGestureRecognizer::CheckUI() {
   const UIHitTest* ui = Gestra::GetUIHitTest();
-  if (!ui) return;  // no event system: the flags keep their values
+  if (!ui || !ui->HasEventSystem()) return;  // no event system: the flags keep their values
   isOnOGUI = false;
   isOnOGUI_Obj = nullptr;
   engine::Input* input = engine::Input::Current();

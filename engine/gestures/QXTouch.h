@@ -73,6 +73,8 @@ class UIHitTest {
     std::string raycasterName;  // the object name of the raycaster that produced the hit
   };
   virtual ~UIHitTest() = default;
+  // False when the scene has no UI event system: the gesture's UI flags then keep their values.
+  virtual bool HasEventSystem() const { return true; }
   virtual bool IsPointerOverUI(engine::Vector2 screen) const = 0;
   // The element the event system has selected, or null.
   virtual engine::GameObject* Selected() const = 0;
