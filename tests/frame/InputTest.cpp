@@ -3,6 +3,7 @@
 #include "engine/world/Camera.h"
 #include "engine/world/Physics.h"
 #include "frame/DelayLuaFun.h"
+#include "frame/DelayTimeRemove.h"
 #include "frame/GestraForLua.h"
 #include "frame/InputManager.h"
 #include "tests/support/FrameFixture.h"
@@ -172,6 +173,24 @@ TEST_F(InputManagerTest, ReceiversGetTheGlobalGestures) {
   input.TouchUp(0);
   Steps(2);
   EXPECT_EQ(r.taps, 1);
+}
+
+}  // namespace
+
+namespace {
+
+class DelayTimeRemoveTest : public testing_support::EngineFixture {};
+
+// A keyed request replaces the earlier one of its id; unkeyed ones all fire.
+TEST_F(DelayTimeRemoveTest, KeyedRequestsReplaceEachOther) {
+  auto* delay = E().CreateObject("delay")->AddComponent<DelayTimeRemove>();
+  std::vector<std::string> fired;
+  delay->SetDelayCallBackById(0.5f, [&] { fired.push_back("first"); }, 7);
+  Steps(10);
+  delay->SetDelayCallBackById(0.5f, [&] { fired.push_back("second"); }, 7);
+  delay->SetDelayCallBack(0.2f, [&] { fired.push_back("plain"); });
+  Steps(60);
+  EXPECT_EQ(fired, (std::vector<std::string>{"plain", "second"}));
 }
 
 }  // namespace
