@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/world/Camera.h"
+#include "frame/LuaManager.h"
 #include "services/AudioAssets.h"
 #include "services/ConfigSource.h"
 #include "services/JsonManager.h"
@@ -119,6 +120,7 @@ engine::AudioSource* AudioManager::Play(SoundType type, int id) {
   auto it = m_Configs.find(id);
   if (it == m_Configs.end()) {
     engine::LogWarning("Can't play audio for id={}", id);
+    if (LuaManager* lua = GetLuaManager()) lua->DoString("Debug.LogWarning(debug.traceback())");
     return nullptr;
   }
   const AudioConfig& config = it->second;

@@ -9,6 +9,8 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/canvas/Selectable.h"
+#include "engine/script/Bind.h"
+#include "engine/script/LuaState.h"
 #include "engine/core/Engine.h"
 #include "engine/world/Camera.h"
 #include "frame/AppFacade.h"
@@ -18,6 +20,7 @@
 #include "services/AudioManager.h"
 #include "services/ConfigSource.h"
 #include "services/PlaySoundID.h"
+#include "services/bind/AudioBind.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/SoundLevel.h"
 #include "tests/support/TempDir.h"
@@ -590,6 +593,56 @@ TEST_F(AudioManagerTest, PlaySoundIdGivesControlsTheirClick) {
   for (auto* s : E().FindObjectsOfType<AudioSource>())
     if (const auto* info = mgr_->Info(s)) ids.insert(info->Id);
   EXPECT_EQ(ids, (std::multiset<int>{kClick, kLooping, kLooping}));
+}
+
+}  // namespace
+
+namespace {
+
+// Guards against script members that miss or mistype what the manager does; driven by a Lua script.
+TEST_F(AudioManagerTest, ScriptMembers) {
+  engine::LuaState lua;
+  lua.Start();
+  BindAudio(lua.L());
+  engine::script::Push(lua.L(), mgr_);
+  lua_setglobal(lua.L(), "mgr");
+  lua.DoString(R"(
+    assert(mgr:Init())
+    assert(mgr.BgmVolume == 0 and mgr.SEVolume == 0)
+    mgr:SetSEVolume(0.5)
+    mgr:SetBgmVolume(1)
+    mgr.SkillVolume = 0.25
+    assert(mgr.SkillVolume == 0.25)
+    local click = mgr:Play(SoundType.SE, 201)
+    assert(click.isPlaying and math.abs(click.volume - 0.4) < 1e-6)
+    loop = mgr:Play(SoundType.SE, 204)
+    assert(loop.loop)
+    mgr:Stop(click)
+    assert(not click.isPlaying)
+    mgr:Stop(nil)
+    assert(mgr:Play(SoundType.SE, 77) == nil)
+    music = mgr:Play(SoundType.BGM, 6)
+    done = 0
+    mgr:FadeBGMTo(0.5, false, function() done = done + 1 end)
+    assert(done == 1)
+    AudioManager.CameraModuleMode = false
+    voices = VoiceType.Skill10 + VoiceType.EvoAfter + SoundType.Skill
+  )", "audio");
+  EXPECT_FALSE(AudioManager::CameraModuleMode);
+  AudioManager::CameraModuleMode = true;
+  assets_->Finish("bgm_login");
+  Steps(61);
+  lua.DoString(R"(
+    assert(music.isPlaying and music.volume == 1)
+    mgr:StopBGM()
+    assert(not music.isPlaying)
+    mgr:Clear()
+    assert(not loop.isPlaying)
+    assert(mgr:Play(SoundType.SE, 201) == nil)
+  )", "audio");
+  lua_getglobal(lua.L(), "voices");
+  EXPECT_EQ(lua_tonumber(lua.L(), -1), 15 + 5 + 2);
+  lua_pop(lua.L(), 1);
 }
 
 }  // namespace
