@@ -3,6 +3,7 @@
 #include "engine/canvas/UIString.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <optional>
 
@@ -52,8 +53,10 @@ std::optional<int> IntAttribute(const std::string& body, const std::string& name
   if (i < body.size() && (body[i] == '"' || body[i] == '\'')) ++i;
   size_t start = i;
   while (i < body.size() && std::isdigit(static_cast<unsigned char>(body[i]))) ++i;
-  if (i == start) return std::nullopt;
-  return std::stoi(body.substr(start, i - start));
+  int value = 0;
+  auto [end, error] = std::from_chars(body.data() + start, body.data() + i, value);
+  if (i == start || error != std::errc() || end != body.data() + i) return std::nullopt;
+  return value;
 }
 
 struct Style {

@@ -97,6 +97,9 @@ TEST(TextGeneratorTest, RichTextMarkup) {
   EXPECT_EQ(br.x - tl.x, 30);
   EXPECT_EQ(tl.y - br.y, 30);
   EXPECT_EQ(QuadTopLeft(g, 23).x, 40);
+  // A size that does not fit an int is no tag: shown as text, nothing thrown.
+  g.Populate(u"<size=99999999999>a", Settings(1000, 100));
+  EXPECT_EQ(QuadTopLeft(g, 1).x, 10);
   // Without rich text the tags are plain characters.
   auto plain = Settings(1000, 100);
   plain.richText = false;
@@ -129,6 +132,25 @@ TEST(TextGeneratorTest, PreferredSizesAndBestFit) {
   s.horizontalOverflow = HorizontalWrapMode::Overflow;
   g.Populate(u"abcd", s);
   EXPECT_EQ(g.fontSizeUsedForBestFit(), 25);  // 1.2 × 25 = 30 high, 4 × 12.5 = 50 wide
+}
+
+// Guards the generator against any text players or scripts type: random markup, breaks, lone surrogates.
+TEST(TextGeneratorTest, RandomTextKeepsInvariants) {
+  const char16_t alphabet[] = {u'a', u' ', u'\n', u'<', u'>', u'/', u'=', u'1', u'#', u'\u4f60', 0xD83D, 0xDE00,
+                               u'b', u'q', u'u', u'd', u's', u'i', u'z', u'e'};
+  uint32_t seed = 12345;
+  auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+  TextGenerator g;
+  for (int round = 0; round < 500; ++round) {
+    std::u16string t;
+    for (uint32_t k = next() % 40; k > 0; --k) t.push_back(alphabet[next() % std::size(alphabet)]);
+    auto s = Settings(static_cast<float>(next() % 200), static_cast<float>(next() % 100));
+    s.resizeTextForBestFit = next() % 4 == 0;
+    ASSERT_TRUE(g.Populate(t, s));
+    ASSERT_EQ(g.characterCount(), static_cast<int>(t.size()) + 1);
+    ASSERT_EQ(g.vertexCount(), 4 * (g.characterCountVisible() + 1));
+    ASSERT_GE(g.lineCount(), 1);
+  }
 }
 
 class TextComponentTest : public testing_support::EngineFixture {};
