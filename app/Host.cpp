@@ -10,6 +10,7 @@
 #include "engine/input/InputScript.h"
 #include "engine/storage/Files.h"
 #include "engine/storage/Storage.h"
+#include "engine/web/WebClient.h"
 #include "frame/AppFacade.h"
 #include "frame/GameManager.h"
 #include "frame/Main.h"
@@ -35,6 +36,7 @@ constexpr const char* kUsage =
     "  --log-level L    log, warning or error (default: log)\n"
     "  --input FILE     replay a file of timed taps and drags (see engine/input/InputScript.h)\n"
     "  --dump-ui        print the UI tree with screen rectangles when the run ends\n"
+    "  --ca-bundle FILE also trust the certificate authorities in FILE (PEM) for HTTPS\n"
     "  --help           this text\n";
 
 std::atomic<bool> g_stop{false};
@@ -92,6 +94,8 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
       if (!ParseNumber(v, o.fixedDt) || o.fixedDt <= 0) return fail("--fixed-dt takes a positive number");
     } else if (a == "--input") {
       o.inputScript = v;
+    } else if (a == "--ca-bundle") {
+      o.caBundle = v;
     } else if (a == "--data") {
       o.dataDir = v;
     } else if (a == "--log-level") {
@@ -141,6 +145,9 @@ int RunHost(const HostOptions& options) {
     engine::Input input(engine);
     CanvasUIHitTest uiHitTest;
     Gestra::SetUIHitTest(&uiHitTest);
+    engine::WebSettings webSettings;
+    webSettings.extraCaBundle = options.caBundle;
+    engine::WebClient web(engine, webSettings);
     engine.App().persistentDataPath = options.dataDir;
     engine::Log("trivvets: data folder {}", options.dataDir);
 

@@ -14,6 +14,7 @@ struct HostOptions {
   std::string logLevel = "log";
   std::string inputScript;   // a file of timed taps and drags to replay
   bool dumpUi = false;       // print the UI tree with screen rectangles when the run ends
+  std::string caBundle;      // extra certificate authorities to trust (the loopback file server's test CA)
 };
 
 // Parses the command line; nothing (after printing why, or the help text) when the run should not start.
