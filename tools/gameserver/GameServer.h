@@ -51,6 +51,8 @@ class GameServer {
     void SendPacket(const PacketData& packet);
     uint16_t Seq() const { return seq_; }
     uint16_t Ack() const { return ack_; }
+    // What the next packet acknowledges (a server that restores a client's numbering after a reconnect).
+    void SetAck(uint16_t ack) { ack_ = ack; }
 
    private:
     friend class GameServer;
