@@ -1,5 +1,9 @@
 #include "ui/SortingLayerController.h"
 
+#include "engine/script/Bind.h"
+#include "engine/script/LuaState.h"
+#include "ui/bind/UIBind.h"
+
 #include "engine/canvas/Canvas.h"
 #include "engine/canvas/EventSystem.h"
 #include "engine/world/Renderer.h"
@@ -45,7 +49,7 @@ TEST_F(SortingLayerControllerTest, NormalTakesPanelCanvas) {
   EXPECT_TRUE(part->GetComponent<GraphicRaycaster>());
 }
 
-// Guards the Effect kind from a table row, and SetLayerSelf picking up effects spawned later.
+// Guards the Effect kind from a table row, and the script's SetLayerSelf picking up effects spawned later.
 TEST_F(SortingLayerControllerTest, EffectFromTableAndSetLayerSelf) {
   auto* fx = E().CreateObject("fx", panel_);
   auto* ctrl = fx->AddComponent<SortingLayerController>();
@@ -61,7 +65,13 @@ TEST_F(SortingLayerControllerTest, EffectFromTableAndSetLayerSelf) {
   EXPECT_EQ(p1->renderer()->sortingOrder, 102);
   EXPECT_EQ(trail->sortingOrder, 102);
   auto* p2 = E().CreateObject("p2", fx)->AddComponent<ParticleSystem>();
-  ctrl->SetLayerSelf();
+  // Scripts re-apply the layer after spawning an effect.
+  LuaState lua;
+  lua.Start();
+  BindUI(lua.L());
+  script::Push(lua.L(), ctrl);
+  lua_setglobal(lua.L(), "ctrl");
+  lua.DoString("ctrl:SetLayerSelf()", "test");
   EXPECT_EQ(p2->renderer()->sortingLayerName, "T");
   EXPECT_FALSE(fx->GetComponent<Canvas>());
   // A row without an order reads 0.

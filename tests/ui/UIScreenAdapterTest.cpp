@@ -1,5 +1,9 @@
 #include "ui/UIScreenAdapter.h"
 
+#include "engine/script/Bind.h"
+#include "engine/script/LuaState.h"
+#include "ui/bind/UIBind.h"
+
 #include "engine/canvas/Canvas.h"
 #include "engine/canvas/RectTransform.h"
 #include "tests/support/EngineFixture.h"
@@ -68,6 +72,23 @@ TEST_F(UIScreenAdapterTest, WidePopupAndMissingRoot) {
   adapter->AdaptScreen(&ref->GetGameObject());
   EXPECT_EQ(log_.Count(LogLevel::Error, "root is null"), 1);
   EXPECT_EQ(lone->anchoredPosition(), Vector2(0, 0));
+}
+
+// Guards the script member: a script places the popup as the C++ call does.
+TEST_F(UIScreenAdapterTest, ScriptAdaptScreen) {
+  RectTransform* ref = Box("ref", {0, 0}, {100, 40});
+  RectTransform* popup = Box("popup", {300, 300}, {200, 100});
+  auto* adapter = popup->GetGameObject().AddComponent<UIScreenAdapter>();
+  LuaState lua;
+  lua.Start();
+  script::Class<GameObject>(lua.L(), "GameObject");
+  BindUI(lua.L());
+  script::Push(lua.L(), adapter);
+  lua_setglobal(lua.L(), "adapter");
+  script::Push(lua.L(), &ref->GetGameObject());
+  lua_setglobal(lua.L(), "ref");
+  lua.DoString("adapter:AdaptScreen(ref)", "test");
+  EXPECT_EQ(popup->anchoredPosition(), Vector2(150, -30));
 }
 
 }  // namespace
