@@ -21,8 +21,8 @@ constexpr const char* kSourceRootName = "AudioSource";
 constexpr const char* kListenerName = "AudioListener";
 constexpr float kRepeatGap = 0.15f;
 constexpr float kMusicFadeIn = 1.f;
-// The timer library's trigger tolerance.
-constexpr double kTriggerTolerance = 0.00001;
+// Fades of whole frames end on their last frame despite the rounding of the summed frame times.
+constexpr double kFadeTolerance = 0.00001;
 
 AudioConfig ReadRow(const ConfigRow& row) {
   AudioConfig config;
@@ -52,15 +52,6 @@ AudioConfig ReadRow(const ConfigRow& row) {
 }
 
 }  // namespace
-
-// A one-shot timer of the manager's own timer list (a delay, then one firing).
-struct AudioManager::TimerEntry {
-  float delay = 0;
-  float elapsed = 0;
-  bool running = true;
-  std::function<void()> handler;
-  void Stop() { running = false; }
-};
 
 // A linear fade of one source's volume.
 struct AudioManager::Tween {
@@ -219,7 +210,7 @@ void AudioManager::PlayAndRepeat(const Info_& info, int times) {
   source->Play();
   float delay = static_cast<float>(source->Clip()->Length()) + kRepeatGap;
   // The info holds its timer; a weak hold back keeps the pair collectable.
-  info->Timer = Wait(delay, [this, weak = std::weak_ptr<PlayingInfo>(info), times] {
+  info->Timer = m_Timer.Wait(delay, [this, weak = std::weak_ptr<PlayingInfo>(info), times] {
     Info_ info = weak.lock();
     if (!info) return;
     info->Timer.reset();
@@ -301,7 +292,7 @@ void AudioManager::CtrlBGM(const AudioConfig::VolumeCtrl* ctrl) {
   if (!ctrl || ctrl->VolumeRate >= 1) return;
   if (_resetTimer) _resetTimer->Stop();
   FadeBGMTo(ctrl->VolumeRate, false, nullptr);
-  _resetTimer = Wait(ctrl->CtrlTime, [this] {
+  _resetTimer = m_Timer.Wait(ctrl->CtrlTime, [this] {
     _resetTimer.reset();
     FadeBGMTo(1, true, nullptr);
   });
@@ -369,14 +360,6 @@ bool AudioManager::IsActive(const Info_& info) const {
   return it != m_ActiveSrcs.end() && it->second == info;
 }
 
-std::shared_ptr<AudioManager::TimerEntry> AudioManager::Wait(float delay, std::function<void()> handler) {
-  auto timer = std::make_shared<TimerEntry>();
-  timer->delay = delay;
-  timer->handler = std::move(handler);
-  m_Timer.push_back(timer);
-  return timer;
-}
-
 std::shared_ptr<AudioManager::Tween> AudioManager::TweenVolume(engine::AudioSource* source, float to, float duration,
                                                                std::function<void()> onFinish) {
   auto tween = std::make_shared<Tween>();
@@ -405,9 +388,8 @@ void AudioManager::TickTweens(double dt) {
       tween->running = false;
       continue;
     }
-    // Whole frames must end a fade of whole frames, whatever the rounding of the sum.
     tween->elapsed += dt;
-    if (tween->elapsed + kTriggerTolerance >= tween->duration) tween->elapsed = tween->duration;
+    if (tween->elapsed + kFadeTolerance >= tween->duration) tween->elapsed = tween->duration;
     double progress = tween->elapsed / tween->duration;
     source->SetVolume(static_cast<float>(tween->from + (tween->to - tween->from) * progress));
     if (tween->elapsed >= tween->duration) {
@@ -420,18 +402,7 @@ void AudioManager::TickTweens(double dt) {
 
 void AudioManager::Update() {
   const engine::TimeState& time = GetEngine().Time();
-  // Like the timer library: a one-shot fires on the first tick that begins at or past its delay.
-  for (size_t i = 0; i < m_Timer.size(); ++i) {
-    std::shared_ptr<TimerEntry> timer = m_Timer[i];
-    if (!timer->running) continue;
-    if (timer->elapsed + kTriggerTolerance < timer->delay) {
-      timer->elapsed += static_cast<float>(time.unscaledDeltaTime);
-      continue;
-    }
-    timer->running = false;
-    timer->handler();
-  }
-  std::erase_if(m_Timer, [](const std::shared_ptr<TimerEntry>& t) { return !t->running; });
+  m_Timer.OnUpdate(static_cast<float>(time.unscaledDeltaTime));
   TickTweens(time.deltaTime);
   RemoveSceneListeners();
 }
@@ -455,6 +426,6 @@ void AudioManager::RemoveSceneListeners() {
 void AudioManager::OnDestroy() {
   if (sceneHandler_) GetEngine().RemoveSceneLoadedHandler(sceneHandler_);
   sceneHandler_ = 0;
-  m_Timer.clear();
+  m_Timer.Clear();
   tweens_.clear();
 }

@@ -3,6 +3,7 @@
 #include "engine/core/Object.h"
 #include "engine/math/Math.h"
 #include "frame/Base.h"
+#include "frame/TimerMgr.h"
 #include "services/AudioConfig.h"
 
 #include <cstdint>
@@ -27,7 +28,6 @@ class Transform;
 // set them. Owns the game's one listener and switches off the listeners of newly loaded scenes.
 class AudioManager : public Manager {
  public:
-  struct TimerEntry;
   struct Tween;
 
   // One pooled source and what it plays; it keeps its source for life.
@@ -36,7 +36,7 @@ class AudioManager : public Manager {
     AudioConfig::ClipUnit Clip;
     engine::Ref<engine::AudioSource> Source;
     SoundType Type = SoundType::SE;
-    std::shared_ptr<TimerEntry> Timer;  // the pending repeat, or none
+    TimerMgr::TimerPtr Timer;     // the pending repeat, or none
     uint64_t loadTicket = 0;       // the music load this source waits for; 0 when none
     bool bundleHeld = false;       // its music load finished, so the bundle holds one count for it
   };
@@ -106,7 +106,6 @@ class AudioManager : public Manager {
   void OnBGMLoaded(const Info_& info, uint64_t ticket, const std::string& path,
                    std::shared_ptr<engine::AudioClip> clip);
   void CtrlBGM(const AudioConfig::VolumeCtrl* ctrl);
-  std::shared_ptr<TimerEntry> Wait(float delay, std::function<void()> handler);
   std::shared_ptr<Tween> TweenVolume(engine::AudioSource* source, float to, float duration,
                                      std::function<void()> onFinish);
   void KillTweens(const engine::AudioSource* source);
@@ -114,7 +113,7 @@ class AudioManager : public Manager {
   void RemoveSceneListeners();
   bool IsActive(const Info_& info) const;
 
-  std::vector<std::shared_ptr<TimerEntry>> m_Timer;  // one-shot timers on unscaled time
+  TimerMgr m_Timer;  // repeats and the music restore, on unscaled time
   std::map<int, AudioConfig> m_Configs;
   engine::Ref<engine::GameObject> m_AudioSourceRoot;
   engine::Ref<engine::AudioSource> m_CurBGM;
@@ -123,7 +122,7 @@ class AudioManager : public Manager {
   std::unordered_map<std::string, std::shared_ptr<engine::AudioClip>> m_CacheClips;
   bool m_bIsInited = false;
   std::shared_ptr<Tween> _bgmFadeTween;
-  std::shared_ptr<TimerEntry> _resetTimer;
+  TimerMgr::TimerPtr _resetTimer;
   static engine::Ref<engine::AudioListener> m_kListener;
   int m_lastLoadedScene = 0;  // the scene's handle
   bool m_bTryRemoveAL = false;
