@@ -1,6 +1,7 @@
 #include "app/Host.h"
 
 #include "app/GameWiring.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/canvas/CanvasDump.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -37,6 +38,7 @@ constexpr const char* kUsage =
     "  --input FILE     replay a file of timed taps and drags (see engine/input/InputScript.h)\n"
     "  --dump-ui        print the UI tree with screen rectangles when the run ends\n"
     "  --ca-bundle FILE also trust the certificate authorities in FILE (PEM) for HTTPS\n"
+    "  --audio-out FILE render the sound headless and write it to FILE (WAV)\n"
     "  --help           this text\n";
 
 std::atomic<bool> g_stop{false};
@@ -92,6 +94,8 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
       if (!ParseNumber(v, o.seconds) || o.seconds < 0) return fail("--seconds takes a number of seconds");
     } else if (a == "--fixed-dt") {
       if (!ParseNumber(v, o.fixedDt) || o.fixedDt <= 0) return fail("--fixed-dt takes a positive number");
+    } else if (a == "--audio-out") {
+      o.audioOut = v;
     } else if (a == "--input") {
       o.inputScript = v;
     } else if (a == "--ca-bundle") {
@@ -142,6 +146,11 @@ int RunHost(const HostOptions& options) {
   int exitCode = 0;
   {
     engine::Engine engine(clock, wallClock);
+    // A run on the manual clock goes faster than real time: only a headless mix keeps its sound in step.
+    engine::AudioOptions audioOptions;
+    audioOptions.outFile = options.audioOut;
+    audioOptions.headless = fixed;
+    engine::AudioSystem audio(engine, audioOptions);
     engine::Input input(engine);
     CanvasUIHitTest uiHitTest;
     Gestra::SetUIHitTest(&uiHitTest);

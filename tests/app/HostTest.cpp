@@ -1,8 +1,10 @@
 #include "app/Host.h"
 #include "engine/core/Log.h"
+#include "tests/support/SoundLevel.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <sndfile.h>
 
 namespace {
 
@@ -16,6 +18,8 @@ TEST(HostTest, ParsesItsOptions) {
   const ParseCase cases[] = {
       {{"--frames", "120", "--fixed-dt", "0.0166667"}, true, 0},
       {{"--seconds", "2.5", "--data", "/tmp/x", "--log-level", "warning"}, true, 0},
+      {{"--audio-out", "/tmp/x.wav"}, true, 0},
+      {{"--audio-out"}, false, 2},
       {{"--help"}, false, 0},
       {{"--frames"}, false, 2},
       {{"--frames", "-1"}, false, 2},
@@ -57,6 +61,26 @@ TEST(HostTest, RunsAFixedNumberOfFramesAndShutsDownCleanly) {
   EXPECT_LT(lastClose, destroyed);
   EXPECT_EQ(log.Count(engine::LogLevel::Warning, "no manager for"), 0);
   EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+}
+
+// Guards against a run whose sound cannot be checked afterwards: --audio-out holds exactly the run's
+// frame time of sound, even on a machine without a sound device.
+TEST(HostTest, AudioOutHoldsTheRunsSound) {
+  testing_support::TempDir data;
+  engine::LogCapture log;
+  engine::Logger::SetConsole(false);
+  HostOptions options;
+  options.frames = 90;
+  options.fixedDt = 1.0 / 60;
+  options.dataDir = data.Path();
+  options.audioOut = data.File("run.wav");
+  EXPECT_EQ(RunHost(options), 0);
+  SF_INFO info{};
+  SNDFILE* file = sf_open(options.audioOut.c_str(), SFM_READ, &info);
+  ASSERT_NE(file, nullptr);
+  sf_close(file);
+  EXPECT_EQ(info.frames, 90 * 44100 / 60);
+  EXPECT_TRUE(testing_support::SoxRms(options.audioOut, 0, 1.5));
 }
 
 }  // namespace
