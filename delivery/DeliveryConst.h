@@ -11,5 +11,33 @@ inline constexpr unsigned char kDefaultNetKey[8] = {'T', 'r', 'i', 'v', 'v', 'e'
 
 inline constexpr const char* kClientJsonAsset = "client.json.bytes";
 inline constexpr const char* kClientConfigBundle = "lua_config_client";
+// The build's client code: its row in client.json, counted from 1.
+inline constexpr int kClientCode = 1;
+
+// Storage places and their files.
+inline constexpr const char* kPlatformName = "Android";
+inline constexpr const char* kAppName = "dadez";
+inline constexpr const char* kCacheFolder = "assets/";
+inline constexpr const char* kNewSuffix = "New";
+inline constexpr const char* kClientJsonFile = "client.json";
+inline constexpr const char* kFilesTxt = "files.txt";
+inline constexpr const char* kFilesMd5 = "files.md5";
+inline constexpr const char* kFilesVerifyTxt = "files_verify.txt";
+inline constexpr const char* kZipInfoTxt = "zipinfo.txt";
+inline constexpr const char* kClientConfigScript = "client/client";
+
+// Preference keys.
+inline constexpr const char* kPrefVersionCode = "VersionCodeOrBuildNumber";
+inline constexpr const char* kPrefMiniClient = "ThisisMiniClient";
+inline constexpr const char* kPrefDecryptFinish = "decrypt_to_dpath_finish";
+inline constexpr const char* kPrefGameSetting = "GameSetting";
+
+// Bundles and reference keys of the loader.
+inline constexpr const char* kRootReference = "_OrvoRoot";
+inline constexpr const char* kPoolReference = "_Pool";
+inline constexpr const char* kAssetBundleModuleObject = "AssetBundleModule";
+inline constexpr const char* kAudioSeBundle = "audiose";
+inline constexpr const char* kShaderBundle = "shaders";
+inline constexpr const char* kLanguageTypeConfig = "ui/LanguageType";
 
 }  // namespace DeliveryConst

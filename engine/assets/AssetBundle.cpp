@@ -152,9 +152,14 @@ bool AsyncOperation::isDone() {
   return completed_;
 }
 
-AssetBundleCreateRequest::AssetBundleCreateRequest(std::string path) : AsyncOperation(path), path_(std::move(path)) {}
+AssetBundleCreateRequest::AssetBundleCreateRequest(std::function<std::shared_ptr<AssetBundle>()> open,
+                                                   const std::string& what)
+    : AsyncOperation(what), open_(std::move(open)) {}
 std::shared_ptr<AssetBundle> AssetBundleCreateRequest::assetBundle() { return isDone() ? bundle_ : nullptr; }
-void AssetBundleCreateRequest::Complete() { bundle_ = AssetBundle::LoadFromFile(path_); }
+void AssetBundleCreateRequest::Complete() {
+  bundle_ = open_();
+  open_ = nullptr;
+}
 
 AssetBundleRequest::AssetBundleRequest(std::shared_ptr<AssetBundle> bundle, std::string name, AssetType type)
     : AsyncOperation(name), bundle_(std::move(bundle)), name_(std::move(name)), type_(type) {}
@@ -200,7 +205,7 @@ std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(std::vector<uint8_t> by
 }
 
 std::shared_ptr<AssetBundleCreateRequest> AssetBundle::LoadFromFileAsync(const std::string& path) {
-  return std::make_shared<AssetBundleCreateRequest>(path);
+  return std::make_shared<AssetBundleCreateRequest>([path] { return AssetBundle::LoadFromFile(path); }, path);
 }
 
 std::shared_ptr<AssetBundle> AssetBundle::FromFiles(std::string name, bool scenes, std::vector<BundleEntry> entries) {

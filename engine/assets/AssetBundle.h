@@ -35,13 +35,14 @@ class AsyncOperation {
 
 class AssetBundleCreateRequest final : public AsyncOperation {
  public:
-  explicit AssetBundleCreateRequest(std::string path);
+  // `open` makes the bundle when the request is first seen done; `what` names it for the latency hook.
+  AssetBundleCreateRequest(std::function<std::shared_ptr<AssetBundle>()> open, const std::string& what);
   // Null before it is done and when the file is missing or damaged.
   std::shared_ptr<AssetBundle> assetBundle();
 
  private:
   void Complete() override;
-  std::string path_;
+  std::function<std::shared_ptr<AssetBundle>()> open_;
   std::shared_ptr<AssetBundle> bundle_;
 };
 

@@ -18,6 +18,7 @@ struct Application {
   std::string persistentDataPath;   // the host sets it (--data)
   std::string streamingAssetsPath;  // content shipped with the package
   std::string version = "1.0.0";
+  int versionCode = 1;              // the package's build number (Android version code)
   std::string systemLanguage = "English";
 };
 

@@ -1,0 +1,454 @@
+#include "delivery/update/ResourceUpdateModule.h"
+
+#include "delivery/BundleLoadManager.h"
+#include "delivery/DeliveryConst.h"
+#include "delivery/bundles/AssetBundleModule.h"
+#include "delivery/config/Client.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/storage/Files.h"
+#include "engine/storage/Preferences.h"
+#include "engine/storage/Storage.h"
+
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::Files;
+
+engine::Preferences* prefs() {
+  engine::Storage* storage = engine::Storage::Current();
+  return storage ? &storage->Prefs() : nullptr;
+}
+
+std::string cacheFolder() { return ResourceUpdateModule::DPath_Url() + ResourceUpdateModule::m_PlatformName; }
+
+std::string trimRight(std::string s) {
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.pop_back();
+  return s;
+}
+
+std::vector<std::string> split(const std::string& s, char sep) {
+  std::vector<std::string> out;
+  std::string part;
+  std::istringstream in(s);
+  while (std::getline(in, part, sep)) out.push_back(part);
+  if (!s.empty() && s.back() == sep) out.emplace_back();
+  return out;
+}
+
+std::optional<int32_t> parseInt(const std::string& s) {
+  int32_t v = 0;
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
+  return v;
+}
+
+// Compares the first `num` "."-separated parts as integers; throws for a part that is no integer.
+int versionCompare(const std::string& v1, const std::string& v2, int num) {
+  std::vector<std::string> a = split(v1, '.'), b = split(v2, '.');
+  for (int i = 0; i < num; ++i) {
+    if (i >= static_cast<int>(a.size()) || i >= static_cast<int>(b.size()))
+      return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+    auto x = parseInt(a[i]), y = parseInt(b[i]);
+    if (!x || !y) throw std::invalid_argument("version part is no integer: " + v1 + " / " + v2);
+    if (*x != *y) return *x > *y ? 1 : -1;
+  }
+  return 0;
+}
+
+std::optional<std::string> md5OfFile(const std::string& path) {
+  auto bytes = Files::ReadBytes(path);
+  if (!bytes) return std::nullopt;
+  return engine::Hash128::Md5(bytes->data(), bytes->size()).ToString();
+}
+
+void setClientConfig(const ClientConfig& c) {
+  Client::SetClientVersionAndFileServerUrl(c.Version, c.FileServerUrl, c.AnalyticsAppID, c.Sdkid, c.GameID,
+                                           c.LoadingGroupID, c.LogoID);
+}
+
+// The tips box of a package without a readable client configuration; the UI layer shows it once it exists.
+void showTips(const std::string& text) { engine::LogError(text); }
+
+bool contains(const std::vector<std::string>& list, const std::string& name) {
+  return std::find(list.begin(), list.end(), name) != list.end();
+}
+
+bool readClientJsonFromBundleFile(const std::string& path, bool unloadObjects, ClientConfig& out) {
+  auto bundle = ResourceUpdateModule::LoadAbFromPath(path);
+  if (!bundle) return false;
+  std::string text;
+  if (!ResourceUpdateModule::ReadClientJsonFromABFile_String(*bundle, text))
+    engine::LogError("ReadClientJsonFromABFile_String Error 2");
+  bundle->Unload(unloadObjects);
+  return ResourceUpdateModule::ParseClientConfigFile(text, out);
+}
+
+}  // namespace
+
+ResourceUpdateModule::DataLoadModeEnum ResourceUpdateModule::DataLoadMode = DataLoadModeEnum::None;
+std::string ResourceUpdateModule::m_PlatformName = DeliveryConst::kPlatformName;
+bool ResourceUpdateModule::IsIOSSPMode = false;
+const std::string ResourceUpdateModule::m_ClientJsonName = DeliveryConst::kClientJsonAsset;
+const std::string ResourceUpdateModule::m_sClientVersionABName = std::string("/") + DeliveryConst::kClientConfigBundle;
+std::map<std::string, std::string> ResourceUpdateModule::m_ABNameAndMD5List;
+std::map<std::string, std::string> ResourceUpdateModule::m_ABNameAndMD5List_Verify;
+engine::Ref<ResourceUpdateModule> ResourceUpdateModule::m_Instance;
+
+ResourceUpdateModule* ResourceUpdateModule::GetInst() { return m_Instance.Get(); }
+
+void ResourceUpdateModule::Awake() { m_Instance = this; }
+void ResourceUpdateModule::OnDestroy() {
+  if (m_Instance.Get() == this) m_Instance.Reset();
+}
+
+std::string ResourceUpdateModule::SPath_Url() {
+  engine::Storage* storage = engine::Storage::Current();
+  return (storage ? storage->StreamingAssetsPath() : std::string(".")) + "/";
+}
+
+std::string ResourceUpdateModule::DPath_Url() {
+  engine::Storage* storage = engine::Storage::Current();
+  std::string data = storage ? storage->PersistentDataPath() : std::string(".");
+  return data + "/" + DeliveryConst::kAppName + "/" + DeliveryConst::kCacheFolder;
+}
+
+std::string ResourceUpdateModule::DPath_Url_WithPlatformName() { return cacheFolder(); }
+std::string ResourceUpdateModule::DPath_Url_WithPlatformNameWithBackSlant() { return cacheFolder() + "/"; }
+
+// --- bundle mode, version code, first run
+
+bool ResourceUpdateModule::CheckIsSPathAB() {
+  // Package files are plain files here; the Android rule reads the zip count.
+  std::string zipInfo = SPath_Url() + m_PlatformName + "/" + DeliveryConst::kZipInfoTxt;
+  auto text = Files::ReadText(zipInfo);
+  bool bundleMode = false;
+  if (text) {
+    std::string first = trimRight(text->substr(0, text->find('\n')));
+    auto count = parseInt(first);
+    if (!count) engine::LogError("Read zipInfoFile Error 0");
+    bundleMode = count.value_or(0) == 0;
+  }
+  if (!bundleMode) {
+    DataLoadMode = DataLoadModeEnum::ZipMode;
+    return false;
+  }
+  LoadSPathABManifestFile();
+  DataLoadMode = DataLoadModeEnum::SPathABMode;
+  if (m_ClientVersionType == ClientVersionNewType::SPathNew) {
+    std::string target = DPath_Url_WithPlatformNameWithBackSlant() + DeliveryConst::kFilesVerifyTxt;
+    std::string source = SPath_Url() + m_PlatformName + "/" + DeliveryConst::kFilesTxt;
+    if (!Files::Exists(target))
+      if (auto bytes = Files::ReadBytes(source)) SaveBytesToFile(DeliveryConst::kFilesVerifyTxt, *bytes);
+  }
+  return true;
+}
+
+void ResourceUpdateModule::CheckLocalBundleVersion() {
+  engine::Engine* engine = engine::Engine::Current();
+  m_NowVersionCodeOrBuildNumber = std::to_string(engine ? engine->App().versionCode : 0);
+  engine::Preferences* p = prefs();
+  std::string saved = p ? p->GetString(DeliveryConst::kPrefVersionCode) : std::string();
+  if (saved != m_NowVersionCodeOrBuildNumber) DeleteLocalCache();
+}
+
+void ResourceUpdateModule::SaveVersionCode() {
+  if (engine::Preferences* p = prefs()) {
+    p->SetString(DeliveryConst::kPrefVersionCode, m_NowVersionCodeOrBuildNumber);
+    p->Save();
+  }
+}
+
+bool ResourceUpdateModule::CheckIsFirstRun() {
+  std::string folder = cacheFolder();
+  if (!Files::Exists(folder + "/" + DeliveryConst::kFilesVerifyTxt)) return true;
+  for (const std::string& file : Files::ListFiles(folder))
+    if (fs::path(file).extension() == ".zip") return true;
+  engine::Preferences* p = prefs();
+  if (!p || !p->HasKey(DeliveryConst::kPrefVersionCode)) return true;
+  if (p->GetString(DeliveryConst::kPrefVersionCode) == m_NowVersionCodeOrBuildNumber) return false;
+  DeleteLocalCache();
+  return true;
+}
+
+bool ResourceUpdateModule::IsMiniClient() const {
+  engine::Preferences* p = prefs();
+  return p && p->GetInt(DeliveryConst::kPrefMiniClient) > 0;
+}
+
+void ResourceUpdateModule::SetIsMiniClient(bool value) {
+  engine::Preferences* p = prefs();
+  if (!p) return;
+  if (value)
+    p->SetInt(DeliveryConst::kPrefMiniClient, 1);
+  else
+    p->DeleteKey(DeliveryConst::kPrefMiniClient);
+  p->Save();
+}
+
+void ResourceUpdateModule::DeleteLocalCache() {
+  // Only the files directly in the cache folder go; a failing deletion is ignored.
+  for (const std::string& file : Files::ListFiles(cacheFolder())) Files::Delete(file);
+  if (engine::Preferences* p = prefs()) {
+    p->DeleteKey(DeliveryConst::kPrefVersionCode);
+    p->DeleteKey(DeliveryConst::kPrefMiniClient);
+    p->DeleteKey(DeliveryConst::kPrefDecryptFinish);
+    p->Save();
+  }
+}
+
+// --- client configuration copies
+
+bool ResourceUpdateModule::ParseClientConfigFile(const std::string& text, ClientConfig& out) {
+  auto config = ReadClientJson(text, DeliveryConst::kClientCode);
+  if (!config) return false;
+  out = *config;
+  return true;
+}
+
+bool ResourceUpdateModule::LoadVersionFileFromLocalABFile(ClientConfig& out) {
+  return readClientJsonFromBundleFile(SPath_Url() + m_PlatformName + m_sClientVersionABName, false, out);
+}
+
+bool ResourceUpdateModule::LoadVersionFileFromCacheABFile(ClientConfig& out) {
+  return readClientJsonFromBundleFile(cacheFolder() + m_sClientVersionABName, true, out);
+}
+
+bool ResourceUpdateModule::LoadVersionFileFromCacheJsonFile(ClientConfig& out) {
+  std::string folder = cacheFolder();
+  if (!Files::IsDirectory(folder)) {
+    Files::CreateDirectories(folder);
+    return false;
+  }
+  auto text = Files::ReadText(folder + "/" + DeliveryConst::kClientJsonFile);
+  return text && ParseClientConfigFile(*text, out);
+}
+
+bool ResourceUpdateModule::ReadClientJsonFromABFile(engine::AssetBundle& bundle, std::vector<uint8_t>& bytes) {
+  auto* asset = bundle.LoadAsset<engine::TextAsset>(m_ClientJsonName);
+  if (!asset) return false;
+  bytes = asset->bytes();
+  return true;
+}
+
+bool ResourceUpdateModule::ReadClientJsonFromABFile_String(engine::AssetBundle& bundle, std::string& text) {
+  auto* asset = bundle.LoadAsset<engine::TextAsset>(m_ClientJsonName);
+  if (!asset) return false;
+  text = asset->text();
+  return true;
+}
+
+std::shared_ptr<engine::AssetBundle> ResourceUpdateModule::LoadAbFromPath(const std::string& path) {
+  return engine::AssetBundle::LoadFromFile(path);
+}
+
+// Both checks of a cache copy: the file list matches its digest and the manifest bundle matches the list.
+static bool cacheListsCheckOut(ResourceUpdateModule& m) {
+  m.TryCheckFileTxt();
+  if (!m.CheckFileTxtMD5Ok()) return false;
+  m.ReadFileTxt("");
+  return ResourceUpdateModule::CheckAssetBundleManifestFileMD5(false);
+}
+
+void ResourceUpdateModule::ReadLocalVersinFile() {
+  Files::CreateDirectories(cacheFolder());
+  ClientConfig package;
+  if (!LoadVersionFileFromLocalABFile(package)) {
+    showTips("<color=red>SPath lua_config_client.orvo3d can't find</color>");
+    return;
+  }
+  ClientConfig cache;
+  if (LoadVersionFileFromCacheJsonFile(cache)) {
+    bool notNewer = false;
+    try {
+      notNewer = versionCompare(package.Version, cache.Version, 3) <= 0;
+    } catch (const std::exception& e) {
+      engine::LogError("[ReadLocalVersinFile]{}", e.what());
+    }
+    if (notNewer && cacheListsCheckOut(*this)) {
+      setClientConfig(cache);
+      m_ClientVersionType = ClientVersionNewType::DPathNew;
+    }
+  }
+  if (m_ClientVersionType == ClientVersionNewType::None) {
+    m_ClientVersionType = ClientVersionNewType::SPathNew;
+    setClientConfig(package);
+  }
+}
+
+void ResourceUpdateModule::ReadDPathVersinFile() {
+  ClientConfig cache;
+  if (LoadVersionFileFromCacheABFile(cache) && cacheListsCheckOut(*this)) {
+    setClientConfig(cache);
+    m_ClientVersionType = ClientVersionNewType::DPathNew;
+  }
+}
+
+void ResourceUpdateModule::ReadSPathVersinFile() {
+  ClientConfig package;
+  if (LoadVersionFileFromLocalABFile(package))
+    setClientConfig(package);
+  else
+    showTips("<color=red>SPath lua_config_client can't find</color>");
+}
+
+// --- manifests
+
+std::shared_ptr<engine::AssetBundleManifest> ResourceUpdateModule::LoadLocalBundleManifestFile(const std::string& path) {
+  auto bundle = LoadAbFromPath(path);
+  if (!bundle) return nullptr;
+  auto* manifest = bundle->LoadAsset<engine::AssetBundleManifest>(engine::AssetBundleManifest::kAssetName);
+  if (!manifest) {
+    engine::LogError("Read local AssetBundleManifest Fail!,{0}", path);
+    bundle->Unload(true);
+    return nullptr;
+  }
+  // The manifest outlives its bundle file: keep our own copy of its entries.
+  auto kept = std::make_shared<engine::AssetBundleManifest>(manifest->Entries());
+  bundle->Unload(true);
+  return kept;
+}
+
+static void fillHashes(const engine::AssetBundleManifest& m, std::map<std::string, engine::Hash128>& dic) {
+  dic.clear();
+  for (const std::string& name : m.GetAllAssetBundles()) dic[name] = m.GetAssetBundleHash(name);
+}
+
+bool ResourceUpdateModule::LoadSPathABManifestFile() {
+  m_SPathABManifest = LoadLocalBundleManifestFile(SPath_Url() + m_PlatformName + "/" + m_PlatformName);
+  if (!m_SPathABManifest) return false;
+  fillHashes(*m_SPathABManifest, m_SPathABFileHashDic);
+  return true;
+}
+
+bool ResourceUpdateModule::LoadDPathABManifestFile() {
+  std::string path = cacheFolder() + "/" + m_PlatformName;
+  m_DPathABManifest = LoadLocalBundleManifestFile(path);
+  if (!m_DPathABManifest) {
+    engine::LogError("DPath LocalManifestFile[{0}] can't find:", path);
+    return false;
+  }
+  fillHashes(*m_DPathABManifest, m_DPathABFileHashDic);
+  return true;
+}
+
+void ResourceUpdateModule::LoadLocalBundleManifestFile() {
+  if (m_ClientVersionType == ClientVersionNewType::DPathNew) LoadDPathABManifestFile();
+}
+
+std::shared_ptr<engine::AssetBundleManifest> ResourceUpdateModule::GetMainBundleManifest() {
+  if (DataLoadMode == DataLoadModeEnum::SPathABMode && m_ClientVersionType == ClientVersionNewType::SPathNew) {
+    if (!m_SPathABManifest) engine::LogError("SPathNew Set AssetBundleManifestObject Error:SPathABManifest == null");
+    return m_SPathABManifest;
+  }
+  if (m_ClientVersionType == ClientVersionNewType::DPathNew) {
+    if (!m_DPathABManifest) engine::LogError("DPathNew Set AssetBundleManifestObject Error:DPathABManifest == null");
+    return m_DPathABManifest;
+  }
+  return nullptr;
+}
+
+// --- the cache writer and the read root
+
+bool ResourceUpdateModule::SaveBytesToFile(const std::string& name, const std::vector<uint8_t>& bytes) {
+  if (!engine::IsSafeRelativeName(name)) {
+    engine::LogError("[SaveBytesToFile]refused a name outside the cache: {}", name);
+    return false;
+  }
+  engine::Engine* engine = engine::Engine::Current();
+  BundleLoadManager::SetABNameAndDownLoadTime(name, engine ? engine->Time().realtimeSinceStartup : 0);
+  fs::path path = fs::path(cacheFolder()) / name;
+  std::error_code ec;
+  fs::create_directories(path.parent_path(), ec);
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  for (size_t at = 0; out && at < bytes.size(); at += BufferSize) {
+    out.write(reinterpret_cast<const char*>(bytes.data() + at),
+              static_cast<std::streamsize>(std::min<size_t>(BufferSize, bytes.size() - at)));
+    if (bytes.size() > BufferSize) out.flush();
+  }
+  out.close();
+  if (!out) {
+    engine::LogError("[SaveBytesToFile]cannot write {}", path.string());
+    return false;
+  }
+  return true;
+}
+
+std::string ResourceUpdateModule::GetDataReadPath(const std::string& name) {
+  if (DataLoadMode == DataLoadModeEnum::ZipMode) return DPath_Url();
+  if (name == m_PlatformName || name == m_PlatformName + DeliveryConst::kNewSuffix) {
+    bool cache = m_ClientVersionType == ClientVersionNewType::DPathNew ||
+                 m_ClientVersionType == ClientVersionNewType::ServerNew_SPath ||
+                 m_ClientVersionType == ClientVersionNewType::ServerNew_DPath;
+    return cache ? DPath_Url() : SPath_Url();
+  }
+  AssetBundleModule* loader = AssetBundleModule::GetInst();
+  if (loader && !loader->AssetBundleManifestObject()) {
+    engine::LogError("[AssetBundleLoad]not load manifest:" + name);
+    return "";
+  }
+  if (!contains(m_LoadFromSPathABFileList, name) && contains(m_LoadFromDPathABFileList, name)) return DPath_Url();
+  return SPath_Url();
+}
+
+// --- the file lists, as far as the start-up choice checks them
+
+void ResourceUpdateModule::ReadFileTxt(const std::string& _sFileText) {
+  std::string text = _sFileText;
+  if (text.empty()) text = Files::ReadText(cacheFolder() + "/" + DeliveryConst::kFilesTxt).value_or("");
+  m_ABNameAndFileSizeList.clear();
+  m_ABNameAndMD5List.clear();
+  for (const std::string& raw : split(text, '\n')) {
+    std::vector<std::string> fields = split(trimRight(raw), '|');
+    if (fields.size() != 2 && fields.size() != 3) continue;
+    if (auto size = parseInt(fields[1])) m_ABNameAndFileSizeList[fields[0]] = *size;
+    if (fields.size() == 3) m_ABNameAndMD5List[fields[0]] = fields[2];
+  }
+  m_DownloadFileTxtOk = true;
+}
+
+void ResourceUpdateModule::ReadFileTxtMD5AndCheck(const std::string& _sFileText) {
+  std::string expected = _sFileText;
+  if (expected.empty()) {
+    auto text = Files::ReadText(cacheFolder() + "/" + DeliveryConst::kFilesMd5);
+    if (!text || text->empty()) return;
+    expected = text->substr(0, text->find('\n'));
+  }
+  auto actual = md5OfFile(cacheFolder() + "/" + DeliveryConst::kFilesTxt);
+  if (actual && *actual == trimRight(expected)) m_CheckFileTxtMD5Ok = true;
+}
+
+void ResourceUpdateModule::TryCheckFileTxt() {
+  std::string folder = cacheFolder() + "/";
+  if (Files::Exists(folder + DeliveryConst::kFilesTxt) && Files::Exists(folder + DeliveryConst::kFilesMd5)) {
+    ReadFileTxtMD5AndCheck("");
+    if (m_CheckFileTxtMD5Ok) return;
+  }
+  // Without a patch source the failed check only tells the caller not to trust the cached list.
+}
+
+ResourceUpdateModule::DPathABFileState ResourceUpdateModule::CheckDPathABFileState(const std::string& _sAbName,
+                                                                                  bool isUseVerifyFiles,
+                                                                                  bool withNewSuffix,
+                                                                                  bool hasCheckFileExist) {
+  std::string file = cacheFolder() + "/" + _sAbName;
+  if (!hasCheckFileExist && !Files::Exists(file)) return DPathABFileState::FileNotExist;
+  std::string digest;
+  if (auto verified = m_ABNameAndMD5List_Verify.find(_sAbName);
+      isUseVerifyFiles && verified != m_ABNameAndMD5List_Verify.end())
+    digest = verified->second;
+  else
+    digest = md5OfFile(withNewSuffix ? file + DeliveryConst::kNewSuffix : file).value_or("");
+  auto listed = m_ABNameAndMD5List.find(_sAbName);
+  if (listed == m_ABNameAndMD5List.end()) return DPathABFileState::MD5NotExit;
+  return listed->second == digest ? DPathABFileState::ExistAndMD5Same : DPathABFileState::ExistAndMD5Diff;
+}
+
+bool ResourceUpdateModule::CheckAssetBundleManifestFileMD5(bool isUseVerifyFiles) {
+  return CheckDPathABFileState(m_PlatformName, isUseVerifyFiles, false, false) == DPathABFileState::ExistAndMD5Same;
+}
