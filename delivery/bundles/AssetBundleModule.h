@@ -17,7 +17,9 @@
 #include <vector>
 
 class AssetBundleModule;
+namespace GameBase {
 class GameObjectPool;
+}
 class LoadedAB;
 
 // How a loaded bundle is held.
@@ -62,7 +64,7 @@ class AssetLoad {
 };
 
 // One loaded bundle, held by reference keys.
-class LoadedAB {
+class LoadedAB : public std::enable_shared_from_this<LoadedAB> {
  public:
   LoadedAB(AssetBundleModule& module, std::shared_ptr<engine::AssetBundle> bundle, const std::string& _sDependenciesBy,
            LoadedABType _eType);
@@ -232,7 +234,7 @@ class AssetBundleModule : public engine::Component {
   std::optional<std::vector<uint8_t>> LoadConfigFile(const std::string& _sFileName, const std::string& _sExtName);
   std::optional<std::string> LoadStringFromConfigFile(const std::string& _sFileName, const std::string& _sExtName);
   engine::TextAsset* GetTextAsset(const std::string& _sFileName, const std::string& _sExtName);
-  GameObjectPool* PreloadPrefabSync(const std::string& _sPrefabName, PoolRootType _kRootType, engine::GameObject* _kGo);
+  std::shared_ptr<GameBase::GameObjectPool> PreloadPrefabSync(const std::string& _sPrefabName, PoolRootType _kRootType, engine::GameObject* _kGo);
   static void InitializeTimeLineSync(engine::GameObject* _kObject);
 
   // --- resident preload
@@ -249,6 +251,12 @@ class AssetBundleModule : public engine::Component {
     std::string AssetName;
   };
   static void SetUIConfigSource(std::function<std::optional<UIABConfig>(int type, int id)> source);
+  // Whether the device has the High memory level (the device layer plugs itself in); unset reads false.
+  static void SetHighMemorySource(std::function<bool()> source);
+  // The parents of battle timeline pools (the battle stage plugs itself in), and what initialises a new
+  // timeline instance.
+  static void SetPoolRootSource(std::function<engine::GameObject*(PoolRootType)> source);
+  static void SetTimeLineInitializer(std::function<void(engine::GameObject*)> init);
 
  protected:
   void Update() override;
@@ -257,6 +265,8 @@ class AssetBundleModule : public engine::Component {
   friend class LoadedAB;
   friend class AssetBundleLoad;
 
+  // Start settings of Initialize: config variants from the debug switches, the release mode.
+  void ApplyStartSettings();
   void UpdateAssetBundleLoad();
   void UpdateAssetLoad();
   void ReleaseOn(LoadedAB& lab, const std::string& key);

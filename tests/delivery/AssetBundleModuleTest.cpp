@@ -1,0 +1,315 @@
+#include "delivery/bundles/AssetBundleModule.h"
+
+#include "tests/delivery/DeliveryFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using delivery_test::DeliveryFixture;
+using engine::LogLevel;
+
+class AssetBundleModuleTest : public DeliveryFixture {
+ protected:
+  void SetUp() override {
+    WriteStandardTree();
+    Pack();
+    Step();
+    m_ = &StartLoader();
+  }
+
+  // Requests `bundle` under `key` and counts the callbacks.
+  void Request(const std::string& bundle, const std::string& key, LoadedABType type, int* called = nullptr) {
+    m_->LoadAssetBundle(bundle, key, type, [called](LoadedAB* lab) {
+      if (called && lab) ++*called;
+    });
+  }
+  LoadedAB* Loaded(const std::string& name) { return m_->GetLoadedAssetBundle(name, ""); }
+  int Keys(const std::string& name, const std::string& key) {
+    LoadedAB* lab = m_->GetLoadedAssetBundle(name, "");
+    return lab ? static_cast<int>(std::count(lab->m_kDependenciesBy.begin(), lab->m_kDependenciesBy.end(), key)) : -1;
+  }
+
+  AssetBundleModule* m_ = nullptr;
+};
+
+// Dependencies must be loaded before their dependant completes, however late they finish.
+TEST_F(AssetBundleModuleTest, DependenciesCompleteFirst) {
+  latency_["leaf"] = 3;
+  std::vector<std::string> order;
+  m_->LoadAssetBundle("ui_a", AssetBundleModule::RootReference, LoadedABType::UNLOAD_BY_DEPENDENCES,
+                      [&](LoadedAB* lab) { order.push_back(lab->name); });
+  m_->LoadAssetBundle("leaf", "watch", LoadedABType::UNLOAD_BY_DEPENDENCES,
+                      [&](LoadedAB* lab) { order.push_back(lab->name); });
+  Step();
+  EXPECT_TRUE(order.empty()) << "ui_a waits for common, which waits for leaf";
+  EXPECT_TRUE(m_->IsLoadingAB());
+  Steps(3);
+  EXPECT_EQ(order, (std::vector<std::string>{"leaf", "ui_a"}));
+  EXPECT_EQ(Keys("leaf", "common"), 1) << "a dependency is held by its dependant's name";
+  EXPECT_EQ(Keys("common", "ui_a"), 1);
+  EXPECT_FALSE(m_->IsLoadingAB());
+}
+
+// Two requests for one absent bundle make one engine load; the second key comes with the load.
+TEST_F(AssetBundleModuleTest, ConcurrentRequestsShareOneLoad) {
+  int first = 0, second = 0;
+  Request("solo", AssetBundleModule::RootReference, LoadedABType::UNLOAD_BY_DEPENDENCES, &first);
+  Request("solo", "other", LoadedABType::RESIDENT, &second);
+  Step();
+  EXPECT_EQ(Opened("solo"), 1);
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(second, 1);
+  LoadedAB* lab = Loaded("solo");
+  ASSERT_TRUE(lab);
+  EXPECT_EQ(lab->Type, LoadedABType::UNLOAD_BY_DEPENDENCES) << "the second request's hold type is ignored";
+  EXPECT_EQ(Keys("solo", "other"), 1);
+
+  // A request for a loaded bundle calls back before the request returns.
+  int third = 0;
+  Request("solo", "third", LoadedABType::UNLOAD_BY_DEPENDENCES, &third);
+  EXPECT_EQ(third, 1);
+  EXPECT_EQ(Opened("solo"), 1);
+}
+
+// The root key counts; ordinary keys occur once per add; a release that empties the list unloads.
+TEST_F(AssetBundleModuleTest, KeyCountingWithRootAndPool) {
+  Scheduler().SetCollecting(true);
+  Request("solo", "", LoadedABType::UNLOAD_BY_DEPENDENCES);
+  Step();
+  Request("solo", AssetBundleModule::RootReference, LoadedABType::UNLOAD_BY_DEPENDENCES);
+  m_->GetLoadedAssetBundle("solo", "_Pool");
+  m_->GetLoadedAssetBundle("solo", "_Pool");
+  EXPECT_EQ(log_.Count(LogLevel::Error, "[AddDependenciesBy]_sDependenciesBy is empty:solo"), 1);
+  EXPECT_EQ(log_.Count(LogLevel::Error, "[AddDependenciesBy]already have this dependencies by, bundle:solo, dependencies by:_Pool"), 1);
+  EXPECT_EQ(Loaded("solo")->m_iRootReferenceCount, 1) << "the empty key of LoadAssetBundle is no root request";
+  EXPECT_EQ(Keys("solo", "_Pool"), 2);
+
+  m_->ReleaseResource("solo", "");
+  EXPECT_EQ(Keys("solo", AssetBundleModule::RootReference), 0);
+  m_->ReleaseResource("solo", "_Pool");
+  ASSERT_TRUE(Loaded("solo"));
+  m_->ReleaseResource("solo", "never");
+  EXPECT_EQ(log_.Count(LogLevel::Error, "[RemoveDependecciesBy]no this dependencies by, bundle:solo, dependencies by:never"), 1);
+  ASSERT_TRUE(Loaded("solo"));
+  m_->ReleaseResource("solo", "_Pool");
+  EXPECT_FALSE(Loaded("solo")) << "immediate mode in a collecting switch unloads at once";
+}
+
+// Root releases beyond the requests drive the counter below zero and drop the root key.
+TEST_F(AssetBundleModuleTest, RootCounterIsNotClamped) {
+  Scheduler().SetCollecting(true);
+  m_->LoadAssetBundleAsync("solo", "", LoadedABType::UNLOAD_BY_DEPENDENCES, nullptr, "");
+  m_->LoadAssetBundleAsync("solo", "", LoadedABType::UNLOAD_BY_DEPENDENCES, nullptr, "");
+  Request("solo", "keep", LoadedABType::UNLOAD_BY_DEPENDENCES);
+  Step();
+  EXPECT_EQ(Loaded("solo")->m_iRootReferenceCount, 2);
+  m_->ReleaseResource("solo", "");
+  EXPECT_EQ(Keys("solo", AssetBundleModule::RootReference), 1);
+  m_->ReleaseResource("solo", "");
+  m_->ReleaseResource("solo", "");
+  EXPECT_EQ(Loaded("solo")->m_iRootReferenceCount, -1);
+  m_->LoadAssetBundleAsync("solo", "", LoadedABType::UNLOAD_BY_DEPENDENCES, nullptr, "");
+  EXPECT_EQ(Keys("solo", AssetBundleModule::RootReference), 1);
+  m_->ReleaseResource("solo", "");
+  EXPECT_EQ(Keys("solo", AssetBundleModule::RootReference), 0) << "a release at zero or below drops the root key";
+}
+
+// RESIDENT bundles ignore keys and survive scene switches; RELEASE_ROOT bundles lose the root at the next one.
+TEST_F(AssetBundleModuleTest, ResidentAndReleaseRootOnChangeScene) {
+  Scheduler().SetCollecting(true);
+  Request("solo", "", LoadedABType::RESIDENT);
+  Step();
+  LoadedAB* solo = Loaded("solo");
+  ASSERT_TRUE(solo);
+  EXPECT_TRUE(solo->m_kDependenciesBy.empty());
+  EXPECT_EQ(solo->m_kObjects.size(), 2u) << "a resident bundle caches all its assets when it loads";
+  m_->ReleaseResource("solo", "");
+  m_->ReleaseDependenceOnChangeScene();
+  m_->CheckDelayRemoveAB();
+  EXPECT_TRUE(Loaded("solo"));
+
+  Request("leaf", AssetBundleModule::RootReference, LoadedABType::RELEASE_ROOT_ON_CHANGE_SCENE);
+  Request("shaders", "k", LoadedABType::RELEASE_ROOT_ON_CHANGE_SCENE);
+  Step();
+  EXPECT_EQ(Loaded("leaf")->m_iRootReferenceCount, 0) << "root requests do not count on it";
+  m_->ReleaseResource("leaf", "");
+  EXPECT_TRUE(Loaded("leaf")) << "root releases are ignored";
+  EXPECT_EQ(Keys("shaders", AssetBundleModule::RootReference), 1) << "the root key comes with its first key";
+
+  m_->ReleaseDependenceOnChangeScene();
+  EXPECT_FALSE(Loaded("leaf"));
+  ASSERT_TRUE(Loaded("shaders")) << "its other key still holds it";
+  EXPECT_EQ(Loaded("shaders")->Type, LoadedABType::UNLOAD_BY_DEPENDENCES);
+
+  // A resident bundle reached by a RELEASE_ROOT request becomes that type and goes at the next switch.
+  Request("solo", AssetBundleModule::RootReference, LoadedABType::RELEASE_ROOT_ON_CHANGE_SCENE);
+  EXPECT_EQ(Loaded("solo")->Type, LoadedABType::RELEASE_ROOT_ON_CHANGE_SCENE);
+  m_->ReleaseDependenceOnChangeScene();
+  EXPECT_FALSE(Loaded("solo"));
+}
+
+// Outside collecting switches and in DELAY mode keyless bundles wait at least 15 s for a collecting switch.
+TEST_F(AssetBundleModuleTest, DelayedRelease) {
+  Request("ui_a", AssetBundleModule::RootReference, LoadedABType::UNLOAD_BY_DEPENDENCES);
+  Step();
+  m_->ReleaseResource("ui_a", "");
+  ASSERT_TRUE(Loaded("ui_a")) << "no scene switch: it waits in the delay list";
+  EXPECT_TRUE(m_->CheckInDelayRemoveList(Loaded("ui_a")));
+
+  Scheduler().SetCollecting(true);
+  Step(10);
+  m_->CheckDelayRemoveAB();
+  EXPECT_TRUE(Loaded("ui_a")) << "not due before 15 s";
+  Step(5.1);
+  m_->CheckDelayRemoveAB();
+  EXPECT_FALSE(Loaded("ui_a"));
+  EXPECT_FALSE(Loaded("common")) << "its dependency, held only by it, goes in the same collecting call";
+  EXPECT_FALSE(Loaded("leaf"));
+
+  // In DELAY mode even a collecting switch only puts the bundle in the list; a request takes it back.
+  AssetBundleModule::ReleaseMode = AssetBundleReleaseMode::DELAY;
+  Request("solo", AssetBundleModule::RootReference, LoadedABType::UNLOAD_BY_DEPENDENCES);
+  Step();
+  m_->ReleaseResource("solo", "");
+  ASSERT_TRUE(Loaded("solo"));
+  Step(16);
+  Request("solo", AssetBundleModule::RootReference, LoadedABType::UNLOAD_BY_DEPENDENCES);
+  m_->CheckDelayRemoveAB();
+  ASSERT_TRUE(Loaded("solo")) << "held again: the check only takes it off the list";
+  EXPECT_FALSE(m_->CheckInDelayRemoveList(Loaded("solo")));
+  EXPECT_EQ(Opened("solo"), 1) << "re-held without a new engine load";
+}
+
+// A bundle that holds scenes goes as soon as its last key goes, in either mode.
+TEST_F(AssetBundleModuleTest, SceneBundlesUnloadAtOnce) {
+  AssetBundleModule::ReleaseMode = AssetBundleReleaseMode::DELAY;
+  bool called = false;
+  m_->LoadSceneAsync("Scenes_Town", [&] { called = true; });
+  Step();
+  EXPECT_TRUE(called);
+  ASSERT_TRUE(Loaded("scenes_town"));
+  m_->ReleaseResource("Scenes_Town", "");
+  EXPECT_FALSE(Loaded("scenes_town"));
+}
+
+// The listener runs once when the last load ends; nothing is kept while nothing loads.
+TEST_F(AssetBundleModuleTest, LoadFinishedListener) {
+  int runs = 0;
+  EXPECT_FALSE(m_->CheckAndListenLoadFinish([&] { ++runs; }));
+  Request("ui_a", "k", LoadedABType::UNLOAD_BY_DEPENDENCES);
+  int replaced = 0;
+  EXPECT_TRUE(m_->CheckAndListenLoadFinish([&] { ++replaced; }));
+  EXPECT_TRUE(m_->CheckAndListenLoadFinish([&] {
+    ++runs;
+    m_->CheckAndListenLoadFinish([&] { runs += 100; });
+  }));
+  Step();
+  Step();
+  EXPECT_EQ(replaced, 0);
+  EXPECT_EQ(runs, 1) << "an action stored while the stored one runs is cleared and never runs";
+}
+
+// A reset drops pending loads without calling them and unloads everything, resident bundles too.
+TEST_F(AssetBundleModuleTest, ResetDropsEverything) {
+  Request("solo", "", LoadedABType::RESIDENT);
+  Step();
+  m_->SetConfigVariantName("x");
+  int called = 0;
+  Request("ui_a", "k", LoadedABType::UNLOAD_BY_DEPENDENCES, &called);
+  m_->AssetBundleModuleReset();
+  Steps(2);
+  EXPECT_EQ(called, 0);
+  EXPECT_FALSE(Loaded("solo"));
+  EXPECT_FALSE(m_->IsLoadingAB());
+  EXPECT_EQ(m_->ConfigVariantName(), "");
+  EXPECT_EQ(m_->DefaultConfigVariantName(), "main");
+}
+
+// Synchronous reads need their bundle loaded: otherwise the error names the bundle and the asset.
+TEST_F(AssetBundleModuleTest, SyncReadsNeedPreloadedBundles) {
+  EXPECT_EQ(m_->LoadLua("Base/Game_C"), std::nullopt);
+  EXPECT_TRUE(log_.Contains("[LoadAssetBundleSync]must preload before use this method:lua_base,Game_C.lua.bytes"));
+  EXPECT_EQ(m_->LoadPrefabSync("UI_A", "_Pool"), nullptr);
+  EXPECT_TRUE(log_.Contains("[LoadAssetBundleSync]must preload before use this method:ui_a,UI_A"));
+
+  Request("lua_base", "", LoadedABType::RESIDENT);
+  Request("ui_a", "k", LoadedABType::UNLOAD_BY_DEPENDENCES);
+  latency_["leaf"] = 5;
+  Step();
+  auto script = m_->LoadLua("Base/Game_C");
+  ASSERT_TRUE(script);
+  EXPECT_EQ(std::string(script->begin(), script->end()), "Game = {}");
+  Steps(6);
+  EXPECT_TRUE(m_->LoadPrefabSync("UI_A", "_Pool"));
+  EXPECT_EQ(Keys("ui_a", "_Pool"), 1);
+  EXPECT_EQ(m_->LoadPrefabSync("UI_A", ""), m_->LoadPrefabSync("ui_a", "")) << "one cached object per name";
+  EXPECT_EQ(Keys("ui_a", "_Pool"), 1) << "an empty key adds none";
+}
+
+// Asynchronous asset requests share one engine request and call back in order with the same object.
+TEST_F(AssetBundleModuleTest, AsyncAssetLoadsShareOneRequest) {
+  std::vector<std::pair<int, engine::GameObjectTemplate*>> got;
+  m_->LoadPrefabAsync("Solo", [&](engine::GameObjectTemplate* t) { got.emplace_back(1, t); }, "");
+  m_->LoadPrefabAsync("Solo", [&](engine::GameObjectTemplate* t) { got.emplace_back(2, t); }, "");
+  Step();
+  EXPECT_TRUE(got.empty()) << "the asset request starts once the bundle is in";
+  Step();
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0].first, 1);
+  ASSERT_TRUE(got[0].second);
+  EXPECT_EQ(got[0].second, got[1].second);
+  EXPECT_EQ(Opened("Solo"), 1) << "one engine request for the asset";
+  EXPECT_EQ(Loaded("solo")->m_iRootReferenceCount, 2);
+
+  // A cached asset comes back before the request returns; a text asset is no template.
+  engine::GameObjectTemplate* now = nullptr;
+  m_->LoadPrefabAsync("solo", [&](engine::GameObjectTemplate* t) { now = t; }, "k");
+  EXPECT_EQ(now, got[0].second);
+  bool called = false;
+  engine::AudioAsset* clip = reinterpret_cast<engine::AudioAsset*>(1);
+  m_->LoadBGM("solo", [&](engine::AudioAsset* a) {
+    called = true;
+    clip = a;
+  });
+  Steps(2);
+  EXPECT_TRUE(called);
+  EXPECT_EQ(clip, nullptr);
+}
+
+// A damaged bundle file is refused: its requests end with null and nothing keeps loading.
+TEST_F(AssetBundleModuleTest, DamagedBundleIsRefused) {
+  engine::Files::WriteText(dir_.File("pkg/Android/solo"), "damaged");
+  engine::Files::WriteText(dir_.File("pkg/Android/leaf"), "damaged");
+  bool called = false;
+  engine::GameObjectTemplate* got = reinterpret_cast<engine::GameObjectTemplate*>(1);
+  m_->LoadPrefabAsync("Solo", [&](engine::GameObjectTemplate* t) {
+    called = true;
+    got = t;
+  }, "");
+  int uiA = 0;
+  m_->LoadPrefabAsync("UI_A", [&](engine::GameObjectTemplate* t) { uiA += t ? 100 : 1; }, "");
+  Steps(2);
+  EXPECT_TRUE(called);
+  EXPECT_EQ(got, nullptr);
+  EXPECT_EQ(uiA, 1) << "a dependant of a refused bundle fails too";
+  EXPECT_FALSE(m_->IsLoadingAB());
+  EXPECT_TRUE(log_.Contains("bundle file"));
+}
+
+// Names are lower-cased and mapped through the variants before they are used.
+TEST_F(AssetBundleModuleTest, TextAssetNamingRules) {
+  EXPECT_EQ(m_->LoadConfigString("/Main", ".lua"), std::nullopt);
+  EXPECT_TRUE(log_.Contains("must preload before use this method:lua,/Main.lua.bytes"))
+      << "a leading \"/\" stays in the asset name of bundle lua";
+  EXPECT_EQ(m_->LoadConfigString("ui/Missing", ".json"), std::nullopt);
+  EXPECT_TRUE(log_.Contains("must preload before use this method:lua_config_ui,Missing.json.bytes"));
+  Request("lua", "", LoadedABType::RESIDENT);
+  Request("lua_config_ui", "", LoadedABType::RESIDENT);
+  Step();
+  EXPECT_TRUE(m_->LoadLua("Main"));
+  EXPECT_TRUE(m_->LoadLua("Main.lua")) << "the extension is not added twice";
+  EXPECT_TRUE(m_->LoadConfigBytes("ui/LanguageType", ".json"));
+}
+
+}  // namespace

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "delivery/SceneSchedulerNative.h"
+#include "delivery/bundles/AssetBundleModule.h"
+#include "delivery/update/ResourceUpdateModule.h"
+#include "engine/assets/AssetBundle.h"
+#include "engine/storage/Files.h"
+#include "engine/storage/Storage.h"
+#include "tests/support/EngineFixture.h"
+#include "tests/support/TempDir.h"
+#include "tools/packer/ContentPacker.h"
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace delivery_test {
+
+// A scheduler whose collecting scene switch the test switches on and off.
+class TestScheduler : public SceneSchedulerNative {
+ public:
+  void SetCollecting(bool on) { m_bIsGCInThisLoading = on; }
+};
+
+// A packed fixture package: the engine on a manual clock, storage over a temporary folder, the content
+// tree written by the test and packed by the packer into the package folder.
+class DeliveryFixture : public testing_support::EngineFixture {
+ protected:
+  DeliveryFixture() : storage_(dir_.File("data"), dir_.File("pkg")) {
+    ResourceUpdateModule::DataLoadMode = ResourceUpdateModule::DataLoadModeEnum::None;
+    AssetBundleModule::ReleaseMode = AssetBundleReleaseMode::IMMEDIATELY;
+    AssetBundleModule::SavedLanguageName.reset();
+    engine::AsyncOperation::SetLatencyHook([this](const std::string& what) {
+      ++opened_[what.substr(what.rfind('/') + 1)];
+      auto it = latency_.find(what.substr(what.rfind('/') + 1));
+      return it == latency_.end() ? 0 : it->second;
+    });
+  }
+  ~DeliveryFixture() override { engine::AsyncOperation::SetLatencyHook(nullptr); }
+
+  void Write(const std::string& path, const std::string& text) { engine::Files::WriteText(dir_.File("src/" + path), text); }
+
+  // The standard tree: leaf <- common <- ui_a; a scene bundle; scripts; config tables with language variants.
+  void WriteStandardTree() {
+    Write("bundles/leaf/leaf.txt", "leaf");
+    Write("bundles/common/common.txt", "common");
+    Write("bundles/common/deps.txt", "leaf\n");
+    Write("bundles/ui_a/UI_A.prefab", R"({"name":"UI_A"})");
+    Write("bundles/ui_a/deps.txt", "common\n");
+    Write("bundles/solo/Solo.prefab", R"({"name":"Solo"})");
+    Write("bundles/solo/notes.txt", "notes");
+    Write("bundles/scenes_town/Scenes_Town.scene", R"({"objects":[{"name":"TownRoot"}]})");
+    Write("bundles/shaders/Standard.shader", "opaque");
+    Write("bundles/audiose/readme.txt", "no sounds here");
+    Write("lua/Main.lua", "print('main')");
+    Write("lua/Base/Game_C.lua", "Game = {}");
+    Write("config/client/client.json", R"({"id":[1],"version":["1.2.3.0"],"urls":["http://127.0.0.1:8000/"]})");
+    Write("config/ui/LanguageType.json",
+          R"({"id":[1,2],"language_name":["Chinese","English"],"variant_name":["zh","en"]})");
+    Write("config/normal/Numbers.json", R"({"id":[1]})");
+    Write("config/string.zh/Hint.json", R"({"id":[1],"text":["zh"]})");
+    Write("config/string.en/Hint.json", R"({"id":[1],"text":["en"]})");
+  }
+
+  void Pack(bool zipMode = false) {
+    PackOptions options;
+    options.content = dir_.File("src");
+    options.out = dir_.File("pkg");
+    options.zipMode = zipMode;
+    ASSERT_TRUE(PackContent(options));
+  }
+
+  // The update module in bundle mode with the package's client.json, and the loader started on it.
+  AssetBundleModule& StartLoader() {
+    engine::GameObject* launcher = E().CreateObject("ResourceUpdateModule");
+    update_ = launcher->AddComponent<ResourceUpdateModule>();
+    update_->ReadLocalVersinFile();
+    update_->CheckIsSPathAB();
+    AssetBundleModule::Initialize();
+    return *AssetBundleModule::GetInst();
+  }
+
+  TestScheduler& Scheduler() {
+    if (!scheduler_) scheduler_ = E().CreateObject("SceneScheduler")->AddComponent<TestScheduler>();
+    return *scheduler_;
+  }
+
+  int Opened(const std::string& bundle) { return opened_[bundle]; }
+
+  testing_support::TempDir dir_;
+  engine::Storage storage_;
+  ResourceUpdateModule* update_ = nullptr;
+  TestScheduler* scheduler_ = nullptr;
+  std::map<std::string, int> latency_;
+  std::map<std::string, int> opened_;
+};
+
+}  // namespace delivery_test
