@@ -6,6 +6,7 @@
 #include "engine/assets/AssetBundle.h"
 #include "engine/storage/Files.h"
 #include "engine/storage/Storage.h"
+#include "services/StringConst.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/TempDir.h"
 #include "tools/packer/ContentPacker.h"
@@ -30,6 +31,13 @@ class DeliveryFixture : public testing_support::EngineFixture {
     ResourceUpdateModule::DataLoadMode = ResourceUpdateModule::DataLoadModeEnum::None;
     AssetBundleModule::ReleaseMode = AssetBundleReleaseMode::IMMEDIATELY;
     AssetBundleModule::SavedLanguageName.reset();
+    StringConst::Reset();
+    StringConst::Hooks hooks;
+    hooks.savedLanguage = [] { return AssetBundleModule::GetSavedLanguageName().value_or(""); };
+    hooks.loadBuiltInText = [](std::string_view) -> std::optional<std::string> {
+      return "Chinese;English;ChineseTraditional;Korean";
+    };
+    StringConst::SetHooks(hooks);
     engine::AsyncOperation::SetLatencyHook([this](const std::string& what) {
       ++opened_[what.substr(what.rfind('/') + 1)];
       auto it = latency_.find(what.substr(what.rfind('/') + 1));
