@@ -4,6 +4,7 @@
 #include "delivery/bundles/AssetBundleModule.h"
 #include "delivery/update/ResourceUpdateModule.h"
 #include "engine/assets/AssetBundle.h"
+#include "engine/assets/Resources.h"
 #include "engine/storage/Files.h"
 #include "engine/storage/Storage.h"
 #include "services/StringConst.h"
@@ -34,10 +35,10 @@ class DeliveryFixture : public testing_support::EngineFixture {
     StringConst::Reset();
     StringConst::Hooks hooks;
     hooks.savedLanguage = [] { return AssetBundleModule::GetSavedLanguageName().value_or(""); };
-    hooks.loadBuiltInText = [](std::string_view) -> std::optional<std::string> {
-      return "Chinese;English;ChineseTraditional;Korean";
-    };
     StringConst::SetHooks(hooks);
+    engine::Files::WriteText(dir_.File("res/CSLangType.txt"), "Chinese;English;ChineseTraditional;Korean");
+    engine::Resources::UnloadAll();
+    engine::Resources::SetRoot(dir_.File("res"));
     engine::AsyncOperation::SetLatencyHook([this](const std::string& what) {
       ++opened_[what.substr(what.rfind('/') + 1)];
       auto it = latency_.find(what.substr(what.rfind('/') + 1));
