@@ -169,9 +169,10 @@ bool WebRequest::Send() {
   curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Callbacks::Progress);
   curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
   curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-  // A stated Content-Length over the limit fails before any byte is read.
-  curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(Limit()));
-  if (method_ == Method::Head) curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+  if (method_ == Method::Head)
+    curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+  else  // a stated Content-Length over the limit fails before any byte is read
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(Limit()));
   if (method_ == Method::Post) {
     curl_easy_setopt(easy, CURLOPT_POST, 1L);
     curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body_.data());
@@ -224,6 +225,7 @@ void WebRequest::ReceiveHeader(const char* line, size_t size) {
     // A new answer (after a redirect or "100 Continue") replaces the headers of the one before.
     statusLine_ = Trim(text);
     responseHeaders_.clear();
+    statedLength_ = -1;
     return;
   }
   size_t colon = text.find(':');

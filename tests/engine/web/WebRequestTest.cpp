@@ -125,6 +125,15 @@ TEST_F(WebRequestTest, HeadGivesCodeAndHeadersOnly) {
   EXPECT_EQ(request->ResponseHeader("Content-Length"), "10000");
   EXPECT_EQ(server_.Requests().back(), "HEAD /g1/big.bin");
 
+  // A stated size over the memory cap does not fail a HEAD, which reads no body.
+  engine::WebSettings small;
+  small.maxMemoryBytes = 100;
+  web_ = std::make_unique<WebClient>(E(), small);
+  auto large = WebRequest::Head(Url("g1/big.bin"));
+  large->Send();
+  Finish(*large);
+  EXPECT_EQ(large->Error(), "");
+
   tools::Fault notFound;
   notFound.status = 404;
   server_.SetFault("/packages/com.example", notFound);
