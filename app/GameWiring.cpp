@@ -4,6 +4,7 @@
 #include "battle/TimelineModule.h"
 #include "delivery/BundleLoadManager.h"
 #include "delivery/SceneSchedulerNative.h"
+#include "delivery/bundles/AssetBundleModule.h"
 #include "frame/AppFacade.h"
 #include "frame/ManagerName.h"
 #include "net/LoginManager.h"
@@ -90,4 +91,18 @@ void GameWiring::EnsureUIRoot() { UIManager::GetInst(); }
 engine::Camera* GameWiring::UICamera() {
   UIManager* ui = UIManager::GetInst();
   return ui ? ui->UICamera() : nullptr;
+}
+
+bool GameWiring::IsLoadingBundles() {
+  AssetBundleModule* loader = AssetBundleModule::GetInst();
+  return loader && loader->IsLoadingAB();
+}
+
+void GameWiring::ResetBundleLoader() {
+  if (AssetBundleModule* loader = AssetBundleModule::GetInst()) loader->AssetBundleModuleReset();
+}
+
+void GameWiring::StartBaseLoad(std::function<void()> done) {
+  if (BundleLoadManager* manager = BundleLoadManager::GetInst())
+    manager->ABLoadMgrInit(std::move(done));
 }

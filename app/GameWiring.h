@@ -24,6 +24,9 @@ class GameWiring : public NeighbourServices {
   void Logout() override;
   void JumpToCheckUpdate() override;
   bool IsBattlePaused() override;
+  bool IsLoadingBundles() override;
+  void ResetBundleLoader() override;
+  void StartBaseLoad(std::function<void()> done) override;
   void EnsureUIRoot() override;
   engine::Camera* UICamera() override;
   engine::GameObject* GetActorRoot() override;

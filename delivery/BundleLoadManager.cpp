@@ -1,8 +1,14 @@
 #include "delivery/BundleLoadManager.h"
 
+#include "delivery/bundles/AssetBundleModule.h"
+#include "frame/MyComponentCtrl.h"
+
 #include <map>
+#include <memory>
 
 namespace {
+
+constexpr const char* kHolder = "_BundleLoadManager";
 
 std::map<std::string, double>& downloadTimes() {
   static std::map<std::string, double> times;
@@ -10,6 +16,28 @@ std::map<std::string, double>& downloadTimes() {
 }
 
 }  // namespace
+
+bool BundleLoadManager::m_IsBundleInitOk = false;
+
+BundleLoadManager* BundleLoadManager::GetInst(engine::GameObject* root) {
+  if (!engine::Engine::Current()) return nullptr;
+  return root ? MyComponentCtrl::Attach<BundleLoadManager>(kHolder, false, root, true, true)
+              : MyComponentCtrl::Attach<BundleLoadManager>(kHolder, true, nullptr, true, true);
+}
+
+void BundleLoadManager::ABLoadMgrInit(std::function<void()> _InitOK) { StartRoutine(Initialize(std::move(_InitOK))); }
+
+engine::Routine BundleLoadManager::Initialize(std::function<void()> _InitOK) {
+  AssetBundleModule::Initialize();
+  AssetBundleModule* loader = AssetBundleModule::GetInst();
+  if (!loader) co_return;
+  while (!loader->AssetBundleManifestObject()) co_await engine::NextFrame();
+  auto preloaded = std::make_shared<bool>(false);
+  loader->StartRoutine(loader->PreloadOnStart([preloaded] { *preloaded = true; }));
+  while (!*preloaded) co_await engine::NextFrame();
+  if (_InitOK) _InitOK();
+  m_IsBundleInitOk = true;
+}
 
 void BundleLoadManager::SetABNameAndDownLoadTime(const std::string& name, double time) { downloadTimes()[name] = time; }
 

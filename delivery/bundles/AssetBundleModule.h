@@ -5,6 +5,7 @@
 #include "engine/assets/ContentLayout.h"
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
+#include "frame/PoolRootType.h"
 
 #include <cstdint>
 #include <functional>
@@ -25,7 +26,6 @@ class LoadedAB;
 // How a loaded bundle is held.
 enum class LoadedABType : int32_t { NONE = 0, RESIDENT = 1, RELEASE_ROOT_ON_CHANGE_SCENE = 2, UNLOAD_BY_DEPENDENCES = 3 };
 enum class AssetBundleReleaseMode { IMMEDIATELY = 0, DELAY = 1 };
-enum class PoolRootType { ACTOR = 0, SKILL = 1 };
 
 using AssetBundleLoadCallBack = std::function<void(LoadedAB*)>;
 using AssetLoadCallBack = std::function<void(engine::Asset*)>;
@@ -244,18 +244,7 @@ class AssetBundleModule : public engine::Component {
   void PreloadShader(std::function<void()> _CallBack);
   void PreloadSE(std::function<void()> _CallBack);
 
-  // Where the sprite loader finds UI asset table entries (bundle and asset of kind and id); the UI layer
-  // plugs itself in. Unset finds none.
-  struct UIABConfig {
-    std::string ABName;
-    std::string AssetName;
-  };
-  static void SetUIConfigSource(std::function<std::optional<UIABConfig>(int type, int id)> source);
-  // Whether the device has the High memory level (the device layer plugs itself in); unset reads false.
-  static void SetHighMemorySource(std::function<bool()> source);
-  // The parents of battle timeline pools (the battle stage plugs itself in), and what initialises a new
-  // timeline instance.
-  static void SetPoolRootSource(std::function<engine::GameObject*(PoolRootType)> source);
+  // What initialises a new instance of a timeline pool (the battle stage plugs itself in).
   static void SetTimeLineInitializer(std::function<void(engine::GameObject*)> init);
 
  protected:

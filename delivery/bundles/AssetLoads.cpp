@@ -6,7 +6,9 @@
 #include "frame/AppFacade.h"
 #include "frame/GameManager.h"
 #include "frame/LuaManager.h"
+#include "frame/NeighbourServices.h"
 #include "frame/PoolModule.h"
+#include "ui/UIManager.h"
 
 #include <algorithm>
 
@@ -24,16 +26,6 @@ bool endsWith(const std::string& s, const std::string& end) {
 // "Config/" + name as file paths: a name that begins with "/" stands alone.
 std::string configPath(const std::string& name) { return !name.empty() && name[0] == '/' ? name : "Config/" + name; }
 
-std::function<std::optional<AssetBundleModule::UIABConfig>(int, int)>& uiConfigSource() {
-  static std::function<std::optional<AssetBundleModule::UIABConfig>(int, int)> source;
-  return source;
-}
-
-std::function<engine::GameObject*(PoolRootType)>& poolRootSource() {
-  static std::function<engine::GameObject*(PoolRootType)> source;
-  return source;
-}
-
 std::function<void(engine::GameObject*)>& timeLineInitializer() {
   static std::function<void(engine::GameObject*)> init;
   return init;
@@ -41,12 +33,6 @@ std::function<void(engine::GameObject*)>& timeLineInitializer() {
 
 }  // namespace
 
-void AssetBundleModule::SetUIConfigSource(std::function<std::optional<UIABConfig>(int, int)> source) {
-  uiConfigSource() = std::move(source);
-}
-void AssetBundleModule::SetPoolRootSource(std::function<engine::GameObject*(PoolRootType)> source) {
-  poolRootSource() = std::move(source);
-}
 void AssetBundleModule::SetTimeLineInitializer(std::function<void(engine::GameObject*)> init) {
   timeLineInitializer() = std::move(init);
 }
@@ -179,12 +165,13 @@ engine::GameObjectTemplate* AssetBundleModule::LoadPrefabSync(const std::string&
 
 void AssetBundleModule::LoadSprite(int _kType, int _iID, std::function<void(engine::Sprite*)> _CallBack,
                                    bool _bUnloadMode) {
-  std::optional<UIABConfig> entry = uiConfigSource() ? uiConfigSource()(_kType, _iID) : std::nullopt;
+  UIManager* ui = UIManager::GetInst();
+  const UIABConfigClass* entry = ui ? ui->GetUIConfig(_kType, _iID) : nullptr;
   if (!entry) return;
-  std::string bundle = lower(entry->ABName);
+  std::string bundle = lower(entry->ABName());
   LoadAssetBundleAsync(
-      bundle, entry->AssetName, LoadedABType::RELEASE_ROOT_ON_CHANGE_SCENE,
-      [bundle, asset = entry->AssetName, cb = std::move(_CallBack)](engine::Asset* a) {
+      bundle, entry->AssetName(), LoadedABType::RELEASE_ROOT_ON_CHANGE_SCENE,
+      [bundle, asset = entry->AssetName(), cb = std::move(_CallBack)](engine::Asset* a) {
         auto* sprite = dynamic_cast<engine::Sprite*>(a);
         if (!sprite) engine::LogError("[LoadSprite] sprite load error:" + bundle + "," + asset);
         if (cb) cb(sprite);
@@ -265,7 +252,8 @@ std::shared_ptr<GameBase::GameObjectPool> AssetBundleModule::PreloadPrefabSync(c
   auto* gameManager = AppFacade::Instance().GetManager<GameManager>("GameManager");
   auto* pools = gameManager ? dynamic_cast<GameBase::PoolModule*>(gameManager->FindGameModule("PoolModule")) : nullptr;
   if (!pools) return nullptr;
-  engine::GameObject* parent = poolRootSource() ? poolRootSource()(_kRootType) : nullptr;
+  NeighbourServices& neighbours = NeighbourServices::Get();
+  engine::GameObject* parent = _kRootType == PoolRootType::ACTOR ? neighbours.GetActorRoot() : neighbours.GetSkillRoot();
   return pools->CreatePool(_sPrefabName, nullptr, 1, false, parent, &AssetBundleModule::InitializeTimeLineSync);
 }
 

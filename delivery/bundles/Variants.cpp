@@ -3,6 +3,7 @@
 #include "delivery/DeliveryConst.h"
 #include "engine/core/Log.h"
 #include "services/DebugConfig.h"
+#include "services/DeviceTool.h"
 #include "services/JsonManager.h"
 #include "services/PlayerPrefsX.h"
 #include "services/StringConst.h"
@@ -25,16 +26,9 @@ int rankOf(const std::string& candidate, const std::string& base, const std::str
   return kNoMatchRank;
 }
 
-std::function<bool()>& highMemorySource() {
-  static std::function<bool()> source;
-  return source;
-}
-
 }  // namespace
 
 std::optional<std::string> AssetBundleModule::SavedLanguageName;
-
-void AssetBundleModule::SetHighMemorySource(std::function<bool()> source) { highMemorySource() = std::move(source); }
 
 void AssetBundleModule::ApplyStartSettings() {
   std::string configType = DebugConfig::Instance().GetConfigType();
@@ -45,7 +39,7 @@ void AssetBundleModule::ApplyStartSettings() {
     SetDefaultConfigVariantName(defaultConfig);
     engine::Log("[GetDefaultUIConfigType]:{0}", defaultConfig);
   }
-  bool high = highMemorySource() && highMemorySource()();
+  bool high = DeviceTool::MemoryLevel() == DeviceLevel::High;
   ReleaseMode = high ? AssetBundleReleaseMode::DELAY : AssetBundleReleaseMode::IMMEDIATELY;
 }
 

@@ -1,0 +1,1 @@
+opaque shader source: nothing renders on the headless host
