@@ -1,5 +1,6 @@
 #include "app/Host.h"
 
+#include "app/DeliveryStart.h"
 #include "app/GameWiring.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/canvas/CanvasDump.h"
@@ -34,6 +35,8 @@ constexpr const char* kUsage =
     "  --seconds S      stop after S seconds of frame time\n"
     "  --fixed-dt S     step every frame by S seconds, as fast as possible\n"
     "  --data DIR       persistent data folder (default: $XDG_DATA_HOME/trivvets)\n"
+    "  --content DIR    development start on a content source tree, served unpacked\n"
+    "  --package DIR    the packed package to read the bundles from (default: the build's package/)\n"
     "  --log-level L    log, warning or error (default: log)\n"
     "  --input FILE     replay a file of timed taps and drags (see engine/input/InputScript.h)\n"
     "  --dump-ui        print the UI tree with screen rectangles when the run ends\n"
@@ -102,6 +105,11 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
       o.caBundle = v;
     } else if (a == "--data") {
       o.dataDir = v;
+    } else if (a == "--content") {
+      o.contentDir = v;
+      o.looseScripts = true;
+    } else if (a == "--package") {
+      o.packageDir = v;
     } else if (a == "--log-level") {
       engine::LogLevel level;
       if (!engine::Logger::ParseLevel(v, level)) return fail("--log-level takes log, warning or error");
@@ -130,7 +138,7 @@ int RunHost(const HostOptions& options) {
   bool fixed = options.fixedDt > 0;
   const engine::Clock& clock = fixed ? static_cast<const engine::Clock&>(manualClock) : realClock;
   engine::SystemWallClock wallClock;
-  engine::Storage storage(options.dataDir, "");
+  engine::Storage storage(options.dataDir, options.packageDir);
   engine::InputScript inputScript;
   if (!options.inputScript.empty()) {
     std::string error;
@@ -140,9 +148,6 @@ int RunHost(const HostOptions& options) {
     }
   }
   NeighbourServices::Install(std::make_unique<GameWiring>());
-  // Until the resource layer serves config tables from bundles, they come from the content's source tree.
-  const auto tables = ConfigSource::FromFolder(options.contentDir + "/config");
-  ConfigSource::SetLoaders(tables, tables);
   int exitCode = 0;
   {
     engine::Engine engine(clock, wallClock);
@@ -158,7 +163,9 @@ int RunHost(const HostOptions& options) {
     webSettings.extraCaBundle = options.caBundle;
     engine::WebClient web(engine, webSettings);
     engine.App().persistentDataPath = options.dataDir;
+    engine.App().streamingAssetsPath = options.packageDir;
     engine::Log("trivvets: data folder {}", options.dataDir);
+    StartDelivery(options);
 
     // Until the launch chain runs, start the frame as the stand-alone scenes do: the root object with
     // Main, then GameManager.Init once the start-up command has registered the managers.
@@ -200,7 +207,7 @@ int RunHost(const HostOptions& options) {
     Gestra::SetUIHitTest(nullptr);
   }
   NeighbourServices::Install(nullptr);
-  ConfigSource::SetLoaders(nullptr, nullptr);
+  StopDelivery();
   engine::Logger::SetFile("");
   return exitCode;
 }

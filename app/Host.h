@@ -10,7 +10,9 @@ struct HostOptions {
   double seconds = -1;       // stop after this much frame time (-1: no limit)
   double fixedDt = 0;        // > 0: step with this delta as fast as possible, on a manual clock
   std::string dataDir;       // persistent data folder
-  std::string contentDir = "content";  // the sample content; its config/ serves the config tables
+  std::string contentDir = "content";  // the content source tree (with --content: served unpacked)
+  bool looseScripts = false;  // --content: scripts, tables and bundles come from contentDir, unpacked
+  std::string packageDir = TRIVVETS_PACKAGE_DIR;  // the packed package the client reads its bundles from
   std::string logLevel = "log";
   std::string inputScript;   // a file of timed taps and drags to replay
   bool dumpUi = false;       // print the UI tree with screen rectangles when the run ends

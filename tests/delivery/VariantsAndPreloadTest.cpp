@@ -1,3 +1,4 @@
+#include "delivery/BundleLoadManager.h"
 #include "delivery/bundles/AssetBundleModule.h"
 #include "services/PlayerPrefsX.h"
 #include "services/StringConst.h"
@@ -129,6 +130,32 @@ TEST_F(PreloadTest, NoScriptBundles) {
   bool done = false;
   m.StartRoutine(m.PreloadLua([&] { done = true; }));
   EXPECT_TRUE(done);
+}
+
+}  // namespace
+
+namespace {
+
+// The development start serves the source tree unpacked with the names the packed bundles give.
+TEST_F(PreloadTest, LooseContentServesThePackedNames) {
+  WriteStandardTree();
+  AssetBundleModule::SetLooseContent(dir_.File("src"));
+  bool ready = false;
+  BundleLoadManager::GetInst()->ABLoadMgrInit([&] { ready = true; });
+  for (int i = 0; i < 20 && !ready; ++i) Step();
+  AssetBundleModule::SetLooseContent("");
+  ASSERT_TRUE(ready);
+  EXPECT_TRUE(BundleLoadManager::IsBundleInitOk());
+  AssetBundleModule& m = *AssetBundleModule::GetInst();
+  auto script = m.LoadLua("Base/Game_C");
+  ASSERT_TRUE(script);
+  EXPECT_EQ(std::string(script->begin(), script->end()), "Game = {}");
+  EXPECT_TRUE(m.LoadConfigBytes("normal/Numbers", ".json"));
+  EXPECT_EQ(m.LanguageVariantName(), "en");
+  bool got = false;
+  m.LoadPrefabAsync("UI_A", [&](engine::GameObjectTemplate* t) { got = t != nullptr; }, "");
+  Steps(4);
+  EXPECT_TRUE(got) << "templates with their dependencies, from the loose folders";
 }
 
 }  // namespace
