@@ -181,6 +181,14 @@ TEST_F(AssetBundleModuleTest, DelayedRelease) {
   EXPECT_EQ(Opened("solo"), 1) << "re-held without a new engine load";
 }
 
+// High-memory devices always delay their releases.
+TEST_F(AssetBundleModuleTest, ReleaseModeFollowsTheMemoryLevel) {
+  EXPECT_EQ(AssetBundleModule::ReleaseMode, AssetBundleReleaseMode::IMMEDIATELY);
+  engine::Device::Info().systemMemorySize = 4096;
+  AssetBundleModule::Initialize();
+  EXPECT_EQ(AssetBundleModule::ReleaseMode, AssetBundleReleaseMode::DELAY);
+}
+
 // A bundle that holds scenes goes as soon as its last key goes, in either mode.
 TEST_F(AssetBundleModuleTest, SceneBundlesUnloadAtOnce) {
   AssetBundleModule::ReleaseMode = AssetBundleReleaseMode::DELAY;

@@ -5,6 +5,7 @@
 #include "delivery/update/ResourceUpdateModule.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/Resources.h"
+#include "engine/device/Device.h"
 #include "engine/storage/Files.h"
 #include "engine/storage/Storage.h"
 #include "services/StringConst.h"
@@ -30,6 +31,8 @@ class DeliveryFixture : public testing_support::EngineFixture {
  protected:
   DeliveryFixture() : storage_(dir_.File("data"), dir_.File("pkg")) {
     ResourceUpdateModule::DataLoadMode = ResourceUpdateModule::DataLoadModeEnum::None;
+    // A Medium device: bundles are released at once in collecting scene switches.
+    engine::Device::Info().systemMemorySize = 1536;
     AssetBundleModule::ReleaseMode = AssetBundleReleaseMode::IMMEDIATELY;
     AssetBundleModule::SavedLanguageName.reset();
     StringConst::Reset();
