@@ -82,3 +82,46 @@ TEST(ClientTest, CheckOnlineUrlUsesTheFirstMirror) {
 }
 
 }  // namespace
+
+#include "delivery/bind/ClientBind.h"
+#include "engine/script/LuaState.h"
+
+namespace {
+
+// Scripts read every bound member and write only the settable ones.
+TEST(ClientTest, ScriptMembers) {
+  Client::SetChannelIdSource([] { return 3; });
+  Client::SetClientVersionAndFileServerUrl("2.0.1", "http://f/", "td", 4, "g", 7, -1);
+  Client::LoginUrls = nullptr;
+  engine::LuaState lua;
+  lua.Start();
+  BindClient(lua.L());
+  lua.DoString(R"(
+    assert(Client.Version == "2.0.1" and Client.FileServerUrl == "http://f/" and Client.AnalyticsAppID == "td")
+    assert(Client.sdkid == 4 and Client.GameID == "g" and Client.LoadingGroupID == 7 and Client.LogoID == -1)
+    assert(Client.Channel == 50003 and Client.SDKChannel == 3)
+    assert(Client.OnlineState == 1 and Client.LoginUrls == nil)
+    Client.Version = "2.0.2"
+    Client.OnlineState = 2
+    Client.groupSuffix = 5
+    Client.ChannelToLocateGroup = 50010
+    Client.Zone = 9
+    Client.ZoneName = "North"
+    Client.LoginUrls = {"127.0.0.1:9001", "[::1]:9002"}
+    Client.GameUrls = {"127.0.0.1:9100"}
+    assert(Client.LoginUrls[2] == "[::1]:9002")
+  )", "client");
+  EXPECT_EQ(Client::Version(), "2.0.2");
+  EXPECT_EQ(Client::OnlineState, 2);
+  EXPECT_EQ(Client::groupSuffix, 5);
+  EXPECT_EQ(Client::ChannelToLocateGroup, 50010);
+  EXPECT_EQ(Client::Zone, 9);
+  EXPECT_EQ(Client::ZoneName, "North");
+  ASSERT_TRUE(Client::LoginUrls);
+  EXPECT_EQ(Client::LoginUrls->size(), 2u);
+  ASSERT_TRUE(Client::GameUrls);
+  EXPECT_EQ(Client::GameUrls->front(), "127.0.0.1:9100");
+  Client::SetChannelIdSource(nullptr);
+}
+
+}  // namespace

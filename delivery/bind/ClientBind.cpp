@@ -1,0 +1,43 @@
+#include "delivery/bind/ClientBind.h"
+
+#include "delivery/config/Client.h"
+#include "engine/script/Bind.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+using engine::script::Class;
+
+namespace {
+
+using Urls = std::optional<std::vector<std::string>>;
+
+Urls toScript(const Client::UrlList& list) { return list ? Urls(*list) : std::nullopt; }
+Client::UrlList fromScript(const Urls& urls) {
+  return urls ? std::make_shared<std::vector<std::string>>(*urls) : nullptr;
+}
+
+}  // namespace
+
+void BindClient(lua_State* L) {
+  Class<Client>(L, "Client")
+      .StaticVariable("OnlineState", &Client::OnlineState)
+      .StaticVariable("groupSuffix", &Client::groupSuffix)
+      .StaticProperty("Version", +[] { return Client::Version(); }, +[](std::string v) { Client::SetVersion(std::move(v)); })
+      .StaticVariable("ChannelToLocateGroup", &Client::ChannelToLocateGroup)
+      .StaticProperty("Channel", +[] { return Client::Channel(); })
+      .StaticProperty("SDKChannel", +[] { return Client::SDKChannel(); })
+      .StaticVariable("Zone", &Client::Zone)
+      .StaticVariable("ZoneName", &Client::ZoneName)
+      .StaticProperty("FileServerUrl", +[] { return Client::FileServerUrl(); })
+      .StaticProperty("AnalyticsAppID", +[] { return Client::AnalyticsAppID(); })
+      .StaticProperty("sdkid", +[] { return Client::sdkid(); })
+      .StaticProperty("GameID", +[] { return Client::GameID(); })
+      .StaticProperty("LoadingGroupID", +[] { return Client::LoadingGroupID(); })
+      .StaticProperty("LogoID", +[] { return Client::LogoID(); })
+      .StaticProperty("LoginUrls", +[] { return toScript(Client::LoginUrls); },
+                      +[](Urls urls) { Client::LoginUrls = fromScript(urls); })
+      .StaticProperty("GameUrls", +[] { return toScript(Client::GameUrls); },
+                      +[](Urls urls) { Client::GameUrls = fromScript(urls); });
+}
