@@ -45,7 +45,7 @@ std::shared_ptr<Asset> decodePng(std::string name, const std::vector<uint8_t>& b
     png_image_free(&image);
     return nullptr;
   }
-  return std::make_shared<Sprite>(std::move(name), image.width, image.height, std::move(pixels));
+  return std::make_shared<SpriteAsset>(std::move(name), image.width, image.height, std::move(pixels));
 }
 
 std::shared_ptr<Asset> decodeSound(std::string name, const std::vector<uint8_t>& bytes) {

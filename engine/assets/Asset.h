@@ -80,10 +80,11 @@ class SceneAsset final : public Asset {
   nlohmann::json description_;
 };
 
-// A decoded PNG picture, RGBA, rows top to bottom.
-class Sprite final : public Asset {
+// A decoded PNG picture, RGBA, rows top to bottom. (The canvas's Sprite is a drawable region of a texture;
+// UI code makes one from this.)
+class SpriteAsset final : public Asset {
  public:
-  Sprite(std::string name, int width, int height, std::vector<uint8_t> rgba)
+  SpriteAsset(std::string name, int width, int height, std::vector<uint8_t> rgba)
       : Asset(std::move(name), AssetType::Sprite), width_(width), height_(height), rgba_(std::move(rgba)) {}
   int Width() const { return width_; }
   int Height() const { return height_; }

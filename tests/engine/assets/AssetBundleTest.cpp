@@ -95,7 +95,7 @@ TEST_F(AssetBundleTest, AssetsRoundTripThroughTheContainer) {
   EXPECT_EQ(text->Name(), "client.json.bytes");
   EXPECT_EQ(bundle->LoadAsset("client.json.bytes"), text) << "a second load gives the same object";
 
-  auto* sprite = bundle->LoadAsset<Sprite>("icon", AssetType::Sprite);
+  auto* sprite = bundle->LoadAsset<SpriteAsset>("icon", AssetType::Sprite);
   ASSERT_TRUE(sprite);
   EXPECT_EQ(sprite->Width(), 2);
   EXPECT_EQ(sprite->Pixels()[7], 128);
@@ -159,7 +159,7 @@ TEST_F(AssetBundleTest, AsyncLoadsFinishInALaterFrame) {
   EXPECT_FALSE(icon->isDone());
   Step();
   EXPECT_TRUE(icon->isDone());
-  EXPECT_TRUE(dynamic_cast<Sprite*>(icon->asset()));
+  EXPECT_TRUE(dynamic_cast<SpriteAsset*>(icon->asset()));
 
   auto missing = AssetBundle::LoadFromFileAsync(dir_.File("nothing"));
   Step();

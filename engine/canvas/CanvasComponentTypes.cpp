@@ -1,0 +1,92 @@
+#include "engine/canvas/CanvasComponentTypes.h"
+
+#include "engine/canvas/Canvas.h"
+#include "engine/canvas/EventSystem.h"
+#include "engine/canvas/Image.h"
+#include "engine/canvas/RectTransform.h"
+#include "engine/canvas/Selectable.h"
+#include "engine/canvas/Text.h"
+#include "engine/core/JsonValues.h"
+#include "engine/core/SceneFile.h"
+
+namespace engine {
+namespace {
+
+// The object's rect transform: graphics and selectables may have added one already.
+RectTransform* RectOf(GameObject& o) {
+  RectTransform* r = o.GetComponent<RectTransform>();
+  return r ? r : o.AddComponent<RectTransform>();
+}
+
+template <class T>
+T* GetOrAdd(GameObject& o) {
+  T* t = o.GetComponent<T>();
+  return t ? t : o.AddComponent<T>();
+}
+
+void ReadGraphic(Graphic& g, const nlohmann::json& p) {
+  g.SetColor(json::Colour(p, "color", g.color()));
+  g.raycastTarget = p.value("raycastTarget", g.raycastTarget);
+}
+
+}  // namespace
+
+void RegisterCanvasComponentTypes() {
+  ComponentTypes::Register("RectTransform", [](GameObject& o, const nlohmann::json& p) -> Component* {
+    RectTransform* r = RectOf(o);
+    r->SetAnchorMin(json::Vec2(p, "anchorMin", r->anchorMin()));
+    r->SetAnchorMax(json::Vec2(p, "anchorMax", r->anchorMax()));
+    r->SetPivot(json::Vec2(p, "pivot", r->pivot()));
+    r->SetSizeDelta(json::Vec2(p, "sizeDelta", r->sizeDelta()));
+    r->SetAnchoredPosition(json::Vec2(p, "anchoredPosition", r->anchoredPosition()));
+    return r;
+  });
+  ComponentTypes::Register("Canvas", [](GameObject& o, const nlohmann::json& p) -> Component* {
+    Canvas* c = GetOrAdd<Canvas>(o);
+    c->renderMode = static_cast<RenderMode>(p.value("renderMode", static_cast<int>(c->renderMode)));
+    c->planeDistance = p.value("planeDistance", c->planeDistance);
+    c->overrideSorting = p.value("overrideSorting", c->overrideSorting);
+    c->sortingLayerName = p.value("sortingLayerName", c->sortingLayerName);
+    c->sortingOrder = p.value("sortingOrder", c->sortingOrder);
+    return c;
+  });
+  ComponentTypes::Register("CanvasScaler", [](GameObject& o, const nlohmann::json& p) -> Component* {
+    CanvasScaler* s = GetOrAdd<CanvasScaler>(o);
+    s->uiScaleMode = static_cast<CanvasScaler::ScaleMode>(p.value("uiScaleMode", static_cast<int>(s->uiScaleMode)));
+    s->referenceResolution = json::Vec2(p, "referenceResolution", s->referenceResolution);
+    s->matchWidthOrHeight = p.value("matchWidthOrHeight", s->matchWidthOrHeight);
+    return s;
+  });
+  ComponentTypes::Register("GraphicRaycaster", [](GameObject& o, const nlohmann::json&) -> Component* {
+    return GetOrAdd<GraphicRaycaster>(o);
+  });
+  ComponentTypes::Register("Image", [](GameObject& o, const nlohmann::json& p) -> Component* {
+    Image* image = GetOrAdd<Image>(o);
+    ReadGraphic(*image, p);
+    return image;
+  });
+  ComponentTypes::Register("Text", [](GameObject& o, const nlohmann::json& p) -> Component* {
+    Text* text = GetOrAdd<Text>(o);
+    ReadGraphic(*text, p);
+    if (p.contains("text")) text->SetText(p.value("text", std::string()));
+    if (p.contains("fontSize")) text->SetFontSize(p.value("fontSize", 14));
+    return text;
+  });
+  ComponentTypes::Register("Button", [](GameObject& o, const nlohmann::json&) -> Component* {
+    return GetOrAdd<Button>(o);
+  });
+  ComponentTypes::Register("Toggle", [](GameObject& o, const nlohmann::json& p) -> Component* {
+    Toggle* t = GetOrAdd<Toggle>(o);
+    t->SetIsOnWithoutNotify(p.value("isOn", t->isOn()));
+    return t;
+  });
+  ComponentTypes::Register("Slider", [](GameObject& o, const nlohmann::json& p) -> Component* {
+    Slider* s = GetOrAdd<Slider>(o);
+    s->SetMinValue(p.value("minValue", s->minValue()));
+    s->SetMaxValue(p.value("maxValue", s->maxValue()));
+    s->SetValueWithoutNotify(p.value("value", s->value()));
+    return s;
+  });
+}
+
+}  // namespace engine
