@@ -223,7 +223,7 @@ class AssetBundleModule : public engine::Component {
                        const std::string& _sReferenceKey);
   engine::GameObjectTemplate* LoadPrefabSync(const std::string& _sFileName, const std::string& _sReferenceKey);
   // The sprite of a UI asset table entry; nothing at all when the entry is unknown.
-  void LoadSprite(int _kType, int _iID, std::function<void(engine::Sprite*)> _CallBack, bool _bUnloadMode);
+  void LoadSprite(int _kType, int _iID, std::function<void(engine::SpriteAsset*)> _CallBack, bool _bUnloadMode);
   void LoadBGM(const std::string& _sFileName, std::function<void(engine::AudioAsset*)> _CallBack);
   engine::AudioAsset* LoadSE(const std::string& _sFileName);
   void LoadSceneAsync(const std::string& _sSceneName, std::function<void()> _CallBack);

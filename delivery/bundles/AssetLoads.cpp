@@ -163,7 +163,7 @@ engine::GameObjectTemplate* AssetBundleModule::LoadPrefabSync(const std::string&
   return dynamic_cast<engine::GameObjectTemplate*>(LoadAssetBundleSync(lower(_sFileName), _sFileName, _sReferenceKey));
 }
 
-void AssetBundleModule::LoadSprite(int _kType, int _iID, std::function<void(engine::Sprite*)> _CallBack,
+void AssetBundleModule::LoadSprite(int _kType, int _iID, std::function<void(engine::SpriteAsset*)> _CallBack,
                                    bool _bUnloadMode) {
   UIManager* ui = UIManager::GetInst();
   const UIABConfigClass* entry = ui ? ui->GetUIConfig(_kType, _iID) : nullptr;
@@ -172,7 +172,7 @@ void AssetBundleModule::LoadSprite(int _kType, int _iID, std::function<void(engi
   LoadAssetBundleAsync(
       bundle, entry->AssetName(), LoadedABType::RELEASE_ROOT_ON_CHANGE_SCENE,
       [bundle, asset = entry->AssetName(), cb = std::move(_CallBack)](engine::Asset* a) {
-        auto* sprite = dynamic_cast<engine::Sprite*>(a);
+        auto* sprite = dynamic_cast<engine::SpriteAsset*>(a);
         if (!sprite) engine::LogError("[LoadSprite] sprite load error:" + bundle + "," + asset);
         if (cb) cb(sprite);
       },
