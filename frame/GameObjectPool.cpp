@@ -27,7 +27,7 @@ GameObjectPool::GameObjectPool(std::string _sName, engine::GameObjectTemplate* _
     }
     m_kAllObjects.emplace_back(instance);
     if (m_kInitializeFunc) m_kInitializeFunc(instance);
-    m_kUnspawnObjects.emplace_back(instance);
+    m_kUnspawnObjects.push_back(instance);
     instance->SetActive(false);
   }
 }
@@ -74,7 +74,7 @@ void GameObjectPool::SetActive(engine::GameObject* _kObject, bool _bActive) cons
 
 bool GameObjectPool::UnSpawn(engine::GameObject* _kObject) {
   engine::Ref<engine::GameObject> ref(_kObject);
-  if (std::find(m_kUnspawnObjects.begin(), m_kUnspawnObjects.end(), ref) != m_kUnspawnObjects.end()) {
+  if (m_kUnspawnObjects.contains(ref)) {
     engine::LogError("Object has UnSpawn!{}", _kObject ? _kObject->Name() : std::string());
     if (LuaManager* lua = AppFacade::Instance().GetManager<LuaManager>(ManagerName::Lua))
       lua->DoString("Debug.LogError(debug.traceback())");

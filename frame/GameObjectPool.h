@@ -2,8 +2,8 @@
 
 #include "engine/assets/Asset.h"
 #include "engine/core/GameObject.h"
+#include "frame/FifoQueue.h"
 
-#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -40,7 +40,7 @@ class GameObjectPool : public engine::Object {
   int GetActiveCount() const { return static_cast<int>(m_kAllObjects.size() - m_kUnspawnObjects.size()); }
   int GetAvailableCount() const { return static_cast<int>(m_kUnspawnObjects.size()); }
   int GetAllCount() const { return static_cast<int>(m_kAllObjects.size()); }
-  const std::deque<engine::Ref<engine::GameObject>>& GetUnspawnObjects() const { return m_kUnspawnObjects; }
+  const FifoQueue<engine::Ref<engine::GameObject>>& GetUnspawnObjects() const { return m_kUnspawnObjects; }
   const std::vector<engine::Ref<engine::GameObject>>& GetAllObjects() const { return m_kAllObjects; }
   const std::string& Name() const { return m_sName; }
   engine::GameObjectTemplate* Prefab() const { return m_kPrefab.Get(); }
@@ -56,7 +56,7 @@ class GameObjectPool : public engine::Object {
 
   std::string m_sName;
   engine::Ref<engine::GameObjectTemplate> m_kPrefab;
-  std::deque<engine::Ref<engine::GameObject>> m_kUnspawnObjects;
+  FifoQueue<engine::Ref<engine::GameObject>> m_kUnspawnObjects;
   std::vector<engine::Ref<engine::GameObject>> m_kAllObjects;
   InitializeFunc m_kInitializeFunc;
   bool m_bSetActiveRecursively;

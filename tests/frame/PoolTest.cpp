@@ -220,3 +220,29 @@ TEST_F(PoolTest, CreateCallbacksWaitForTheirPool) {
 }
 
 }  // namespace
+
+#include "frame/FifoQueue.h"
+
+namespace {
+
+// Growing while the ring has wrapped around must keep first-in first-out order.
+TEST(FifoQueueTest, KeepsOrderAcrossWrapAndGrowth) {
+  FifoQueue<int> q;
+  int next = 0, expect = 0;
+  for (int round = 0; round < 50; ++round) {
+    for (int i = 0; i < 5; ++i) q.push_back(next++);
+    for (int i = 0; i < 3; ++i) {
+      ASSERT_EQ(q.front(), expect++);
+      q.pop_front();
+    }
+  }
+  EXPECT_TRUE(q.contains(expect));
+  EXPECT_FALSE(q.contains(expect - 1));
+  while (!q.empty()) {
+    ASSERT_EQ(q.front(), expect++);
+    q.pop_front();
+  }
+  EXPECT_EQ(expect, next);
+}
+
+}  // namespace
