@@ -1,7 +1,9 @@
 #include "services/ConfigSource.h"
 #include "services/WordFilter.h"
+#include "services/bind/WordFilterBind.h"
 
 #include "engine/core/Log.h"
+#include "engine/script/LuaState.h"
 
 #include <gtest/gtest.h>
 
@@ -129,6 +131,28 @@ TEST_F(WordFilterTest, ReleaseThenInitializeRereads) {
   EXPECT_TRUE(filter_.HasFilterWord(u"cd"));
   EXPECT_TRUE(filter_.HasNontext(u"a"));
   EXPECT_FALSE(filter_.HasNontext(u"A"));
+}
+
+// Guards the script faces of the filter on Lumbra.LuaHelper: UTF-8 texts in and out, the mask as a
+// character or a code unit, the name rule.
+TEST_F(WordFilterTest, ScriptMembersOnLuaHelper) {
+  ASSERT_TRUE(Init({{"normal/BadWords", kWords}, {"normal/CodeRanges", kRanges}}));
+  engine::LuaState lua;
+  lua.Start();
+  BindWordFilter(lua.L());
+  lua.DoString(R"(
+    local H = Lumbra.LuaHelper
+    assert(H.HasFilterWord("说坏词了"))
+    assert(not H.HasFilterWord("好词"))
+    assert(H.FilterWord("说坏词了ab", "*") == "说**了**")
+    assert(H.FilterWord("xab", 35) == "x##")
+    assert(H.FilterWord("好", "★") == "好")
+    assert(H.IsValidName("名字123"))
+    assert(not H.IsValidName("坏词"))
+    assert(not H.IsValidName("Name"))
+    assert(H.IsValidName(""))
+    assert(not pcall(H.FilterWord, "ab", ""))
+  )", "wordfilter");
 }
 
 }  // namespace
