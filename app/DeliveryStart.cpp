@@ -1,6 +1,7 @@
 #include "app/DeliveryStart.h"
 
 #include "delivery/bundles/AssetBundleModule.h"
+#include "delivery/bundles/AssetBundleModuleAudio.h"
 #include "delivery/bundles/AssetBundleModuleLoader.h"
 #include "delivery/config/Client.h"
 #include "delivery/update/ResourceUpdateModule.h"
@@ -15,6 +16,7 @@
 
 void StartDelivery(const HostOptions& options) {
   BundleLoader::Install(std::make_unique<AssetBundleModuleLoader>());
+  AudioAssets::Install(std::make_unique<AssetBundleModuleAudio>());
   StringConst::Hooks texts;
   texts.savedLanguage = [] { return AssetBundleModule::GetSavedLanguageName().value_or(""); };
   StringConst::SetHooks(texts);
@@ -44,6 +46,7 @@ void StartDelivery(const HostOptions& options) {
 
 void StopDelivery() {
   BundleLoader::Install(nullptr);
+  AudioAssets::Install(nullptr);
   AssetBundleModule::SetLooseContent("");
   StringConst::SetHooks({});
   ConfigSource::SetLoaders(nullptr, nullptr);
