@@ -93,6 +93,11 @@ const json& ConfigRow::operator[](std::string_view key) const {
 }
 
 void ConfigRow::Add(std::string_view key, const json& cell) {
+  // A table fills its row in sorted column order: that case appends without a search.
+  if (_dict.empty() || _dict.back().key < key) {
+    _dict.push_back(Entry{key, &cell});
+    return;
+  }
   auto it = std::lower_bound(_dict.begin(), _dict.end(), key,
                              [](const Entry& e, std::string_view k) { return e.key < k; });
   if (it != _dict.end() && it->key == key) throw ConfigError(fmt::format("the row already has the column {}", key));
