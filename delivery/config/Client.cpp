@@ -2,10 +2,11 @@
 
 #include "delivery/DeliveryConst.h"
 
+#include "engine/core/Log.h"
+#include "services/JsonManager.h"
+
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
-
-#include <charconv>
 #include <iterator>
 
 namespace {
@@ -22,33 +23,12 @@ std::string& bundleIdentifier() {
 
 constexpr int32_t kGroupChannelBase = 50000;
 
-// The cell of `column` in `row`, or null when the table has no such column or cell.
-const nlohmann::json* cellOf(const nlohmann::json& table, const char* column, size_t row) {
-  auto it = table.find(column);
-  if (it == table.end() || !it->is_array() || row >= it->size()) return nullptr;
-  return &(*it)[row];
+void readText(const ConfigRow& row, const char* column, std::string& out) {
+  if (const nlohmann::json* cell = row.Cell(column)) out = cell->is_string() ? cell->get<std::string>() : std::string();
 }
 
-int32_t cellToInt(const nlohmann::json& cell) {
-  if (cell.is_number_integer()) return static_cast<int32_t>(cell.get<int64_t>());
-  if (cell.is_number_float()) return static_cast<int32_t>(cell.get<double>());
-  if (cell.is_boolean()) return cell.get<bool>() ? 1 : 0;
-  if (cell.is_string()) {
-    const auto& s = cell.get_ref<const std::string&>();
-    int32_t value = 0;
-    std::from_chars(s.data(), s.data() + s.size(), value);
-    return value;
-  }
-  return 0;
-}
-
-void readText(const nlohmann::json& table, const char* column, size_t row, std::string& out) {
-  if (const nlohmann::json* cell = cellOf(table, column, row))
-    out = cell->is_string() ? cell->get<std::string>() : std::string();
-}
-
-void readInt(const nlohmann::json& table, const char* column, size_t row, int32_t& out) {
-  if (const nlohmann::json* cell = cellOf(table, column, row)) out = cellToInt(*cell);
+void readInt(const ConfigRow& row, const char* column, int32_t& out) {
+  if (row.Contains(column)) out = row.GetInt(column);
 }
 
 }  // namespace
@@ -62,23 +42,25 @@ std::string ClientConfig::ToString() const {
 
 std::optional<ClientConfig> ReadClientJson(std::string_view text, int clientCode) {
   if (text.empty() || clientCode < 1) return std::nullopt;
-  nlohmann::json table = nlohmann::json::parse(text, nullptr, false);
-  if (table.is_discarded() || !table.is_object()) return std::nullopt;
-  auto id = table.find("id");
-  if (id == table.end() || !id->is_array() || id->size() < static_cast<size_t>(clientCode)) return std::nullopt;
-
+  std::unique_ptr<ConfigTable> table = JsonManager::Parse2Table(text);
+  ConfigRow* row = table && table->Count() >= clientCode ? table->UseRowByIndex(clientCode - 1) : nullptr;
+  if (!row) return std::nullopt;
   ClientConfig config;
   config.Version.clear();
   config.FileServerUrl.clear();
   config.GameID.clear();
-  size_t row = static_cast<size_t>(clientCode - 1);
-  readText(table, "version", row, config.Version);
-  readText(table, "urls", row, config.FileServerUrl);
-  readText(table, "tdappid", row, config.AnalyticsAppID);
-  readInt(table, "sdkid", row, config.Sdkid);
-  readText(table, "gameid", row, config.GameID);
-  readInt(table, "loading_group_id", row, config.LoadingGroupID);
-  readInt(table, "logo_id", row, config.LogoID);
+  try {
+    readText(*row, "version", config.Version);
+    readText(*row, "urls", config.FileServerUrl);
+    readText(*row, "tdappid", config.AnalyticsAppID);
+    readInt(*row, "sdkid", config.Sdkid);
+    readText(*row, "gameid", config.GameID);
+    readInt(*row, "loading_group_id", config.LoadingGroupID);
+    readInt(*row, "logo_id", config.LogoID);
+  } catch (const ConfigError& e) {
+    engine::LogError("client.json: {}", e.what());
+    return std::nullopt;
+  }
   return config;
 }
 
