@@ -100,7 +100,11 @@ AssetBundleLoad::AssetBundleLoad(AssetBundleModule& module, const std::string& _
     : name(_sAssetBundleName), m_sDependenciesBy(_sDependenciesBy), m_eType(_eType), module_(module) {
   m_kCallBack.Add(std::move(_kCallBack));
   const std::string& platform = ResourceUpdateModule::m_PlatformName;
-  if (auto it = module.looseBundles_.find(name); it != module.looseBundles_.end()) {
+  if (!engine::IsSafeRelativeName(name)) {
+    // Nothing is opened outside the bundle folders: the load ends without a bundle.
+    engine::LogError("[AssetBundleLoad]refused a bundle name outside the bundle folder:" + name);
+    m_Operation = std::make_shared<engine::AssetBundleCreateRequest>([] { return nullptr; }, name);
+  } else if (auto it = module.looseBundles_.find(name); it != module.looseBundles_.end()) {
     engine::ContentBundle source = it->second;
     m_Operation = std::make_shared<engine::AssetBundleCreateRequest>(
         [source] { return engine::AssetBundle::FromFiles(source.name, source.scenes, source.assets); }, name);

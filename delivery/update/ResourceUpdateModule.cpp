@@ -406,6 +406,10 @@ void ResourceUpdateModule::ReadFileTxt(const std::string& _sFileText) {
   for (const std::string& raw : split(text, '\n')) {
     std::vector<std::string> fields = split(trimRight(raw), '|');
     if (fields.size() != 2 && fields.size() != 3) continue;
+    if (!engine::IsSafeRelativeName(fields[0])) {
+      engine::LogError("[ReadFileTxt]refused a name outside the cache: {}", fields[0]);
+      continue;
+    }
     if (auto size = parseInt(fields[1])) m_ABNameAndFileSizeList[fields[0]] = *size;
     if (fields.size() == 3) m_ABNameAndMD5List[fields[0]] = fields[2];
   }

@@ -321,3 +321,23 @@ TEST_F(AssetBundleModuleTest, TextAssetNamingRules) {
 }
 
 }  // namespace
+
+namespace {
+
+// A bundle name that climbs out of the bundle folder opens nothing; its request ends with null.
+TEST_F(AssetBundleModuleTest, TraversalNameRefused) {
+  engine::Files::WriteText(dir_.File("pkg/secret"), "outside");
+  bool called = false;
+  engine::Asset* got = reinterpret_cast<engine::Asset*>(1);
+  m_->LoadAssetBundleAsync("../secret", "x", LoadedABType::UNLOAD_BY_DEPENDENCES, [&](engine::Asset* a) {
+    called = true;
+    got = a;
+  }, "");
+  Step();
+  EXPECT_TRUE(called);
+  EXPECT_EQ(got, nullptr);
+  EXPECT_TRUE(log_.Contains("[AssetBundleLoad]refused a bundle name outside the bundle folder:../secret"));
+  EXPECT_EQ(Opened("secret"), 1) << "only the refusing request, no file";
+}
+
+}  // namespace

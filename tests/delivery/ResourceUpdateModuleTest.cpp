@@ -198,3 +198,16 @@ TEST_F(ResourceUpdateModuleTest, FirstRunTest) {
 }
 
 }  // namespace
+
+namespace {
+
+// Names in a file list are files below the cache: a climbing name is left out with an error.
+TEST_F(ResourceUpdateModuleTest, FileListRefusesClimbingNames) {
+  m_->ReadFileTxt("solo|10|00112233445566778899aabbccddeeff\n../../etc/passwd|5|ff\n/abs|1\nAndroid|3\n");
+  EXPECT_EQ(m_->ABNameAndFileSizeList().size(), 2u);
+  EXPECT_EQ(ResourceUpdateModule::m_ABNameAndMD5List.count("../../etc/passwd"), 0u);
+  EXPECT_TRUE(log_.Contains("[ReadFileTxt]refused a name outside the cache: ../../etc/passwd"));
+  EXPECT_TRUE(log_.Contains("[ReadFileTxt]refused a name outside the cache: /abs"));
+}
+
+}  // namespace
