@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/storage/Files.h"
+#include "engine/web/WebRequest.h"
 #include "services/JsonManager.h"
 #include "services/LocalClock.h"
 
@@ -265,6 +266,19 @@ std::optional<std::vector<uint8_t>> UtilityHelp::ReadAllBytes2(const std::string
 
 bool UtilityHelp::CheckFileExists(const std::string& path) {
   return engine::Files::Exists(path) && !engine::Files::IsDirectory(path);
+}
+
+engine::Routine UtilityHelp::PostWWW(std::string url, std::map<std::string, std::string> postData,
+                                     OnPostWWWFinish onFinish) {
+  engine::WebRequest::Form form(postData.begin(), postData.end());
+  std::unique_ptr<engine::WebRequest> request = engine::WebRequest::PostForm(url, form);
+  if (request->Send()) {
+    engine::WebRequest* pending = request.get();
+    co_await engine::WaitUntil([pending] { return pending->IsDone(); });
+  }
+  if (!request->Error().empty()) engine::Log("error is :{}", request->Error());
+  else engine::Log("request result :{}", request->Text());
+  if (onFinish) onFinish(*request);
 }
 
 StringJoiner& StringJoiner::Replace(char from, char to) { return Replace(from, to, 0, Builder.size()); }

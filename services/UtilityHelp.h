@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Routine.h"
 #include "engine/core/TextFormat.h"
 #include "engine/math/Math.h"
 
@@ -13,9 +14,14 @@
 #include <vector>
 
 // Small shared helpers: scene-object searches, hashing, colours, duration texts, dates and files.
+namespace engine {
+class WebRequest;
+}
+
 class UtilityHelp {
  public:
   using EventHandler = std::function<void(engine::GameObject&)>;
+  using OnPostWWWFinish = std::function<void(engine::WebRequest&)>;
   // 1970-01-01 00:00:00 UTC.
   static const std::chrono::system_clock::time_point dt_origin;
 
@@ -66,6 +72,10 @@ class UtilityHelp {
   // The file's raw bytes; nullopt when it cannot be read.
   static std::optional<std::vector<uint8_t>> ReadAllBytes2(const std::string& path);
   static bool CheckFileExists(const std::string& path);
+  // A routine for the caller to start: posts the fields as a web form, logs "error is :…" or
+  // "request result :…", then hands the finished request to `onFinish`.
+  static engine::Routine PostWWW(std::string url, std::map<std::string, std::string> postData,
+                                 OnPostWWWFinish onFinish);
   // The object's T, or a new one added to it; null for a null object.
   template <class T>
   static T* GetOrAddComponent(engine::GameObject* object) {
