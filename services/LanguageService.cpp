@@ -1,6 +1,9 @@
 #include "services/LanguageService.h"
 
 #include "engine/core/Log.h"
+#include "frame/AppFacade.h"
+#include "frame/LuaManager.h"
+#include "frame/ManagerName.h"
 #include "services/ConfigSource.h"
 #include "services/JsonManager.h"
 
@@ -14,6 +17,12 @@ std::unique_ptr<LanguageService>& Singleton() {
 std::string& DefaultLanguage() {
   static std::string language = "Chinese";
   return language;
+}
+
+// The scripts' call stack, for a lookup that scripts made with a kind or id that has no text.
+void LogScriptStack() {
+  if (auto* lua = AppFacade::Instance().GetManager<LuaManager>(ManagerName::Lua))
+    lua->DoString("Debug.LogWarning(debug.traceback())");
 }
 
 constexpr TextType kLoadOrder[] = {TextType::HINT,  TextType::INTERFACE, TextType::DIALOGUE,
@@ -101,11 +110,13 @@ std::string LanguageService::GetFromFile(TextType type, int id) const {
   auto table = StringsByFile.find(static_cast<int>(type));
   if (table == StringsByFile.end()) {
     engine::LogWarning("Localization Type Not Found : {}", TypeName(type));
+    LogScriptStack();
     return ErrorText;
   }
   auto text = table->second.find(id);
   if (text == table->second.end()) {
     engine::LogWarning("{} Localization ID Not Found : {}", TypeName(type), id);
+    LogScriptStack();
     return ErrorText;
   }
   return text->second;
