@@ -1,6 +1,9 @@
+#include "engine/script/LuaState.h"
+#include "engine/storage/Files.h"
 #include "frame/LuaHelper.h"
 #include "frame/NormalScriptTimer.h"
 #include "frame/ScalableScriptTimer.h"
+#include "frame/bind/LuaHelperBind.h"
 #include "tests/support/FrameFixture.h"
 
 #include <gtest/gtest.h>
@@ -120,6 +123,24 @@ TEST_F(ScriptTimerTest, DuePointWithoutCallbackIsDropped) {
   Steps(3);
   EXPECT_EQ(log_.Count(engine::LogLevel::Warning, "no callback"), 1);
   EXPECT_EQ(normal_->TimePointCount(), 0u);
+}
+
+// Guards the script face: the sample script registers points on both timers through Lumbra.LuaHelper
+// with a callback on its own table, and logs each as it fires on its own timer.
+TEST_F(ScriptTimerTest, SampleScriptLogsItsTimePoints) {
+  engine::LuaState lua;
+  lua.Start();
+  BindLuaHelper(lua.L());
+  const auto script = engine::Files::ReadText("tests/fixtures/lua/TimePoints.lua");
+  ASSERT_TRUE(script);
+  lua.DoString(*script, "TimePoints");
+  lua.DoString("assert(TimePoints.normal == 1 and TimePoints.scalable == 2)");
+  Steps(3);
+  EXPECT_EQ(log_.Count(engine::LogLevel::Log, "time point 1 fired on the normal timer"), 1);
+  EXPECT_EQ(log_.Count(engine::LogLevel::Log, "fired on the scalable timer"), 0);
+  Steps(3);
+  EXPECT_EQ(log_.Count(engine::LogLevel::Log, "time point 2 fired on the scalable timer"), 1);
+  lua.DoString("assert(#TimePoints.fired == 2 and TimePoints.fired[2] == 'scalable:2')");
 }
 
 }  // namespace
