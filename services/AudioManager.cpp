@@ -121,7 +121,7 @@ engine::AudioSource* AudioManager::Play(SoundType type, int id) {
   std::uniform_int_distribution<size_t> pick(0, config.m_Clips.size() - 1);
   info->Clip = config.m_Clips[pick(random_)];
   info->Type = type;
-  return Launch(info, &config.BgmCtrl);
+  return Launch(info, &config.BgmCtrl, false);
 }
 
 engine::AudioSource* AudioManager::Play(SoundType type, int id, const engine::Vector3& pos, float maxDistance) {
@@ -148,7 +148,7 @@ engine::AudioSource* AudioManager::Play(SoundType type, std::shared_ptr<engine::
   if (isLoop) info->Clip.PlayTimes = 0;
   info->Source->SetClip(std::move(clip));
   info->Source->GetTransform().SetPosition(pos);
-  return Launch(info, ctrl);
+  return Launch(info, ctrl, true);
 }
 
 std::shared_ptr<AudioManager::PlayingInfo> AudioManager::TakeSource() {
@@ -174,10 +174,10 @@ std::shared_ptr<AudioManager::PlayingInfo> AudioManager::TakeSource() {
   return info;
 }
 
-engine::AudioSource* AudioManager::Launch(const Info_& info, const AudioConfig::VolumeCtrl* ctrl) {
+engine::AudioSource* AudioManager::Launch(const Info_& info, const AudioConfig::VolumeCtrl* ctrl, bool givenClip) {
   engine::AudioSource* source = info->Source.Get();
   if (info->Clip.PlayTimes <= 0) source->SetLoop(true);
-  switch (info->Type) {
+  switch (givenClip ? SoundType::Skill : info->Type) {
     case SoundType::SE: {
       std::shared_ptr<engine::AudioClip> clip;
       if (auto it = m_CacheClips.find(info->Clip.ClipPath); it != m_CacheClips.end()) {

@@ -56,7 +56,8 @@ class AudioManager : public Manager {
   engine::AudioSource* Play(SoundType type, int id);
   // The same at `pos`; a `maxDistance` above 0 makes it a 3D sound with linear roll-off from 0 to it.
   engine::AudioSource* Play(SoundType type, int id, const engine::Vector3& pos, float maxDistance);
-  // Plays a given clip (skill sounds and voices) at `pos`, staying 2D; null when nothing started.
+  // Plays a given clip (skill sounds and voices) at `pos`, staying 2D; null when nothing started. Any kind
+  // plays the clip as it is, at SEVolume × (SkillVolume for Skill, else 1); none of them becomes the music.
   engine::AudioSource* Play(SoundType type, std::shared_ptr<engine::AudioClip> clip, const engine::Vector3& pos,
                             bool isLoop, const AudioConfig::VolumeCtrl* ctrl);
   // Stops that sound and returns its source to the pool; null or a foreign source: only stopped.
@@ -100,7 +101,8 @@ class AudioManager : public Manager {
   using Info_ = std::shared_ptr<PlayingInfo>;
 
   std::shared_ptr<PlayingInfo> TakeSource();
-  engine::AudioSource* Launch(const Info_& info, const AudioConfig::VolumeCtrl* ctrl);
+  // A given clip is played as it is, whatever the kind (no effect lookup, no music switch).
+  engine::AudioSource* Launch(const Info_& info, const AudioConfig::VolumeCtrl* ctrl, bool givenClip);
   void PlayAndRepeat(const Info_& info, int times);
   void SwitchBGM(const Info_& info);
   void OnBGMLoaded(const Info_& info, uint64_t ticket, const std::string& path,

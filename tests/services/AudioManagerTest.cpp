@@ -424,6 +424,16 @@ TEST_F(AudioManagerTest, VolumesApplyToWhatPlays) {
 
   mgr_->SetBgmVolume(0.4f);
   EXPECT_FLOAT_EQ(music->Volume(), 0.2f);
+
+  // The clip overload plays the given clip for the other kinds too, and never as the music.
+  for (SoundType type : {SoundType::SE, SoundType::BGM}) {
+    AudioSource* given = mgr_->Play(type, ToneClip("given", 0.5), {}, false, nullptr);
+    ASSERT_NE(given, nullptr);
+    EXPECT_EQ(ClipName(given), "given");
+    EXPECT_FLOAT_EQ(given->Volume(), 1);
+    EXPECT_EQ(mgr_->CurrentBGM(), music);
+  }
+  EXPECT_TRUE(assets_->pending.empty());
 }
 
 // Guards against positioned effects that stay 2D, or 2D ones that keep an earlier sound's 3D settings.
