@@ -1,7 +1,118 @@
 #include "frame/LuaManager.h"
 
-void LuaManager::InitStart() {}
-void LuaManager::DoFile(const std::string&) {}
-void LuaManager::CallFunction(const std::string&) {}
-void LuaManager::DoString(const std::string&) {}
-void LuaManager::Close() {}
+#include "engine/core/GameObject.h"
+#include "engine/script/NativeModules.h"
+#include "frame/NeighbourServices.h"
+#include "frame/Util.h"
+#include "frame/bind/FrameBindings.h"
+
+std::string LuaManager::ClientConstants(bool gmView, bool internalPay, bool giftCenter) {
+  std::string chunk;
+  chunk += "MODULE_GAMECLIENT = true\n";
+  chunk += "ENABLE_MULITYLANGUAGE = true\n";
+  chunk += "ENABLE_MULITYLANGUAGE_NEW = true\n";
+  chunk += gmView ? "GM_GAMECLIENT = true\n" : "GM_GAMECLIENT = false\n";
+  if (internalPay) chunk += "INTERNAL_PAY = true\n";
+  chunk += "GAMECLIENT_OVERSEA = true\n";
+  chunk += "OVERSEA_NEW = true\n";
+  chunk += "GAMECENTER_NEWCLIENTMARK = true\n";
+  if (giftCenter) chunk += "GAMECENTER_OPEN = true\n";
+  chunk += "GAMECLIENT_WINDOWS = false\n";
+  return chunk;
+}
+
+void LuaManager::InitStart() {
+  // A start that failed half-way leaves its state behind; a new start begins clean.
+  Close();
+  loader = LuaLoader::Create();
+  lua = std::make_unique<engine::LuaState>();
+  lua_State* L = lua->L();
+
+  engine::OpenNativeModules(L);
+  lua_settop(L, 0);
+
+  BindFrameClasses(L);
+  NeighbourServices::Get().BindScriptClasses(L);
+  lua->SetRoutineHost(this);
+
+  loader->AddSearchPath(Lumbra::Util::DataPath() + "lua");
+  lua->Start();
+
+  NeighbourServices& switches = NeighbourServices::Get();
+  lua->DoString(ClientConstants(switches.GMViewFlag(), switches.IsOpenInternalPay(),
+                                switches.IsGiftCenterActivityOpen()),
+                "LuaState");
+
+  lua->DoFile("Main.lua");
+  if (lua->PushFunction("Main")) engine::script::detail::ProtectedCall(L, 0, 0);
+
+  engine::ScriptLooper* looper = GetGameObject().GetComponent<engine::ScriptLooper>();
+  if (!looper) looper = GetGameObject().AddComponent<engine::ScriptLooper>();
+  looper->SetState(lua.get());
+  loop = looper;
+}
+
+void LuaManager::DoFile(const std::string& filename) {
+  if (lua) lua->DoFile(filename);
+}
+
+void LuaManager::Require(const std::string& filename) {
+  if (lua) lua->Require(filename);
+}
+
+void LuaManager::DoString(const std::string& cmd) {
+  if (lua) lua->DoString(cmd, "LuaState");
+}
+
+void LuaManager::LuaGC() {
+  if (lua) lua->CollectGarbage();
+}
+
+void LuaManager::Close() {
+  if (engine::ScriptLooper* looper = loop.Get()) {
+    looper->SetState(nullptr);
+    GetEngine().Destroy(looper);
+  }
+  loop.Reset();
+  profiler.Reset();
+  if (lua) {
+    lua->Close();
+    lua.reset();
+  }
+  loader.reset();
+}
+
+void LuaManager::CallProfiler(const char* function) {
+  lua_State* L = lua->L();
+  int top = lua_gettop(L);
+  profiler.Push(L);
+  lua_getfield(L, -1, function);
+  lua_insert(L, -2);
+  struct Restore {
+    lua_State* L;
+    int top;
+    ~Restore() { lua_settop(L, top); }
+  } restore{L, top};
+  engine::script::detail::ProtectedCall(L, 1, 0);
+}
+
+void LuaManager::AttachProfiler() {
+  if (!lua || profiler) return;
+  lua_State* L = lua->L();
+  int top = lua_gettop(L);
+  lua_getglobal(L, "require");
+  lua_pushliteral(L, "ScriptProfiler");
+  engine::script::detail::ProtectedCall(L, 1, 1);
+  profiler = engine::LuaRef(L, -1);
+  lua_settop(L, top);
+  CallProfiler("start");
+}
+
+void LuaManager::DetachProfiler() {
+  if (!lua || !profiler) return;
+  struct Release {
+    engine::LuaRef& ref;
+    ~Release() { ref.Reset(); }
+  } release{profiler};
+  CallProfiler("stop");
+}

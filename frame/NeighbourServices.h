@@ -4,9 +4,11 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 
 class GameModule;
+struct lua_State;
 namespace engine {
 class Camera;
 class GameObject;
@@ -38,6 +40,17 @@ class NeighbourServices {
   virtual bool IsIOSSPMode() { return false; }  // ResourceUpdateModule.IsIOSSPMode
   virtual void SetWaitingOverlaySilent() {}   // UI_Waiting_Panel_Manager.SetForceSilentMode(true)
   virtual void InitializeWordFilter() {}      // WordFilter.Instance.Initialize()
+
+  // Script host (LuaManager.InitStart): the script bindings of the later subsystems, and the debug switches
+  // the client-constants chunk reads.
+  virtual void BindScriptClasses(lua_State* /*L*/) {}
+  virtual bool GMViewFlag() { return false; }                // DebugConfig.GMViewFlag
+  virtual bool IsOpenInternalPay() { return false; }         // DebugConfig.IsOpenInternalPay
+  virtual bool IsGiftCenterActivityOpen() { return false; }  // DebugConfig.IsGiftCenterActivityOpen
+
+  // Frame utilities (Util).
+  virtual std::string InterfaceText(int /*id*/) { return {}; }  // LanguageService.Instance.GetFromFile(INTERFACE, id)
+  virtual engine::Camera* GetUICamera() { return nullptr; }     // UIManager.GetInst().UICamera
 
   // Teardown (Reset).
   virtual void ResetCameraModule(GameModule& /*cameraModule*/) {}  // CameraModule.ResetModule()

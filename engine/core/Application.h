@@ -4,6 +4,9 @@
 
 namespace engine {
 
+// How the device reaches the network, as the platform reports it.
+enum class NetworkReachability { NotReachable = 0, ViaCarrierDataNetwork = 1, ViaLocalAreaNetwork = 2 };
+
 // Device and application settings the frame reads and writes. Headless: they are plain values.
 struct Application {
   int targetFrameRate = -1;      // -1: the platform default (60 on the desktop host)
@@ -20,6 +23,7 @@ struct Application {
   std::string version = "1.0.0";
   int versionCode = 1;              // the package's build number (Android version code)
   std::string systemLanguage = "English";
+  NetworkReachability internetReachability = NetworkReachability::ViaLocalAreaNetwork;
 };
 
 inline constexpr int kSleepNever = -1;

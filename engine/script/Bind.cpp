@@ -345,6 +345,8 @@ ClassBuilder::ClassBuilder(lua_State* L, ClassInfo& info, const ClassInfo* base,
     lua_setmetatable(L, classTable_);
   }
   int staticMeta = lua_gettop(L);
+  lua_pushlightuserdata(L, &info);
+  lua_setfield(L, staticMeta, ".info");
   PushSubtable(L, staticMeta, ".get");
   staticGetters_ = lua_gettop(L);
   PushSubtable(L, staticMeta, ".set");
@@ -451,6 +453,30 @@ void BindEnum(lua_State* L, const char* name, const char* space,
 }
 
 }  // namespace detail
+
+const ClassInfo* ClassOfObject(const Object& object) {
+  auto& types = DynamicTypes();
+  auto it = types.find(&typeid(object));
+  return it == types.end() ? nullptr : it->second;
+}
+
+namespace {
+const ClassInfo* TableClass(lua_State* L, int i) {
+  if (!lua_istable(L, i) || !lua_getmetatable(L, i)) return nullptr;
+  lua_getfield(L, -1, ".info");
+  auto* info = static_cast<const ClassInfo*>(lua_touserdata(L, -1));
+  lua_pop(L, 2);
+  return info;
+}
+}  // namespace
+
+bool Stack<TypeArg>::Is(lua_State* L, int i) { return TableClass(L, i) != nullptr; }
+
+TypeArg Stack<TypeArg>::Get(lua_State* L, int i) {
+  const ClassInfo* info = TableClass(L, i);
+  if (!info) ThrowTypeError(L, i, "class");
+  return {info};
+}
 
 bool IsDelegate(lua_State* L, int index) {
   if (!lua_istable(L, index) || !lua_getmetatable(L, index)) return false;

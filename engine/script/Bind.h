@@ -19,6 +19,7 @@
 // Bytes as unchanged Lua strings, bound objects, LuaFunction and std::function delegates, vectors, tuples
 // for several results). A bound call never lets a C++ exception into Lua: it becomes a script error.
 
+#include "engine/core/GameObject.h"
 #include "engine/script/LuaFunction.h"
 #include "engine/script/Stack.h"
 
@@ -244,7 +245,12 @@ class Class {
   static constexpr bool kInstances = IsBound<T>;
 
   Class(lua_State* L, const char* name, const char* space = nullptr)
-      : b_(L, ClassOf<T>(), BaseInfo(), kInstances ? &typeid(T) : nullptr, name, space, kInstances) {}
+      : b_(L, ClassOf<T>(), BaseInfo(), kInstances ? &typeid(T) : nullptr, name, space, kInstances) {
+    if constexpr (std::is_base_of_v<Component, T> && std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
+      ClassOf<T>().addTo = [](Object& gameObject) -> Object* {
+        return static_cast<GameObject&>(gameObject).AddComponent<T>();
+      };
+  }
 
   template <class F>
   Class& Method(const char* name, F f) {

@@ -42,6 +42,8 @@ class ArgError : public std::runtime_error {
 struct ClassInfo {
   std::string name;  // as scripts see it, e.g. "Lumbra.Util"
   const ClassInfo* base = nullptr;
+  // For component classes: adds one to an object (scripts pass the class table as a type).
+  Object* (*addTo)(Object& gameObject) = nullptr;
   bool IsA(const ClassInfo* other) const {
     for (const ClassInfo* c = this; c; c = c->base)
       if (c == other) return true;
@@ -65,6 +67,10 @@ Object* CheckObject(lua_State* L, int index, const ClassInfo* cls, bool allowNil
 // True when the value at `index` is nil or a handle of `cls` (destroyed or not).
 bool IsObject(lua_State* L, int index, const ClassInfo* cls);
 }  // namespace detail
+
+// The bound class of an object's dynamic type; null when it is not bound.
+const ClassInfo* ClassOfObject(const Object& object);
+
 
 template <class T, class Enable = void>
 struct Stack;
@@ -114,6 +120,16 @@ struct Stack<T, std::enable_if_t<std::is_enum_v<T>>> {
     if (!lua_isnumber(L, i)) ThrowTypeError(L, i, "number");
     return static_cast<T>(static_cast<int64_t>(lua_tonumber(L, i)));
   }
+};
+
+// A bound class passed by a script as a type: its class table (GameBase.PoolCtrl).
+struct TypeArg {
+  const ClassInfo* info = nullptr;
+};
+template <>
+struct Stack<TypeArg> {
+  static bool Is(lua_State* L, int i);
+  static TypeArg Get(lua_State* L, int i);
 };
 
 template <>

@@ -83,4 +83,26 @@ TEST(HostTest, AudioOutHoldsTheRunsSound) {
   EXPECT_TRUE(testing_support::SoxRms(options.audioOut, 0, 1.5));
 }
 
+// The development start runs the sample scripts in the frame's order: the entry file, Main, PreLoad, the
+// game table and its OnInitOK, then the event manager.
+TEST(HostTest, ContentStartRunsTheSampleScriptsInOrder) {
+  testing_support::TempDir data;
+  engine::LogCapture log;
+  engine::Logger::SetConsole(false);
+  int exitCode = -1;
+  auto options = ParseHostOptions({"--content", "content", "--frames", "60", "--fixed-dt", "0.0166667", "--data",
+                                   data.Path()},
+                                  exitCode);
+  ASSERT_TRUE(options.has_value());
+  EXPECT_EQ(RunHost(*options), 0);
+  int at = -1;
+  for (const char* step : {"Main.lua: loaded", "Main: client constants", "PreLoad: loaded", "Base/Game_C: loaded",
+                           "Game.OnInitOK", "Base/EventManager: loaded", "Game: half a second in"}) {
+    int found = log.Find(step, at + 1);
+    EXPECT_GT(found, at) << step;
+    at = std::max(at, found);
+  }
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+}
+
 }  // namespace

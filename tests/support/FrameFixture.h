@@ -5,6 +5,8 @@
 #include "frame/Main.h"
 #include "frame/ManagerName.h"
 #include "frame/NeighbourServices.h"
+#include "engine/storage/Files.h"
+#include "frame/BundleLoader.h"
 #include "frame/StartUpCommand.h"
 #include "tests/support/EngineFixture.h"
 
@@ -61,6 +63,19 @@ class RecordingNeighbours : public NeighbourServices {
   int Count(const std::string& call) const { return static_cast<int>(std::count(calls.begin(), calls.end(), call)); }
 };
 
+// Serves the scripts of one folder as the bundle loader would ("Base/Game_C" is folder/Base/Game_C.lua).
+class FolderScripts : public BundleLoader {
+ public:
+  explicit FolderScripts(std::string folder) : folder_(std::move(folder)) {}
+  std::optional<std::vector<uint8_t>> LoadLua(const std::string& name) override {
+    bool hasExt = name.size() > 4 && name.compare(name.size() - 4, 4, ".lua") == 0;
+    return engine::Files::ReadBytes(folder_ + "/" + name + (hasExt ? "" : ".lua"));
+  }
+
+ private:
+  std::string folder_;
+};
+
 // The frame started as the launch chain starts it: a "GameManager" object with Main, one frame run.
 class FrameFixture : public EngineFixture {
  protected:
@@ -73,10 +88,13 @@ class FrameFixture : public EngineFixture {
     GameManager::initialize = false;
     GameManager::isAppPaused = false;
     GameManager::ExecuteFrameTime = 1.0 / 60.0;
+    // The entry scripts the script host starts with (tests run in the project folder).
+    BundleLoader::Install(std::make_unique<FolderScripts>("tests/fixtures/lua"));
   }
   ~FrameFixture() override {
     engine_.reset();
     NeighbourServices::Install(nullptr);
+    BundleLoader::Install(nullptr);
   }
 
   void StartFrame() {

@@ -1,0 +1,25 @@
+-- The client half of the game table: the frame calls Game.OnInitOK after start-up and Game.Clear on reset.
+Debug.Log("Base/Game_C: loaded")
+
+Game = Game or {}
+
+local frames = 0
+
+local function CountFrames()
+  frames = frames + 1
+  if frames == 30 then Debug.Log("Game: 30 frames beaten") end
+end
+
+function Game.OnInitOK()
+  Debug.Log("Game.OnInitOK: app " .. Lumbra.AppConst.AppName .. ", encoded " .. json.encode({ ok = true }))
+  FrameBeat:Add(CountFrames)
+  Routine.Start(function()
+    Routine.WaitSeconds(0.5)
+    Debug.Log("Game: half a second in")
+  end)
+end
+
+function Game.Clear()
+  Debug.Log("Game.Clear")
+  FrameBeat:Remove(CountFrames)
+end

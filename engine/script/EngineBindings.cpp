@@ -1,0 +1,39 @@
+#include "engine/script/EngineBindings.h"
+
+#include "engine/core/Engine.h"
+#include "engine/script/Bind.h"
+
+namespace engine::script {
+namespace {
+
+Engine& TheEngine() {
+  Engine* engine = Engine::Current();
+  if (!engine) throw std::runtime_error("no engine is running");
+  return *engine;
+}
+
+}  // namespace
+
+void BindEngineClasses(lua_State* L) {
+  Class<GameObject>(L, "GameObject")
+      .Constructor(+[](std::string name) { return TheEngine().CreateObject(std::move(name)); })
+      .Property("name", &GameObject::Name, &GameObject::SetName)
+      .Property("tag", &GameObject::Tag, &GameObject::SetTag)
+      .Property("layer", &GameObject::Layer, &GameObject::SetLayer)
+      .Property("activeSelf", &GameObject::ActiveSelf)
+      .Property("activeInHierarchy", &GameObject::ActiveInHierarchy)
+      .Property("parent", &GameObject::Parent,
+                +[](GameObject& self, GameObject* parent) { self.SetParent(parent, false); })
+      .Property("childCount", +[](GameObject& self) { return static_cast<int>(self.ChildCount()); })
+      .Method("SetActive", &GameObject::SetActive)
+      .Method("GetChild", +[](GameObject& self, int index) { return self.GetChild(static_cast<size_t>(index)); })
+      .Method("Find", &GameObject::FindChild)
+      .Method("GetInstanceID", &GameObject::InstanceId)
+      .Static("FindByName", +[](std::string_view nameOrPath) { return TheEngine().Find(nameOrPath); })
+      .Static("Destroy", +[](GameObject* target) { TheEngine().Destroy(target); });
+  Class<Component>(L, "Component")
+      .Property("gameObject", +[](Component& self) { return &self.GetGameObject(); })
+      .Property("enabled", &Component::Enabled, &Component::SetEnabled);
+}
+
+}  // namespace engine::script

@@ -1,0 +1,151 @@
+#include "frame/bind/FrameBindings.h"
+
+#include "engine/script/Bind.h"
+#include "engine/script/EngineBindings.h"
+#include "frame/AppConst.h"
+#include "frame/LuaManager.h"
+#include "frame/Util.h"
+
+namespace {
+
+using engine::script::Class;
+using engine::script::Overload;
+using Lumbra::AppConst;
+using Lumbra::Util;
+
+// LuaManager.CallFunction(self, name, ...): the named call with any arguments; its results, or nothing.
+int CallFunctionFromScript(lua_State* L) {
+  return engine::script::detail::Guarded(L, [L] {
+    LuaManager& self = engine::script::Stack<LuaManager&>::Get(L, 1);
+    std::string name = engine::script::Stack<std::string>::Get(L, 2);
+    engine::LuaValues args;
+    for (int i = 3; i <= lua_gettop(L); ++i) args.push_back(engine::script::Stack<engine::LuaValue>::Get(L, i));
+    std::optional<engine::LuaValues> results;
+    if (self.lua && self.lua->L()) {
+      lua_State* S = self.lua->L();
+      int top = lua_gettop(S);
+      if (self.lua->PushFunction(name)) {
+        for (const engine::LuaValue& a : args) engine::script::Push(S, a);
+        try {
+          engine::script::detail::ProtectedCall(S, static_cast<int>(args.size()), LUA_MULTRET);
+          results = self.lua->PopResults(top);
+        } catch (const std::exception& e) {
+          engine::LogError(std::string_view(e.what()));
+        }
+      }
+    }
+    if (!results) return 0;
+    for (const engine::LuaValue& r : *results) engine::script::Push(L, r);
+    return static_cast<int>(results->size());
+  });
+}
+
+}  // namespace
+
+void BindFrameClasses(lua_State* L) {
+  engine::script::BindEngineClasses(L);
+
+  Class<LuaManager>(L, "LuaManager")
+      .Method("InitStart", &LuaManager::InitStart)
+      .Method("DoFile", &LuaManager::DoFile)
+      .Method("Require", &LuaManager::Require)
+      .Raw("CallFunction", &CallFunctionFromScript)
+      .Method("DoString", &LuaManager::DoString)
+      .Method("LuaGC", &LuaManager::LuaGC)
+      .Method("Close", &LuaManager::Close)
+      .Method("AttachProfiler", &LuaManager::AttachProfiler)
+      .Method("DetachProfiler", &LuaManager::DetachProfiler);
+
+  using engine::GameObject;
+  using TypeArg = engine::script::TypeArg;
+  Class<Util>(L, "Util", "Lumbra")
+      .StaticRaw("CallMethod", +[](lua_State* S) {
+        // Util.CallMethod(module, func, ...) is LuaManager.CallFunction(module .. "." .. func, ...).
+        luaL_checkstring(S, 1);
+        luaL_checkstring(S, 2);
+        LuaManager* lua = AppFacade::Instance().GetManager<LuaManager>(ManagerName::Lua);
+        if (!lua) return 0;
+        lua_pushvalue(S, 1);
+        lua_pushliteral(S, ".");
+        lua_pushvalue(S, 2);
+        lua_concat(S, 3);
+        lua_replace(S, 2);
+        engine::script::Push(S, lua);
+        lua_replace(S, 1);
+        return CallFunctionFromScript(S);
+      })
+      .StaticProperty("DataPath", &Util::DataPath)
+      .Static("GetRelativePath", &Util::GetRelativePath)
+      .Static("AppContentPath", &Util::AppContentPath)
+      .Static("GetFileText", &Util::GetFileText)
+      .Static("CheckAndDeleteAllFilesInDir", &Util::CheckAndDeleteAllFilesInDir)
+      .Static("GetFileExtName", &Util::GetFileExtName)
+      .Static("CheckRuntimeFile", &Util::CheckRuntimeFile)
+      .Static("CheckEnvironment", &Util::CheckEnvironment)
+      .Static("VersionCompare", &Util::VersionCompare)
+      .Static("md5", &Util::md5)
+      .Static("md5file", +[](const std::string& file) {
+        int64_t size = 0;
+        std::string digest = Util::md5file(file, size);
+        return std::make_tuple(digest, size);
+      })
+      .Static("Int", &Util::Int)
+      .Static("Long", &Util::Long)
+      .Static("Float", &Util::Float)
+      .Static("Random", Overload(static_cast<int (*)(int, int)>(&Util::Random),
+                                 static_cast<float (*)(float, float)>(&Util::Random)))
+      .Static("Uid", &Util::Uid)
+      .Static("GetTime", &Util::GetTime)
+      .Static("ConvertSecondToString", &Util::ConvertSecondToString)
+      .Static("ConvertSecondToFormatString", &Util::ConvertSecondToFormatString)
+      .StaticProperty("NetAvailable", &Util::NetAvailable)
+      .StaticProperty("IsWifi", &Util::IsWifi)
+      .Static("ClearMemory", &Util::ClearMemory)
+      .Static("Child", &Util::Child)
+      .Static("Peer", &Util::Peer)
+      .Static("ClearChild", &Util::ClearChild)
+      .Static("FindInChildren", &Util::FindInChildren)
+      .Static("FindObjectInChildren", &Util::FindObjectInChildren)
+      .Static("SetLayer", &Util::SetLayer)
+      .Static("GetOrCreateObjByPath", &Util::GetOrCreateObjByPath)
+      .Static("GetOrAddComponent",
+              Overload(+[](const std::string& path, TypeArg type) { return Util::GetOrAddComponent(path, type.info); },
+                       +[](GameObject* obj, TypeArg type) { return Util::GetOrAddComponent(obj, type.info); }))
+      .Static("GetGameObjectNodePath", &Util::GetGameObjectNodePath)
+      .Static("SetAllSubNodeComponentsState",
+              +[](GameObject* root, bool enabled, TypeArg type) {
+                Util::SetAllSubNodeComponentsState(root, enabled, type.info);
+              })
+      .Static("TouchObjectbyName",
+              +[](float x, float y, const std::string& name) { return Util::TouchObjectbyName({x, y}, name); })
+      .Static("EncryptBuff", &Util::EncryptBuff);
+
+  Class<AppConst>(L, "AppConst", "Lumbra")
+      .Constant("DebugMode", AppConst::DebugMode)
+      .Constant("LuaByteMode", AppConst::LuaByteMode)
+      .Constant("LuaBundleMode", AppConst::LuaBundleMode)
+      .Constant("TimerInterval", AppConst::TimerInterval)
+      .Constant("GameFrameRate", AppConst::GameFrameRate)
+      .Constant("AppName", AppConst::AppName)
+      .Constant("LuaTempDir", AppConst::LuaTempDir)
+      .Constant("AppPrefix", AppConst::AppPrefix)
+      .Constant("ExtName", AppConst::ExtName)
+      .Constant("AssetDir", AppConst::AssetDir)
+      .Constant("WebUrl", AppConst::WebUrl)
+      .Constant("ABZipFileName", AppConst::ABZipFileName)
+      .Constant("ClientVersionName", AppConst::ClientVersionName)
+      .Constant("FilesSizeName", AppConst::FilesSizeName)
+      .Constant("FilesTextVerifyName", AppConst::FilesTextVerifyName)
+      .Constant("FilesMD5Name", AppConst::FilesMD5Name)
+      .Constant("VersionCodeOrBuildNumber", AppConst::VersionCodeOrBuildNumber)
+      .Constant("ZipInfoFileName", AppConst::ZipInfoFileName)
+      .Constant("IsMiniClient", AppConst::IsMiniClient)
+      .Constant("DecryptKey", AppConst::DecryptKey)
+      .Constant("Online", AppConst::Online)
+      .Constant("Offline", AppConst::Offline)
+      .StaticVariable("SceneBundleMode", &AppConst::SceneBundleMode)
+      .StaticVariable("UserId", &AppConst::UserId)
+      .StaticVariable("SocketPort", &AppConst::SocketPort)
+      .StaticVariable("SocketAddress", &AppConst::SocketAddress)
+      .StaticProperty("FrameworkRoot", &AppConst::FrameworkRoot);
+}

@@ -1,0 +1,6 @@
+#pragma once
+
+#include "engine/script/Lua.h"
+
+// Binds the engine classes and the frame's classes for scripts: LuaManager, Lumbra.Util, Lumbra.AppConst.
+void BindFrameClasses(lua_State* L);
