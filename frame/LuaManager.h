@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 // The script host's manager: the one Lua state with the native modules and bound classes, the entry
 // scripts, and the frame's calls into scripts. Script errors of files, chunks and the start sequence are
@@ -30,7 +31,7 @@ class LuaManager : public Manager {
   // Calls a global function by dotted name: nothing without a state, for a missing function (not logged)
   // and on an error (logged once with its traceback); otherwise its results.
   template <class... A>
-  std::optional<engine::LuaValues> CallFunction(const std::string& funcName, const A&... args) {
+  std::optional<engine::LuaValues> CallFunction(std::string_view funcName, const A&... args) {
     if (!lua) return std::nullopt;
     try {
       return lua->Call(funcName, args...);

@@ -287,7 +287,7 @@ bool Util::IsWifi() {
 }
 
 void Util::ClearMemory() {
-  if (LuaManager* lua = AppFacade::Instance().GetManager<LuaManager>(ManagerName::Lua)) lua->LuaGC();
+  if (LuaManager* lua = RegisteredLuaManager()) lua->LuaGC();
 }
 
 engine::GameObject* Util::Child(engine::GameObject* go, const std::string& subnode) {

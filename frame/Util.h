@@ -10,6 +10,7 @@
 #include "frame/ManagerName.h"
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -31,12 +32,23 @@ class Util {
   template <class... A>
   static std::optional<engine::LuaValues> CallMethod(const std::string& module, const std::string& func,
                                                      const A&... args) {
-    LuaManager* lua = AppFacade::Instance().GetManager<LuaManager>(ManagerName::Lua);
+    LuaManager* lua = RegisteredLuaManager();
     if (!lua) return std::nullopt;
-    std::string name;
-    name.reserve(module.size() + func.size() + 1);
-    name.append(module).append(1, '.').append(func);
-    return lua->CallFunction(name, args...);
+    // The dotted name is built on the stack when it fits: this runs for every named call of the frame.
+    char buffer[128];
+    size_t n = module.size() + 1 + func.size();
+    if (n > sizeof(buffer)) return lua->CallFunction(module + "." + func, args...);
+    std::memcpy(buffer, module.data(), module.size());
+    buffer[module.size()] = '.';
+    std::memcpy(buffer + module.size() + 1, func.data(), func.size());
+    return lua->CallFunction(std::string_view(buffer, n), args...);
+  }
+  // The manager "LuaManager" of the facade; the handle is kept until that manager is destroyed (removing
+  // a manager destroys it), so the named calls skip the registry search.
+  static LuaManager* RegisteredLuaManager() {
+    static engine::Ref<LuaManager> cached;
+    if (!cached) cached = AppFacade::Instance().GetManager<LuaManager>(ManagerName::Lua);
+    return cached.Get();
   }
   // The persistent data folder + "/" + "dadez" + "/".
   static std::string DataPath();

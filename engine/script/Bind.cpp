@@ -30,8 +30,9 @@ std::unordered_map<const std::type_info*, const ClassInfo*>& DynamicTypes() {
 }
 
 ObjectBox* ToBox(lua_State* L, int i) {
-  if (lua_type(L, i) != LUA_TUSERDATA || lua_objlen(L, i) != sizeof(ObjectBox)) return nullptr;
+  // Light userdata have no length, so the size test keeps the magic read inside a full userdata.
   auto* box = static_cast<ObjectBox*>(lua_touserdata(L, i));
+  if (!box || lua_objlen(L, i) != sizeof(ObjectBox)) return nullptr;
   return box->magic == kBoxMagic ? box : nullptr;
 }
 

@@ -13,7 +13,8 @@ namespace script::detail {
 // Calls the function below `nargs` arguments on top of the stack under the traceback handler. On success
 // the results replace function and arguments; on an error the stack is restored and a ScriptError with the
 // script's message and traceback is thrown.
-void ProtectedCall(lua_State* L, int nargs, int nresults);
+// `traceback`: the state's handler reference when the caller has it at hand.
+void ProtectedCall(lua_State* L, int nargs, int nresults, int traceback = LUA_NOREF);
 }  // namespace script::detail
 
 // A script function held by the frame, optionally with a table that it receives as its first argument

@@ -63,18 +63,19 @@ int Stack<LuaValue>::Push(lua_State* L, const LuaValue& v) {
   return 1;
 }
 
-LuaValue Stack<LuaValue>::Get(lua_State* L, int i) {
+void Stack<LuaValue>::Read(lua_State* L, int i, LuaValue& into) {
   switch (lua_type(L, i)) {
     case LUA_TNONE:
-    case LUA_TNIL: return std::monostate{};
-    case LUA_TBOOLEAN: return lua_toboolean(L, i) != 0;
-    case LUA_TNUMBER: return static_cast<double>(lua_tonumber(L, i));
+    case LUA_TNIL: into = std::monostate{}; break;
+    case LUA_TBOOLEAN: into = lua_toboolean(L, i) != 0; break;
+    case LUA_TNUMBER: into = static_cast<double>(lua_tonumber(L, i)); break;
     case LUA_TSTRING: {
       size_t n = 0;
       const char* s = lua_tolstring(L, i, &n);
-      return std::string(s, n);
+      into = std::string(s, n);
+      break;
     }
-    default: return LuaRef(L, i);
+    default: into = LuaRef(L, i);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/script/Lua.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -24,6 +25,7 @@ struct StateLink {
   lua_State* L = nullptr;
   std::vector<int> released;  // registry references whose holders are gone; the state reclaims them
   uint64_t fixedSteps = 0;    // fixed-step beats fired so far (routines wait on it)
+  int traceback = LUA_NOREF;  // registry reference of the traceback handler
 };
 // The link of the state that `L` (or one of its threads) belongs to; null for a state we did not make.
 const std::shared_ptr<StateLink>& LinkOf(lua_State* L);
@@ -62,6 +64,40 @@ class LuaRef {
 // One script value held on the frame side: nil, boolean, number, string (also byte buffers, unchanged) or a
 // reference to anything else (tables, functions, bound objects).
 using LuaValue = std::variant<std::monostate, bool, double, std::string, LuaRef>;
-using LuaValues = std::vector<LuaValue>;
+
+// Values of one call (arguments or results): the first three are kept without a heap allocation, so the
+// frame's named calls cost no more than the script they run.
+class LuaValues {
+ public:
+  static constexpr size_t kInline = 3;
+  LuaValues() = default;
+
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  LuaValue* begin() { return size_ <= kInline ? inline_.data() : more_.data(); }
+  LuaValue* end() { return begin() + size_; }
+  const LuaValue* begin() const { return size_ <= kInline ? inline_.data() : more_.data(); }
+  const LuaValue* end() const { return begin() + size_; }
+  LuaValue& operator[](size_t i) { return begin()[i]; }
+  const LuaValue& operator[](size_t i) const { return begin()[i]; }
+  LuaValue& front() { return *begin(); }
+  const LuaValue& front() const { return *begin(); }
+  // A new nil value at the end.
+  LuaValue& emplace_back() {
+    if (size_ < kInline) return inline_[size_++];
+    if (size_ == kInline) {
+      more_.reserve(kInline * 2 + 2);
+      for (LuaValue& e : inline_) more_.push_back(std::move(e));
+    }
+    ++size_;
+    return more_.emplace_back();
+  }
+  void push_back(LuaValue v) { emplace_back() = std::move(v); }
+
+ private:
+  std::array<LuaValue, kInline> inline_;
+  std::vector<LuaValue> more_;
+  size_t size_ = 0;
+};
 
 }  // namespace engine

@@ -12,7 +12,6 @@ namespace engine {
 namespace {
 
 char kStateKey;
-char kTracebackKey;
 
 std::string Message(lua_State* L, int index) {
   size_t n = 0;
@@ -89,10 +88,16 @@ const std::shared_ptr<StateLink>& LinkOf(lua_State* L) {
   return state ? state->Link() : none;
 }
 
-void ProtectedCall(lua_State* L, int nargs, int nresults) {
+void ProtectedCall(lua_State* L, int nargs, int nresults, int traceback) {
   int base = lua_gettop(L) - nargs;
-  lua_pushlightuserdata(L, &kTracebackKey);
-  lua_rawget(L, LUA_REGISTRYINDEX);
+  if (traceback == LUA_NOREF) {
+    const auto& link = LinkOf(L);
+    traceback = link ? link->traceback : LUA_NOREF;
+  }
+  if (traceback != LUA_NOREF)
+    lua_rawgeti(L, LUA_REGISTRYINDEX, traceback);
+  else
+    lua_pushcfunction(L, &Traceback);
   lua_insert(L, base);
   int rc = lua_pcall(L, nargs, nresults, base);
   lua_remove(L, base);
@@ -113,9 +118,8 @@ LuaState::LuaState() : link_(std::make_shared<script::detail::StateLink>()) {
   lua_pushlightuserdata(L_, &kStateKey);
   lua_pushlightuserdata(L_, this);
   lua_rawset(L_, LUA_REGISTRYINDEX);
-  lua_pushlightuserdata(L_, &kTracebackKey);
   lua_pushcfunction(L_, &Traceback);
-  lua_rawset(L_, LUA_REGISTRYINDEX);
+  link_->traceback = luaL_ref(L_, LUA_REGISTRYINDEX);
   InstallGlobals();
   script::detail::InstallBindingRuntime(L_);
 }
@@ -189,31 +193,22 @@ void LuaState::Require(const std::string& name) {
 
 bool LuaState::PushFunction(std::string_view dottedName) {
   if (!L_) return false;
-  auto it = nameCache_.find(dottedName);
-  if (it == nameCache_.end()) {
-    std::vector<int> parts;
-    size_t start = 0;
-    while (true) {
-      size_t dot = dottedName.find('.', start);
-      std::string_view part = dottedName.substr(start, dot == std::string_view::npos ? dot : dot - start);
-      lua_pushlstring(L_, part.data(), part.size());
-      parts.push_back(luaL_ref(L_, LUA_REGISTRYINDEX));
-      if (dot == std::string_view::npos) break;
-      start = dot + 1;
-    }
-    it = nameCache_.emplace(std::string(dottedName), std::move(parts)).first;
-  }
-  // Raw lookups: a miss must not run script code (strict-globals metatables and the like).
+  // Each part is pushed as a Lua string: the state's string table interns it, which is the name cache.
   int top = lua_gettop(L_);
   lua_pushvalue(L_, LUA_GLOBALSINDEX);
-  for (int key : it->second) {
+  size_t start = 0;
+  while (true) {
     if (!lua_istable(L_, -1)) {
       lua_settop(L_, top);
       return false;
     }
-    lua_rawgeti(L_, LUA_REGISTRYINDEX, key);
+    size_t dot = dottedName.find('.', start);
+    size_t end = dot == std::string_view::npos ? dottedName.size() : dot;
+    lua_pushlstring(L_, dottedName.data() + start, end - start);
     lua_rawget(L_, -2);
     lua_remove(L_, -2);
+    if (dot == std::string_view::npos) break;
+    start = dot + 1;
   }
   if (!lua_isfunction(L_, -1)) {
     lua_settop(L_, top);
@@ -222,13 +217,10 @@ bool LuaState::PushFunction(std::string_view dottedName) {
   return true;
 }
 
-LuaValues LuaState::PopResults(int top) {
-  LuaValues out;
+void LuaState::PopResults(int top, LuaValues& out) {
   int n = lua_gettop(L_);
-  if (n > top) out.reserve(n - top);
-  for (int i = top + 1; i <= n; ++i) out.push_back(script::Stack<LuaValue>::Get(L_, i));
+  for (int i = top + 1; i <= n; ++i) script::Stack<LuaValue>::Read(L_, i, out.emplace_back());
   lua_settop(L_, top);
-  return out;
 }
 
 void LuaState::CollectReleased() {
@@ -260,7 +252,6 @@ void LuaState::Close() {
   if (Component* host = routineHost_.Get())
     for (RoutineId id : routines_) host->StopRoutine(id);
   routines_.clear();
-  nameCache_.clear();
   lua_State* L = L_;
   L_ = nullptr;
   link_->L = nullptr;

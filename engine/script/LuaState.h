@@ -8,7 +8,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -48,7 +47,7 @@ class LuaState {
   void Require(const std::string& name);
 
   // Pushes the function at a dotted global name ("Game.OnInitOK"); false, stack unchanged, when any part
-  // is missing or the value is not callable. The name's parts are cached until the state closes.
+  // is missing or the value is not a function. Lookups are raw, so a miss never runs script code.
   bool PushFunction(std::string_view dottedName);
   // Calls a function by dotted name: nothing when it is missing (or the state is closed), else its
   // results. Throws ScriptError when it raises an error.
@@ -58,11 +57,13 @@ class LuaState {
     int top = lua_gettop(L_);
     if (!PushFunction(dottedName)) return std::nullopt;
     int n = (0 + ... + script::Push(L_, args));
-    script::detail::ProtectedCall(L_, n, LUA_MULTRET);
-    return PopResults(top);
+    script::detail::ProtectedCall(L_, n, LUA_MULTRET, link_->traceback);
+    std::optional<LuaValues> results(std::in_place);
+    PopResults(top, *results);
+    return results;
   }
-  // Pops the values above `top` into an array.
-  LuaValues PopResults(int top);
+  // Pops the values above `top` into `out`.
+  void PopResults(int top, LuaValues& out);
 
   // Full collection (released references first).
   void CollectGarbage();
@@ -81,15 +82,10 @@ class LuaState {
   void Close();
 
  private:
-  struct NameHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-  };
   void InstallGlobals();
 
   lua_State* L_ = nullptr;
   std::shared_ptr<script::detail::StateLink> link_;
-  std::unordered_map<std::string, std::vector<int>, NameHash, std::equal_to<>> nameCache_;
   Ref<Component> routineHost_;
   std::vector<RoutineId> routines_;
 };

@@ -50,10 +50,12 @@ struct ClassInfo {
     return false;
   }
 };
+// One record per class; a variable, so its address is a constant in the generated stack code.
 template <class T>
-ClassInfo& ClassOf() {
-  static ClassInfo info;
-  return info;
+inline ClassInfo kClassInfo{};
+template <class T>
+constexpr ClassInfo& ClassOf() {
+  return kClassInfo<T>;
 }
 
 namespace detail {
@@ -97,8 +99,8 @@ struct Stack<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, b
     return true;
   }
   static T Get(lua_State* L, int i) {
-    if (!lua_isnumber(L, i)) ThrowTypeError(L, i, "number");
     lua_Number n = lua_tonumber(L, i);
+    if (n == 0 && !lua_isnumber(L, i)) ThrowTypeError(L, i, "number");
     if constexpr (std::is_integral_v<T>) {
       // Numbers beyond the signed range only reach unsigned 64-bit counters.
       if constexpr (std::is_unsigned_v<T> && sizeof(T) == 8)
@@ -248,7 +250,13 @@ template <>
 struct Stack<LuaValue> {
   static int Push(lua_State* L, const LuaValue& v);
   static bool Is(lua_State*, int) { return true; }
-  static LuaValue Get(lua_State* L, int i);
+  static LuaValue Get(lua_State* L, int i) {
+    LuaValue v;
+    Read(L, i, v);
+    return v;
+  }
+  // Stores the value at `i` in `into`.
+  static void Read(lua_State* L, int i, LuaValue& into);
 };
 
 template <class T>

@@ -28,7 +28,8 @@ int CallFunctionFromScript(lua_State* L) {
         for (const engine::LuaValue& a : args) engine::script::Push(S, a);
         try {
           engine::script::detail::ProtectedCall(S, static_cast<int>(args.size()), LUA_MULTRET);
-          results = self.lua->PopResults(top);
+          results.emplace();
+          self.lua->PopResults(top, *results);
         } catch (const std::exception& e) {
           engine::LogError(std::string_view(e.what()));
         }
@@ -63,7 +64,7 @@ void BindFrameClasses(lua_State* L) {
         // Util.CallMethod(module, func, ...) is LuaManager.CallFunction(module .. "." .. func, ...).
         luaL_checkstring(S, 1);
         luaL_checkstring(S, 2);
-        LuaManager* lua = AppFacade::Instance().GetManager<LuaManager>(ManagerName::Lua);
+        LuaManager* lua = Util::RegisteredLuaManager();
         if (!lua) return 0;
         lua_pushvalue(S, 1);
         lua_pushliteral(S, ".");
