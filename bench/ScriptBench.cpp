@@ -10,7 +10,7 @@
 #include "frame/AppFacade.h"
 #include "frame/LuaManager.h"
 #include "frame/Main.h"
-#include "frame/ResourceManager.h"
+#include "frame/BundleLoader.h"
 #include "frame/StartUpCommand.h"
 #include "frame/Util.h"
 
@@ -29,6 +29,18 @@ function Bench.Work(a, b)
 end
 )";
 
+// Serves Main.lua from a folder, as the bundle loader would.
+class Scripts : public BundleLoader {
+ public:
+  explicit Scripts(std::string folder) : folder_(std::move(folder)) {}
+  std::optional<std::vector<uint8_t>> LoadLua(const std::string& name) override {
+    return engine::Files::ReadBytes(folder_ + "/" + name);
+  }
+
+ private:
+  std::string folder_;
+};
+
 // The frame started with a script state holding Bench.Work.
 struct ScriptedFrame {
   engine::ManualClock clock;
@@ -40,7 +52,7 @@ struct ScriptedFrame {
   ScriptedFrame() {
     engine::Logger::SetConsole(false);
     engine::Files::WriteText(folder + "/Main.lua", std::string(kWork) + "function Main() end");
-    ResourceManager::SetLooseLuaFolder(folder);
+    BundleLoader::Install(std::make_unique<Scripts>(folder));
     AppFacade::Instance().RegisterCommand("StartUp", CommandTypeOf<StartUpCommand>());
     engine = std::make_unique<engine::Engine>(clock, wall);
     engine->CreateObject(ManagerName::Game)->AddComponent<Main>();
@@ -50,7 +62,7 @@ struct ScriptedFrame {
   }
   ~ScriptedFrame() {
     engine.reset();
-    ResourceManager::SetLooseLuaFolder("");
+    BundleLoader::Install(nullptr);
     engine::Files::DeleteRecursive(folder);
   }
 };
