@@ -5,6 +5,7 @@
 #include "frame/AppConst.h"
 #include "frame/LuaManager.h"
 #include "frame/Util.h"
+#include "frame/bind/LuaHelperBind.h"
 
 namespace {
 
@@ -45,6 +46,7 @@ int CallFunctionFromScript(lua_State* L) {
 
 void BindFrameClasses(lua_State* L) {
   engine::script::BindEngineClasses(L);
+  BindLuaHelper(L);
 
   Class<LuaManager>(L, "LuaManager")
       .Method("InitStart", &LuaManager::InitStart)
