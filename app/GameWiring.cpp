@@ -4,6 +4,7 @@
 #include "battle/TimelineModule.h"
 #include "delivery/BundleLoadManager.h"
 #include "delivery/SceneSchedulerNative.h"
+#include "delivery/bind/ClientBind.h"
 #include "delivery/bundles/AssetBundleModule.h"
 #include "frame/AppFacade.h"
 #include "frame/ManagerName.h"
@@ -14,6 +15,10 @@
 #include "scene/CameraModule.h"
 #include "scene/OrvoActorCtrl.h"
 #include "services/AudioManager.h"
+#include "services/DebugConfig.h"
+#include "services/bind/AudioBind.h"
+#include "services/bind/ServicesBind.h"
+#include "services/bind/WordFilterBind.h"
 #include "services/DeviceTool.h"
 #include "services/LanguageService.h"
 #include "services/StringConst.h"
@@ -21,6 +26,7 @@
 #include "services/VoskShareManager.h"
 #include "services/WordFilter.h"
 #include "ui/UIManager.h"
+#include "ui/bind/UIBind.h"
 
 #include <string>
 
@@ -43,6 +49,19 @@ std::shared_ptr<GameModule> GameWiring::CreateModule(std::string_view moduleName
   if (moduleName == "TimelineModule") return std::make_shared<TimelineModule>();
   return nullptr;
 }
+
+void GameWiring::BindScriptClasses(lua_State* L) {
+  BindServices(L);
+  BindAudio(L);
+  BindWordFilter(L);
+  BindUI(L);
+  BindClient(L);
+}
+
+bool GameWiring::GMViewFlag() { return DebugConfig::Instance().GMViewFlag() == 1; }
+bool GameWiring::IsOpenInternalPay() { return DebugConfig::Instance().IsOpenInternalPay(); }
+bool GameWiring::IsGiftCenterActivityOpen() { return DebugConfig::Instance().IsGiftCenterActivityOpen(); }
+std::string GameWiring::InterfaceText(int id) { return LanguageService::Instance().GetFromFile(TextType::INTERFACE, id); }
 
 void GameWiring::InitializeWordFilter() { WordFilter::Instance().Initialize(); }
 void GameWiring::ReleaseWordFilter() { WordFilter::Instance().Release(); }

@@ -9,6 +9,12 @@ class GameWiring : public NeighbourServices {
   bool AddManager(std::string_view registryName) override;
   std::shared_ptr<GameModule> CreateModule(std::string_view moduleName) override;
 
+  void BindScriptClasses(lua_State* L) override;
+  bool GMViewFlag() override;
+  bool IsOpenInternalPay() override;
+  bool IsGiftCenterActivityOpen() override;
+  std::string InterfaceText(int id) override;
+
   void InitializeWordFilter() override;
   void ResetCameraModule(GameModule& cameraModule) override;
   void ReleaseWordFilter() override;

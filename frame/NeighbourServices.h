@@ -50,7 +50,6 @@ class NeighbourServices {
 
   // Frame utilities (Util).
   virtual std::string InterfaceText(int /*id*/) { return {}; }  // LanguageService.Instance.GetFromFile(INTERFACE, id)
-  virtual engine::Camera* GetUICamera() { return nullptr; }     // UIManager.GetInst().UICamera
 
   // Teardown (Reset).
   virtual void ResetCameraModule(GameModule& /*cameraModule*/) {}  // CameraModule.ResetModule()

@@ -372,7 +372,7 @@ bool Util::TouchObjectbyName(const engine::Vector2& pos, const std::string& hitN
   return false;
 }
 
-engine::Camera* Util::GetUICamera() { return NeighbourServices::Get().GetUICamera(); }
+engine::Camera* Util::GetUICamera() { return NeighbourServices::Get().UICamera(); }
 
 engine::Bytes Util::EncryptBuff(const engine::Bytes& bytes, int _iEncode) {
   engine::Bytes out(bytes.size());
