@@ -6,6 +6,7 @@
 #include "frame/LuaManager.h"
 #include "frame/Util.h"
 #include "frame/bind/LuaHelperBind.h"
+#include "frame/bind/FrameServiceBindings.h"
 
 namespace {
 
@@ -47,6 +48,7 @@ int CallFunctionFromScript(lua_State* L) {
 void BindFrameClasses(lua_State* L) {
   engine::script::BindEngineClasses(L);
   BindLuaHelper(L);
+  BindFrameServices(L);
 
   Class<LuaManager>(L, "LuaManager")
       .Method("InitStart", &LuaManager::InitStart)

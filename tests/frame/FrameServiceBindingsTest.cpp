@@ -1,0 +1,176 @@
+#include "engine/canvas/RectTransform.h"
+#include "engine/core/SceneFile.h"
+#include "engine/script/Bind.h"
+#include "engine/script/LuaState.h"
+#include "frame/BundleLoader.h"
+#include "frame/PanelManager.h"
+#include "frame/PoolCtrl.h"
+#include "frame/PoolModule.h"
+#include "frame/ResourceManager.h"
+#include "frame/bind/FrameBindings.h"
+#include "tests/support/FrameFixture.h"
+
+namespace {
+
+// Templates by name, answered when the test says; references given back are counted.
+class Bundles : public BundleLoader {
+ public:
+  std::map<std::string, std::shared_ptr<engine::GameObjectTemplate>> templates;
+  std::vector<std::pair<std::string, std::function<void(engine::GameObjectTemplate*)>>> pending;
+  int released = 0;
+  bool Exists() override { return true; }
+  engine::GameObjectTemplate* LoadPrefabSync(const std::string& name, const std::string&) override {
+    auto it = templates.find(name);
+    return it == templates.end() ? nullptr : it->second.get();
+  }
+  void LoadPrefabAsync(const std::string& name, std::function<void(engine::GameObjectTemplate*)> cb,
+                       const std::string&) override {
+    pending.emplace_back(name, std::move(cb));
+  }
+  void ReleaseResource(const std::string&, const std::string&) override { ++released; }
+  void AnswerAll() {
+    auto answers = std::move(pending);
+    pending.clear();
+    for (auto& [name, cb] : answers) cb(LoadPrefabSync(name, ""));
+  }
+};
+
+struct Actors : testing_support::RecordingNeighbours {
+  GameBase::PoolCtrl* AttachActor(engine::GameObject* instance, int, int,
+                                  std::function<bool(engine::GameObject*)> release) override {
+    auto* ctrl = instance->AddComponent<GameBase::PoolCtrl>();
+    ctrl->SetReleaseFunc(std::move(release));
+    ctrl->Initialize(false);
+    return ctrl;
+  }
+};
+
+// Scripts reach the pools, the resource layer and the panels through their bindings.
+class FrameServiceBindingsTest : public testing_support::FrameFixture {
+ protected:
+  void SetUp() override {
+    auto owned = std::make_unique<Bundles>();
+    bundles_ = owned.get();
+    BundleLoader::Install(std::move(owned));
+    ResourceManager::Reset();
+    StartFrame();
+    NeighbourServices::Install(std::make_unique<Actors>());
+    for (const char* name : {"X", "Hero"})
+      bundles_->templates[name] = std::make_shared<engine::GameObjectTemplate>(name, nlohmann::json{{"name", name}});
+    lua_.Start();
+    BindFrameClasses(lua_.L());
+  }
+  void TearDown() override {
+    lua_.Close();
+    BundleLoader::Install(nullptr);
+  }
+  void Run(const std::string& chunk) {
+    try {
+      lua_.DoString(chunk, "test");
+    } catch (const engine::ScriptError& e) {
+      ADD_FAILURE() << e.what();
+    }
+  }
+  std::string String(const char* expression) {
+    Run(std::string("__out = tostring(") + expression + ")");
+    lua_getglobal(lua_.L(), "__out");
+    std::string s = lua_tostring(lua_.L(), -1);
+    lua_pop(lua_.L(), 1);
+    return s;
+  }
+
+  Bundles* bundles_ = nullptr;
+  engine::LuaState lua_;
+};
+
+TEST_F(FrameServiceBindingsTest, ScriptLoadsPoolsSpawnsAndReleases) {
+  Run(R"(
+    loaded = nil
+    ResourceManager.LoadPrefabAsync("X", function(t) loaded = t.name end)
+    cancelled = ResourceManager.LoadPrefabAsync("X", function(t) error("cancelled request answered") end)
+    ResourceManager.CloseCallBack(cancelled)
+    ResourceManager.LoadPrefabAsyncAndCreatePool("Hero", function(pool) poolName = pool.Name end)
+  )");
+  bundles_->AnswerAll();
+  EXPECT_EQ(String("loaded"), "X");
+  EXPECT_EQ(String("poolName"), "Hero");
+  Run(R"(
+    actor = ResourceManager.LoadPrefabSyncAndCreateActorCtrl(1, 2, 0, 0, 0, 0, 1, "Hero", 100)
+    inUse = actor:IsInitialized()
+    actor:Release()
+    afterRelease = actor:IsInitialized()
+    again = ResourceManager.LoadPrefabSyncAndCreateActorCtrl(1, 2, 0, 0, 0, 0, 1, "Hero", 100)
+    sameInstance = again.gameObject == actor.gameObject
+    again:Release(0.5)
+  )");
+  EXPECT_EQ(String("sameInstance"), "true");
+  EXPECT_EQ(String("inUse"), "true");
+  EXPECT_EQ(String("afterRelease"), "false");
+  Steps(40);
+  EXPECT_EQ(String("again:IsInitialized()"), "false");
+  auto& pools = dynamic_cast<GameBase::PoolModule&>(gm_->GetGameModule("PoolModule"));
+  EXPECT_EQ(pools.GetPool("Hero")->GetAvailableCount(), 1);
+  EXPECT_EQ(String("PoolRootType.ACTOR"), "0");
+  EXPECT_EQ(String("ResourceManager.LoadMultiLngConfig('nope')"), "nil");
+}
+
+TEST_F(FrameServiceBindingsTest, PreloadListAndClearByTable) {
+  Run(R"(
+    count = 0
+    ResourceManager.GetInst():PreloadPrefabListAsync({X = PoolRootType.OTHER, Hero = PoolRootType.ACTOR},
+                                                      function(pool) count = count + 1 end)
+  )");
+  bundles_->AnswerAll();
+  EXPECT_EQ(String("count"), "2");
+  Run("ResourceManager.GetInst():ClearPoolByList({X = true, Nope = true})");
+  EXPECT_EQ(ResourceManager::PreloadDict().count("X"), 0u);
+  EXPECT_EQ(ResourceManager::PreloadDict().count("Hero"), 1u);
+}
+
+TEST_F(FrameServiceBindingsTest, ScriptReleaseDelegate) {
+  Run(R"(
+    go = GameObject("item")
+    given = nil
+    ctrl = nil
+  )");
+  engine::GameObject* item = E().Find("item");
+  auto* ctrl = item->AddComponent<GameBase::PoolCtrl>();
+  lua_getglobal(lua_.L(), "go");
+  lua_pop(lua_.L(), 1);
+  engine::script::Push(lua_.L(), ctrl);
+  lua_setglobal(lua_.L(), "ctrl");
+  Run(R"(
+    ctrl:SetReleaseFunc(GameBase.PoolCtrl.ReleaseFunc(function(o) given = o.name; return true end))
+    ctrl:Initialize(true)
+    ctrl:Release()
+  )");
+  EXPECT_EQ(String("given"), "item");
+}
+
+TEST_F(FrameServiceBindingsTest, PanelScriptForm) {
+  engine::ComponentTypes::Register("RectTransform", [](engine::GameObject& o, const nlohmann::json&) {
+    return o.AddComponent<engine::RectTransform>();
+  });
+  engine::GameObject* gui = E().CreateObject("GUIRoot");
+  gui->SetTag("GUIRoot");
+  gui->AddComponent<engine::RectTransform>();
+  bundles_->templates["UI/UI_Bag_Panel"] = std::make_shared<engine::GameObjectTemplate>(
+      "UI_Bag_Panel", nlohmann::json{{"name", "x"}, {"components", {{{"type", "RectTransform"}}}}});
+  PanelManager::Clear();
+  Run(R"(
+    PanelManager.GetInst():CreatePanel("UI/UI_Bag_Panel", function(self, panel)
+      opened = panel.name
+      value = self and self.v
+    end, {v = 3})
+    PanelManager.GetInst():CreatePanel("UI/UI_Bag_Panel", function(self, panel) second = true end, nil)
+  )");
+  bundles_->AnswerAll();
+  EXPECT_EQ(String("opened"), "UI_Bag_Panel");
+  EXPECT_EQ(String("value"), "3");
+  EXPECT_EQ(String("second"), "nil");
+  Run("PanelManager.GetInst():ClosePanelUI(GameObject.FindByName('UI_Bag_Panel'))");
+  Step();
+  EXPECT_EQ(PanelManager::Find("UI/UI_Bag_Panel"), nullptr);
+}
+
+}  // namespace
