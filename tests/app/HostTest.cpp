@@ -97,11 +97,13 @@ TEST(HostTest, ContentStartRunsTheSampleScriptsInOrder) {
   EXPECT_EQ(RunHost(*options), 0);
   int at = -1;
   for (const char* step : {"Main.lua: loaded", "Main: client constants", "PreLoad: loaded", "Base/Game_C: loaded",
-                           "Game.OnInitOK", "Base/EventManager: loaded", "Game: half a second in"}) {
+                           "Game.OnInitOK", "Game: name check true, chat 你是**", "Base/EventManager: loaded",
+                           "Game: time point", "Game: half a second in"}) {
     int found = log.Find(step, at + 1);
     EXPECT_GT(found, at) << step;
     at = std::max(at, found);
   }
+  EXPECT_EQ(log.Count(engine::LogLevel::Log, "Game: time point"), 2);
   EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
 }
 

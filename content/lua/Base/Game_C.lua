@@ -13,6 +13,14 @@ end
 function Game.OnInitOK()
   Debug.Log("Game.OnInitOK: app " .. Lumbra.AppConst.AppName .. ", encoded " .. json.encode({ ok = true }))
   FrameBeat:Add(CountFrames)
+  local LuaHelper = Lumbra.LuaHelper
+  LuaHelper.RegesiterTimerCallBack(function(point, scalable)
+    Debug.Log("Game: time point " .. point .. " on the " .. (scalable and "scalable" or "normal") .. " timer")
+  end)
+  LuaHelper.RegisterNormalTimePoint(10)
+  LuaHelper.RegisterScalableTimePoint(10)
+  Debug.Log("Game: name check " .. tostring(LuaHelper.IsValidName("名字")) .. ", chat " ..
+            LuaHelper.FilterWord("你是笨蛋", "*"))
   Routine.Start(function()
     Routine.WaitSeconds(0.5)
     Debug.Log("Game: half a second in")
