@@ -191,30 +191,58 @@ void LuaState::Require(const std::string& name) {
   script::detail::ProtectedCall(L_, 1, 0);
 }
 
-bool LuaState::PushFunction(std::string_view dottedName) {
-  if (!L_) return false;
-  // Each part is pushed as a Lua string: the state's string table interns it, which is the name cache.
-  int top = lua_gettop(L_);
-  lua_pushvalue(L_, LUA_GLOBALSINDEX);
+bool LuaState::PushPath(std::string_view dottedName) {
+  // Raw lookups, so a miss never runs script code; each part is interned by the state's string table.
+  int from = LUA_GLOBALSINDEX;
   size_t start = 0;
   while (true) {
-    if (!lua_istable(L_, -1)) {
-      lua_settop(L_, top);
-      return false;
-    }
     size_t dot = dottedName.find('.', start);
     size_t end = dot == std::string_view::npos ? dottedName.size() : dot;
     lua_pushlstring(L_, dottedName.data() + start, end - start);
-    lua_rawget(L_, -2);
-    lua_remove(L_, -2);
-    if (dot == std::string_view::npos) break;
+    lua_rawget(L_, from);
+    if (dot == std::string_view::npos) return lua_isfunction(L_, -1);
+    if (!lua_istable(L_, -1)) return false;
+    from = lua_gettop(L_);
     start = dot + 1;
   }
-  if (!lua_isfunction(L_, -1)) {
+}
+
+bool LuaState::PushFunction(std::string_view dottedName) {
+  if (!L_) return false;
+  int top = lua_gettop(L_);
+  if (!PushPath(dottedName)) {
     lua_settop(L_, top);
     return false;
   }
+  if (lua_gettop(L_) > top + 1) {
+    lua_replace(L_, top + 1);
+    lua_settop(L_, top + 1);
+  }
   return true;
+}
+
+bool LuaState::BeginCall(std::string_view dottedName, int& top, int& function) {
+  if (!L_) return false;
+  top = lua_gettop(L_);
+  lua_rawgeti(L_, LUA_REGISTRYINDEX, link_->traceback);
+  if (!PushPath(dottedName)) {
+    lua_settop(L_, top);
+    return false;
+  }
+  function = lua_gettop(L_);
+  return true;
+}
+
+std::optional<LuaValues> LuaState::FinishCall(int top, int function, int nargs) {
+  if (lua_pcall(L_, nargs, LUA_MULTRET, top + 1) != 0) {
+    std::string msg = Message(L_, -1);
+    lua_settop(L_, top);
+    throw ScriptError(msg);
+  }
+  std::optional<LuaValues> results(std::in_place);
+  PopResults(function - 1, *results);
+  lua_settop(L_, top);
+  return results;
 }
 
 void LuaState::PopResults(int top, LuaValues& out) {

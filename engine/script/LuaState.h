@@ -53,14 +53,10 @@ class LuaState {
   // results. Throws ScriptError when it raises an error.
   template <class... A>
   std::optional<LuaValues> Call(std::string_view dottedName, const A&... args) {
-    if (!L_) return std::nullopt;
-    int top = lua_gettop(L_);
-    if (!PushFunction(dottedName)) return std::nullopt;
+    int top = 0, function = 0;
+    if (!BeginCall(dottedName, top, function)) return std::nullopt;
     int n = (0 + ... + script::Push(L_, args));
-    script::detail::ProtectedCall(L_, n, LUA_MULTRET, link_->traceback);
-    std::optional<LuaValues> results(std::in_place);
-    PopResults(top, *results);
-    return results;
+    return FinishCall(top, function, n);
   }
   // Pops the values above `top` into `out`.
   void PopResults(int top, LuaValues& out);
@@ -83,6 +79,11 @@ class LuaState {
 
  private:
   void InstallGlobals();
+  // Pushes the parts of a dotted name from the globals on, the function last; false when one is missing.
+  bool PushPath(std::string_view dottedName);
+  // A named call in two halves around the arguments: the handler goes first, so nothing is moved.
+  bool BeginCall(std::string_view dottedName, int& top, int& function);
+  std::optional<LuaValues> FinishCall(int top, int function, int nargs);
 
   lua_State* L_ = nullptr;
   std::shared_ptr<script::detail::StateLink> link_;
