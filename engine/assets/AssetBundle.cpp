@@ -22,9 +22,10 @@ std::function<int(const std::string&)>& latencyHook() {
 }
 
 // Assets taken from bundles unloaded without their objects: they live on for the rest of the run.
+// Never destroyed, like the resources: assets must not outlive the object table.
 std::vector<std::shared_ptr<Asset>>& keptAssets() {
-  static std::vector<std::shared_ptr<Asset>> kept;
-  return kept;
+  static auto* kept = new std::vector<std::shared_ptr<Asset>>;
+  return *kept;
 }
 
 std::string lower(std::string_view s) {

@@ -18,9 +18,10 @@ struct State {
   std::map<std::string, std::shared_ptr<Asset>> loaded;  // by file path
 };
 
+// Never destroyed: assets must not outlive the object table they are registered in.
 State& state() {
-  static State s;
-  return s;
+  static State* s = new State;
+  return *s;
 }
 
 // The file of `folder` that the resource `name` means: its asset name or its file name without extension.
