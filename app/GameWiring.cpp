@@ -23,6 +23,7 @@
 #include "services/LanguageService.h"
 #include "services/StringConst.h"
 #include "services/SDKPushXG.h"
+#include "services/SoundID.h"
 #include "services/VoskShareManager.h"
 #include "services/WordFilter.h"
 #include "ui/UIManager.h"
@@ -124,4 +125,21 @@ void GameWiring::ResetBundleLoader() {
 void GameWiring::StartBaseLoad(std::function<void()> done) {
   if (BundleLoadManager* manager = BundleLoadManager::GetInst())
     manager->ABLoadMgrInit(std::move(done));
+}
+
+void GameWiring::PlaySoundEffect(int soundId) {
+  if (auto* audio = AppFacade::Instance().GetManager<AudioManager>(ManagerName::AudioMgr))
+    audio->Play(SoundType::SE, soundId);
+}
+
+bool GameWiring::PlayControlSound(engine::GameObject* control) {
+  auto* sound = control ? control->GetComponent<SoundID>() : nullptr;
+  if (!sound) return false;
+  PlaySoundEffect(sound->soundID);
+  return true;
+}
+
+int GameWiring::ControlSoundId(engine::GameObject* control, int fallback) {
+  auto* sound = control ? control->GetComponent<SoundID>() : nullptr;
+  return sound ? sound->soundID : fallback;
 }

@@ -34,6 +34,9 @@ class GameWiring : public NeighbourServices {
   void ResetBundleLoader() override;
   void StartBaseLoad(std::function<void()> done) override;
   void EnsureUIRoot() override;
+  bool PlayControlSound(engine::GameObject* control) override;
+  void PlaySoundEffect(int soundId) override;
+  int ControlSoundId(engine::GameObject* control, int fallback) override;
   engine::Camera* UICamera() override;
   engine::GameObject* GetActorRoot() override;
   engine::GameObject* GetSkillRoot() override;

@@ -90,6 +90,14 @@ class NeighbourServices {
     return nullptr;
   }
 
+  // The click sound of a control: its SoundID played as an effect through "AudioMgr"; false when the
+  // control has no SoundID (or there is no sound manager), and nothing was played.
+  virtual bool PlayControlSound(engine::GameObject* /*control*/) { return false; }
+  // A sound effect by id through "AudioMgr", when the sound manager exists.
+  virtual void PlaySoundEffect(int /*soundId*/) {}
+  // The sound id of a control's SoundID, or `fallback` without one.
+  virtual int ControlSoundId(engine::GameObject* /*control*/, int fallback) { return fallback; }
+
   // UIManager.GetInst(): makes sure the UI root (and its "GUIRoot" panel root) exists.
   virtual void EnsureUIRoot() {}
   // UIManager.UICamera: the UI root's camera, or null.

@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "frame/AutoAdjustAllScreen.h"
+#include "frame/LuaBehaviour.h"
 #include "frame/MyComponentCtrl.h"
 #include "frame/NeighbourServices.h"
 #include "frame/ResourceManager.h"
@@ -137,6 +138,8 @@ void PanelManager::InstantiateObject(engine::GameObjectTemplate* _objPrefab, con
   panel->GetTransform().SetLocalScale(engine::Vector3(1.f));
   panel->GetTransform().SetLocalPosition(engine::Vector3(0.f));
   FitToScreen(*panel);
+  // Its creation hook calls the module's "Awake" at once.
+  if (!panel->GetComponent<LuaBehaviour>()) panel->AddComponent<LuaBehaviour>();
   if (_fCallback) _fCallback(panel);
 }
 

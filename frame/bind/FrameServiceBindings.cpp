@@ -6,10 +6,12 @@
 #include "frame/DelayTimeRemove.h"
 #include "frame/GameObjectPool.h"
 #include "frame/GestraForLua.h"
+#include "frame/LuaBehaviour.h"
 #include "frame/PanelManager.h"
 #include "frame/PoolCtrl.h"
 #include "frame/ResourceManager.h"
 
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -120,6 +122,93 @@ void BindPanels(lua_State* L) {
       .Method("ClosePanelUI", +[](PanelManager&, GameObject* panel) { PanelManager::ClosePanelUI(panel); });
 }
 
+using engine::script::Stack;
+
+bool IsBool(lua_State* L, int i) { return lua_type(L, i) == LUA_TBOOLEAN; }
+engine::LuaFunction FunctionAt(lua_State* L, int i) { return engine::LuaFunction(LuaRef(L, i)); }
+
+// behaviour:AddClick(go, f [, useInterval]) / (go, f, self [, useInterval]) / (go, f, self, data
+// [, useInterval]): a trailing boolean is the debounce switch, the table before it self, then data.
+int AddClickFromScript(lua_State* L) {
+  return engine::script::detail::Guarded(L, [L] {
+    LuaBehaviour& self = Stack<LuaBehaviour&>::Get(L, 1);
+    GameObject* go = Stack<GameObject*>::Get(L, 2);
+    int n = lua_gettop(L);
+    LuaBehaviour::ClickCall call;
+    call.func = FunctionAt(L, 3);
+    int last = n;
+    if (n >= 4 && IsBool(L, n)) {
+      call.useInterval = lua_toboolean(L, n) != 0;
+      last = n - 1;
+    }
+    if (last >= 4) {
+      call.hasSelf = true;
+      call.self = LuaRef(L, 4);
+    }
+    if (last >= 5) {
+      call.hasData = true;
+      call.data = LuaRef(L, 5);
+    }
+    self.AddClick(go, std::move(call));
+    return 0;
+  });
+}
+
+// behaviour:AddLongClick(go, delay, long) / (go, delay, long, short, up, data) / (go, delay, long, short,
+// down, up, data) / (go, delay, long, short, down, up, enableDelay) / (go, delay, interval, long) /
+// (go, delay, interval, long, short, up, data).
+int AddLongClickFromScript(lua_State* L) {
+  return engine::script::detail::Guarded(L, [L] {
+    LuaBehaviour& self = Stack<LuaBehaviour&>::Get(L, 1);
+    GameObject* go = Stack<GameObject*>::Get(L, 2);
+    int n = lua_gettop(L);
+    LuaBehaviour::LongClick click;
+    click.timeDelay = static_cast<float>(luaL_checknumber(L, 3));
+    int at = 4;
+    if (lua_type(L, 4) == LUA_TNUMBER) {
+      click.repeat = true;
+      click.timeInterval = static_cast<float>(lua_tonumber(L, 4));
+      at = 5;
+    }
+    click.longFunc = FunctionAt(L, at);
+    int rest = n - at;  // arguments after the long function
+    if (rest == 3) {  // short, up, data
+      click.shortFunc = FunctionAt(L, at + 1);
+      click.upFunc = FunctionAt(L, at + 2);
+      click.hasData = true;
+      click.data = LuaRef(L, at + 3);
+    } else if (rest == 4) {  // short, down, up, data or enableDelay
+      click.shortFunc = FunctionAt(L, at + 1);
+      click.downFunc = FunctionAt(L, at + 2);
+      click.upFunc = FunctionAt(L, at + 3);
+      if (IsBool(L, at + 4)) {
+        click.enableDelay = lua_toboolean(L, at + 4) != 0;
+      } else {
+        click.hasData = true;
+        click.data = LuaRef(L, at + 4);
+      }
+    } else if (rest != 0) {
+      throw std::invalid_argument("AddLongClick: no form takes these arguments");
+    }
+    self.AddLongClick(go, std::move(click));
+    return 0;
+  });
+}
+
+void BindBehaviours(lua_State* L) {
+  Class<LuaBehaviour, engine::Component>(L, "LuaBehaviour")
+      .Raw("AddClick", &AddClickFromScript)
+      .Raw("AddLongClick", &AddLongClickFromScript)
+      .Method("AddValueChange", +[](LuaBehaviour& self, GameObject* go, engine::LuaFunction f) {
+        self.AddValueChange(go, engine::LuaFunction(f.Function()));
+      })
+      .Method("RemoveClick", &LuaBehaviour::RemoveClick)
+      .Method("RemoveValueChange", &LuaBehaviour::RemoveValueChange)
+      .Method("ClearClick", &LuaBehaviour::ClearClick)
+      .Property("AfterTrigger", +[](LuaBehaviour& self) { return self.AfterTrigger; },
+                +[](LuaBehaviour& self, LuaBehaviour::AfterTriggerFunc f) { self.AfterTrigger = std::move(f); });
+}
+
 void BindInput(lua_State* L) {
   Class<DelayLuaFun>(L, "DelayLuaFun")
       .Static("SetNow", &DelayLuaFun::SetNow)
@@ -141,5 +230,6 @@ void BindFrameServices(lua_State* L) {
   BindPools(L);
   BindResources(L);
   BindPanels(L);
+  BindBehaviours(L);
   BindInput(L);
 }
