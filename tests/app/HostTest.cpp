@@ -108,3 +108,59 @@ TEST(HostTest, ContentStartRunsTheSampleScriptsInOrder) {
 }
 
 }  // namespace
+
+#include "tools/packer/ContentPacker.h"
+
+namespace {
+
+// The script lines of a run: what the sample scripts log as they start.
+std::vector<std::string> ScriptStart(const HostOptions& options) {
+  engine::LogCapture log;
+  engine::Logger::SetConsole(false);
+  EXPECT_EQ(RunHost(options), 0);
+  std::vector<std::string> lines;
+  for (const auto& line : log.Lines())
+    for (const char* prefix : {"Main", "PreLoad", "Base/", "Game:", "Game."})
+      if (line.text.rfind(prefix, 0) == 0) lines.push_back(line.text.substr(0, line.text.find(',')));
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+  return lines;
+}
+
+// The start both runs must log; the scripts start once per process, so each run is a test of its own.
+const std::vector<std::string> kScriptStart = {
+    "Main.lua: loaded", "Main: client constants GM_GAMECLIENT=false", "PreLoad: loaded", "Base/Game_C: loaded",
+    "Game.OnInitOK: app DADez", "Game: name check true", "Base/EventManager: loaded"};
+
+HostOptions SampleRun(const testing_support::TempDir& dir) {
+  HostOptions options;
+  options.frames = 20;
+  options.fixedDt = 1.0 / 60;
+  options.dataDir = dir.File("data");
+  return options;
+}
+
+// The packed bundles must give the scripts what the loose source tree gives them (next test).
+TEST(HostTest, PackedContentStartsTheSampleScripts) {
+  testing_support::TempDir dir;
+  PackOptions pack;
+  pack.content = "content";
+  pack.out = dir.File("package");
+  ASSERT_TRUE(PackContent(pack));
+  HostOptions options = SampleRun(dir);
+  options.packageDir = pack.out;
+  std::vector<std::string> lines = ScriptStart(options);
+  lines.resize(std::min(lines.size(), kScriptStart.size()));
+  EXPECT_EQ(lines, kScriptStart);
+}
+
+TEST(HostTest, LooseContentStartsTheSampleScripts) {
+  testing_support::TempDir dir;
+  HostOptions options = SampleRun(dir);
+  options.contentDir = "content";
+  options.looseScripts = true;
+  std::vector<std::string> lines = ScriptStart(options);
+  lines.resize(std::min(lines.size(), kScriptStart.size()));
+  EXPECT_EQ(lines, kScriptStart);
+}
+
+}  // namespace
