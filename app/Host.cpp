@@ -150,6 +150,9 @@ int RunHost(const HostOptions& options) {
       return 1;
     }
   }
+  engine::RegisterWorldComponentTypes();
+  engine::RegisterCanvasComponentTypes();
+  RegisterFrameComponentTypes();
   NeighbourServices::Install(std::make_unique<GameWiring>());
   int exitCode = 0;
   {

@@ -7,4 +7,4 @@ bash scripts/install-deps.sh
 cmake -S . -B build > /dev/null
 cmake --build build -j "$(nproc)" --target trivvets
 data="${TRIVVETS_DATA:-$PWD/build/run-data}"
-exec build/app/trivvets --content content --data "$data" --seconds 5 "$@"
+exec build/app/trivvets --content content --data "$data" --seconds 5 --input content/input/sample-taps.txt "$@"

@@ -29,6 +29,14 @@ void BindEngineClasses(lua_State* L) {
       .Method("GetChild", +[](GameObject& self, int index) { return self.GetChild(static_cast<size_t>(index)); })
       .Method("Find", &GameObject::FindChild)
       .Method("GetInstanceID", &GameObject::InstanceId)
+      // go:GetComponent("LuaBehaviour"): the first component whose type has that name (as a bound object
+      // of its own class), or nil.
+      .Method("GetComponent",
+              +[](GameObject& self, std::string_view typeName) -> Component* {
+                for (Component* c : self.Components())
+                  if (typeName == c->TypeName()) return c;
+                return nullptr;
+              })
       .Static("FindByName", +[](std::string_view nameOrPath) { return TheEngine().Find(nameOrPath); })
       .Static("Destroy", +[](GameObject* target) { TheEngine().Destroy(target); });
   Class<Component>(L, "Component")

@@ -161,6 +161,27 @@ TEST(HostTest, LooseContentStartsTheSampleScripts) {
   std::vector<std::string> lines = ScriptStart(options);
   lines.resize(std::min(lines.size(), kScriptStart.size()));
   EXPECT_EQ(lines, kScriptStart);
+
+namespace {
+
+// The sample content opens its panel from a bundle at start; the input script's taps reach the panel
+// module's OnClick through the UI event system and the panel behaviour.
+TEST(HostTest, SamplePanelTakesTheScriptedTaps) {
+  testing_support::TempDir data;
+  engine::LogCapture log;
+  engine::Logger::SetConsole(false);
+  HostOptions options;
+  options.seconds = 4;
+  options.fixedDt = 1.0 / 60;
+  options.dataDir = data.Path();
+  options.contentDir = "content";
+  options.looseScripts = true;
+  options.inputScript = "content/input/sample-taps.txt";
+  EXPECT_EQ(RunHost(options), 0);
+  EXPECT_GE(log.Find("Game: panel UI_Sample_Panel is open"), 0);
+  EXPECT_EQ(log.Count(engine::LogLevel::Log, "UI_Sample_Panel.OnClick: OkButton"), 2);
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning, "unknown component type"), 0);
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
 }
 
 }  // namespace

@@ -25,6 +25,10 @@ function Game.OnInitOK()
     Routine.WaitSeconds(0.5)
     Debug.Log("Game: half a second in")
   end)
+  require("UI_Sample_Panel")
+  PanelManager.GetInst():CreatePanel("UI_Sample_Panel", function(self, panel)
+    Debug.Log("Game: panel " .. panel.name .. " is open")
+  end)
 end
 
 function Game.Clear()
