@@ -161,6 +161,9 @@ TEST(HostTest, LooseContentStartsTheSampleScripts) {
   std::vector<std::string> lines = ScriptStart(options);
   lines.resize(std::min(lines.size(), kScriptStart.size()));
   EXPECT_EQ(lines, kScriptStart);
+}
+
+}  // namespace
 
 namespace {
 
