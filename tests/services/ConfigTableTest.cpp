@@ -3,6 +3,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/storage/Files.h"
+#include "tests/services/fuzz/ExerciseTable.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -236,26 +237,7 @@ TEST_F(ConfigTableTest, MutatedTablesNeverCrash) {
         default: if (at < text.size()) text[at] = alphabet[rng() % alphabet.size()]; break;
       }
     }
-    auto table = JsonManager::Parse2Table(text);
-    if (!table) continue;
-    for (ConfigRow& row : table->Iterate()) {
-      for (const char* key : {"id", "a", "b", "c", "d"}) {
-        try {
-          row.GetInt(key);
-          row.Get<std::string>(key);
-          row.Get<double>(key);
-          row.GetList(key);
-        } catch (const ConfigError&) {
-        }
-      }
-    }
-    for (int i = -1; i <= table->Count(); ++i) {
-      try {
-        table->GetId(i);
-      } catch (const ConfigError&) {
-      }
-      table->UseRow(i);
-    }
+    testing_support::ExerciseTable(text);
   }
 }
 
