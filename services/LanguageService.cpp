@@ -21,8 +21,13 @@ std::string& DefaultLanguage() {
 
 // The scripts' call stack, for a lookup that scripts made with a kind or id that has no text.
 void LogScriptStack() {
-  if (auto* lua = AppFacade::Instance().GetManager<LuaManager>(ManagerName::Lua))
+  auto* lua = AppFacade::Instance().GetManager<LuaManager>(ManagerName::Lua);
+  if (!lua) return;
+  try {
     lua->DoString("Debug.LogWarning(debug.traceback())");
+  } catch (const std::exception& e) {
+    engine::LogError("[LanguageService] {}", e.what());
+  }
 }
 
 constexpr TextType kLoadOrder[] = {TextType::HINT,  TextType::INTERFACE, TextType::DIALOGUE,

@@ -97,7 +97,9 @@ TEST(HostTest, ContentStartRunsTheSampleScriptsInOrder) {
   EXPECT_EQ(RunHost(*options), 0);
   int at = -1;
   for (const char* step : {"Main.lua: loaded", "Main: client constants", "PreLoad: loaded", "Base/Game_C: loaded",
-                           "Game.OnInitOK", "Game: name check true, chat 你是**", "Base/EventManager: loaded",
+                           "Game.OnInitOK", "Game: name check true, chat 你是**",
+                           "Game: config table ui/LanguageType has 4 rows, the first Chinese; text HINT 1: Network error",
+                           "Base/EventManager: loaded",
                            "Game: time point", "Game: half a second in"}) {
     int found = log.Find(step, at + 1);
     EXPECT_GT(found, at) << step;

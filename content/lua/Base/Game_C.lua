@@ -21,6 +21,9 @@ function Game.OnInitOK()
   LuaHelper.RegisterScalableTimePoint(10)
   Debug.Log("Game: name check " .. tostring(LuaHelper.IsValidName("名字")) .. ", chat " ..
             LuaHelper.FilterWord("你是笨蛋", "*"))
+  local languages = json.decode(ResourceManager.LoadMultiVersionConfig("ui/LanguageType"))
+  Debug.Log("Game: config table ui/LanguageType has " .. #languages.id .. " rows, the first " ..
+            languages.language_name[1] .. "; text HINT 1: " .. LanguageService.Instance:GetFromFile(TextType.HINT, 1))
   Routine.Start(function()
     Routine.WaitSeconds(0.5)
     Debug.Log("Game: half a second in")
