@@ -131,7 +131,8 @@ std::vector<std::string> ScriptStart(const HostOptions& options) {
 // The start both runs must log; the scripts start once per process, so each run is a test of its own.
 const std::vector<std::string> kScriptStart = {
     "Main.lua: loaded", "Main: client constants GM_GAMECLIENT=false", "PreLoad: loaded", "Base/Game_C: loaded",
-    "Game.OnInitOK: app DADez", "Game: name check true", "Base/EventManager: loaded"};
+    "Game.OnInitOK: app DADez", "Game: name check true", "Game: config table ui/LanguageType has 4 rows",
+    "Base/EventManager: loaded"};
 
 HostOptions SampleRun(const testing_support::TempDir& dir) {
   HostOptions options;
