@@ -1,5 +1,6 @@
 #include "app/DeliveryStart.h"
 #include "delivery/BundleLoadManager.h"
+#include "engine/assets/Resources.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
@@ -32,7 +33,11 @@ class SampleSoundTest : public testing_support::EngineFixture {
     for (int i = 0; i < 60 && !ready; ++i) Step();
     EXPECT_TRUE(ready);
   }
-  ~SampleSoundTest() override { StopDelivery(); }
+  ~SampleSoundTest() override {
+    StopDelivery();
+    // Built-in resources are process-wide: free them while the object table still stands.
+    engine::Resources::UnloadAll();
+  }
 
   testing_support::TempDir dir_;
   engine::Storage storage_;
