@@ -22,9 +22,11 @@ struct Table {
   uint32_t freeHead = 0;
 };
 
+// Never destroyed: objects held by other statics (asset caches) retire during exit, after this function's
+// statics would be gone.
 Table& TheTable() {
-  static Table table;
-  return table;
+  static Table* table = new Table;
+  return *table;
 }
 
 }  // namespace
