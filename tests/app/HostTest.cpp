@@ -171,7 +171,7 @@ TEST(HostTest, LooseContentStartsTheSampleScripts) {
 namespace {
 
 // The sample content opens its panel from a bundle at start; the input script's taps reach the panel
-// module's OnClick through the UI event system and the panel behaviour.
+// module's OnClick through the UI event system and the panel behaviour. Its scripts also pool an actor.
 TEST(HostTest, SamplePanelTakesTheScriptedTaps) {
   testing_support::TempDir data;
   engine::LogCapture log;
@@ -186,6 +186,10 @@ TEST(HostTest, SamplePanelTakesTheScriptedTaps) {
   EXPECT_EQ(RunHost(options), 0);
   EXPECT_GE(log.Find("Game: panel UI_Sample_Panel is open"), 0);
   EXPECT_EQ(log.Count(engine::LogLevel::Log, "UI_Sample_Panel.OnClick: OkButton"), 2);
+  // The sample's pooled actor: its pool made from its bundle, one spawned and given back.
+  EXPECT_GE(log.Find("Game: pool Sample_Actor is ready"), 0);
+  EXPECT_GE(log.Find("Game: actor spawned, in use true"), 0);
+  EXPECT_GE(log.Find("Game: actor given back, in use false"), 0);
   EXPECT_EQ(log.Count(engine::LogLevel::Warning, "unknown component type"), 0);
   EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
 }
