@@ -3,6 +3,9 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/script/Bind.h"
+#include "frame/AppFacade.h"
+#include "frame/LuaHelper.h"
+#include "frame/ManagerName.h"
 #include "services/AudioCtrl.h"
 #include "services/AudioManager.h"
 #include "services/PlaySoundID.h"
@@ -47,6 +50,11 @@ void BindAudio(lua_State* L) {
       .Property("SEVolume", &AudioManager::GetSEVolume)
       .Property("SkillVolume", &AudioManager::GetSkillVolume, &AudioManager::SetSkillVolume)
       .StaticVariable("CameraModuleMode", &AudioManager::CameraModuleMode);
+
+  // The facade's "AudioMgr"; the frame's script facade cannot name the class itself.
+  Class<Lumbra::LuaHelper>(L, "LuaHelper", "Lumbra").Static("GetAudioManager", +[]() {
+    return AppFacade::Instance().GetManager<AudioManager>(ManagerName::AudioMgr);
+  });
 
   Class<AudioCtrl>(L, "AudioCtrl")
       .Method("InitAudio", &AudioCtrl::InitAudio)

@@ -83,6 +83,24 @@ TEST(HostTest, AudioOutHoldsTheRunsSound) {
   EXPECT_TRUE(testing_support::SoxRms(options.audioOut, 0, 1.5));
 }
 
+// Guards against a client that starts silent: the sample game starts the login music, and the run's file
+// is not silence where it plays (after its one-second fade-in).
+TEST(HostTest, SampleGameMusicIsInTheAudioOut) {
+  testing_support::TempDir data;
+  engine::LogCapture log;
+  engine::Logger::SetConsole(false);
+  HostOptions options;
+  options.frames = 240;
+  options.fixedDt = 1.0 / 60;
+  options.dataDir = data.Path();
+  options.audioOut = data.File("run.wav");
+  EXPECT_EQ(RunHost(options), 0);
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning, "Can't play audio"), 0);
+  auto rms = testing_support::SoxRms(options.audioOut, 2.5, 1.4);
+  ASSERT_TRUE(rms);
+  EXPECT_GT(*rms, 0.05);
+}
+
 // The development start runs the sample scripts in the frame's order: the entry file, Main, PreLoad, the
 // game table and its OnInitOK, then the event manager.
 TEST(HostTest, ContentStartRunsTheSampleScriptsInOrder) {

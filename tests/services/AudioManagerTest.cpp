@@ -614,9 +614,9 @@ TEST_F(AudioManagerTest, ScriptMembers) {
   engine::LuaState lua;
   lua.Start();
   BindAudio(lua.L());
-  engine::script::Push(lua.L(), mgr_);
-  lua_setglobal(lua.L(), "mgr");
+  AppFacade::Instance().AddManager<AudioManager>(ManagerName::AudioMgr);
   lua.DoString(R"(
+    mgr = Lumbra.LuaHelper.GetAudioManager()
     assert(mgr:Init())
     assert(mgr.BgmVolume == 0 and mgr.SEVolume == 0)
     mgr:SetSEVolume(0.5)

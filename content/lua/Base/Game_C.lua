@@ -39,6 +39,12 @@ function Game.OnInitOK()
       Debug.Log("Game: actor given back, in use " .. tostring(actor:IsInitialized()))
     end)
   end)
+  local audio = LuaHelper.GetAudioManager()
+  if audio and audio:Init() then
+    audio:SetBgmVolume(1)
+    audio:SetSEVolume(1)
+    audio:Play(SoundType.BGM, 6)
+  end
   require("UI_Sample_Panel")
   PanelManager.GetInst():CreatePanel("UI_Sample_Panel", function(self, panel)
     Debug.Log("Game: panel " .. panel.name .. " is open")
