@@ -4,6 +4,7 @@
 #include "engine/script/Bind.h"
 #include "frame/DelayLuaFun.h"
 #include "frame/DelayTimeRemove.h"
+#include "frame/GameManager.h"
 #include "frame/GameObjectPool.h"
 #include "frame/GestraForLua.h"
 #include "frame/LuaBehaviour.h"
@@ -209,6 +210,19 @@ void BindBehaviours(lua_State* L) {
                 +[](LuaBehaviour& self, LuaBehaviour::AfterTriggerFunc f) { self.AfterTrigger = std::move(f); });
 }
 
+void BindGameManager(lua_State* L) {
+  Class<GameManager, engine::Component>(L, "GameManager", "Lumbra")
+      .Method("GetLogicFrame", &GameManager::GetLogicFrame)
+      .Method("GetBattleLogicFrame", &GameManager::GetBattleLogicFrame)
+      .Method("SetTimeScale", &GameManager::SetTimeScale)
+      .Method("GetTimeScale", &GameManager::GetTimeScale)
+      .Method("Init", &GameManager::Init)
+      .Method("CheckIAPConn", &GameManager::CheckIAPConn)
+      .StaticVariable("LoicFrameTime", &GameManager::LoicFrameTime)
+      .StaticVariable("ExecuteFrameTime", &GameManager::ExecuteFrameTime)
+      .StaticVariable("IsPrivacyOk", &GameManager::IsPrivacyOk);
+}
+
 void BindInput(lua_State* L) {
   Class<DelayLuaFun>(L, "DelayLuaFun")
       .Static("SetNow", &DelayLuaFun::SetNow)
@@ -227,6 +241,7 @@ void BindInput(lua_State* L) {
 }  // namespace
 
 void BindFrameServices(lua_State* L) {
+  BindGameManager(L);
   BindPools(L);
   BindResources(L);
   BindPanels(L);

@@ -174,3 +174,28 @@ TEST_F(FrameServiceBindingsTest, PanelScriptForm) {
 }
 
 }  // namespace
+
+namespace {
+
+class GameManagerBindingTest : public FrameServiceBindingsTest {};
+
+// Scripts reach the game manager's members and its process-wide settings.
+TEST_F(GameManagerBindingTest, MembersAndSettings) {
+  engine::script::Push(lua_.L(), gm_);
+  lua_setglobal(lua_.L(), "gm");
+  Run(R"(
+    gm:SetTimeScale(0.5)
+    scale = gm:GetTimeScale()
+    Lumbra.GameManager.IsPrivacyOk = true
+    step = Lumbra.GameManager.ExecuteFrameTime
+    checked = false
+    gm:CheckIAPConn(function() checked = true end)
+  )");
+  EXPECT_EQ(String("scale"), "0.5");
+  EXPECT_TRUE(GameManager::IsPrivacyOk);
+  EXPECT_EQ(String("checked"), "true");
+  EXPECT_EQ(String("gm:GetLogicFrame()"), "0");
+  GameManager::IsPrivacyOk = false;
+}
+
+}  // namespace
