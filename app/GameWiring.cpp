@@ -6,6 +6,7 @@
 #include "delivery/SceneSchedulerNative.h"
 #include "delivery/bind/ClientBind.h"
 #include "delivery/bundles/AssetBundleModule.h"
+#include "engine/core/Log.h"
 #include "frame/AppFacade.h"
 #include "frame/ManagerName.h"
 #include "net/LoginManager.h"
@@ -125,6 +126,12 @@ void GameWiring::ResetBundleLoader() {
 void GameWiring::StartBaseLoad(std::function<void()> done) {
   if (BundleLoadManager* manager = BundleLoadManager::GetInst())
     manager->ABLoadMgrInit(std::move(done));
+  else
+    engine::LogError("[ResourceManager.LoadResource] no bundle-load manager: the base resources cannot load");
+}
+
+void GameWiring::LoadUIConfig() {
+  if (UIManager* ui = UIManager::GetInst()) ui->LoadUIConfig();
 }
 
 void GameWiring::PlaySoundEffect(int soundId) {

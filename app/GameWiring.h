@@ -34,6 +34,7 @@ class GameWiring : public NeighbourServices {
   void ResetBundleLoader() override;
   void StartBaseLoad(std::function<void()> done) override;
   void EnsureUIRoot() override;
+  void LoadUIConfig() override;
   bool PlayControlSound(engine::GameObject* control) override;
   void PlaySoundEffect(int soundId) override;
   int ControlSoundId(engine::GameObject* control, int fallback) override;

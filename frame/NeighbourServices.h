@@ -78,6 +78,8 @@ class NeighbourServices {
   virtual void StartBaseLoad(std::function<void()> done) {
     if (done) done();
   }
+  // UIManager.LoadUIConfig on the UI root: the UI asset tables, read once the bundles are ready.
+  virtual void LoadUIConfig() {}
   // The battle stage's "ActorRoot" and "SkillRoot" (OrvoBattleEngine.GetActorRoot / GetSkillRoot).
   virtual engine::GameObject* GetActorRoot() { return nullptr; }
   virtual engine::GameObject* GetSkillRoot() { return nullptr; }

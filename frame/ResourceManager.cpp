@@ -92,6 +92,7 @@ void ResourceManager::LoadResource(std::function<void()> _InitOK) {
     if (!self) return;
     self->m_bIsResourceLoadOk = true;
     self->m_bIsResourceLoading = false;
+    NeighbourServices::Get().LoadUIConfig();
     if (done) done();
   });
 }

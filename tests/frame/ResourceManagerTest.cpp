@@ -197,6 +197,7 @@ TEST_F(ResourceManagerTest, BaseLoadRunsOnce) {
   struct Slow : testing_support::RecordingNeighbours {
     std::function<void()> done;
     void StartBaseLoad(std::function<void()> d) override { done = std::move(d); }
+    void LoadUIConfig() override { calls.push_back("LoadUIConfig"); }
   };
   auto owned = std::make_unique<Slow>();
   Slow* slow = owned.get();
@@ -205,7 +206,10 @@ TEST_F(ResourceManagerTest, BaseLoadRunsOnce) {
   EXPECT_EQ(rm, ResourceManager::GetInst());
   EXPECT_EQ(rm->GetGameObject().Name(), "_ResourceManager");
   int first = 0, second = 0;
-  rm->LoadResource([&] { ++first; });
+  rm->LoadResource([&] {
+    ++first;
+    EXPECT_EQ(slow->Count("LoadUIConfig"), 1);  // the UI tables are read before the callback runs
+  });
   rm->LoadResource([&] { ++second; });
   EXPECT_TRUE(rm->ResourceLoading());
   slow->done();
