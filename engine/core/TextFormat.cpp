@@ -243,9 +243,9 @@ std::optional<std::string> FormatText(std::string_view format, std::span<const F
     size_t close = format.find('}', i);
     if (close == std::string_view::npos) return fail(fmt::format("unclosed '{{' at {}", i));
     std::string_view item = format.substr(i + 1, close - i - 1);
-    std::string_view spec;
+    std::string_view itemFormat;
     if (size_t colon = item.find(':'); colon != std::string_view::npos) {
-      spec = item.substr(colon + 1);
+      itemFormat = item.substr(colon + 1);
       item = item.substr(0, colon);
     }
     int alignment = 0;
@@ -266,8 +266,8 @@ std::optional<std::string> FormatText(std::string_view format, std::span<const F
     size_t index = static_cast<size_t>(std::stoi(std::string(item)));
     if (index >= args.size())
       return fail(fmt::format("placeholder {{{}}} has no argument ({} given)", index, args.size()));
-    std::optional<std::string> text = FormatValue(args[index], spec);
-    if (!text) return fail(fmt::format("format '{}' does not apply to argument {}", spec, index));
+    std::optional<std::string> text = FormatValue(args[index], itemFormat);
+    if (!text) return fail(fmt::format("format '{}' does not apply to argument {}", itemFormat, index));
     if (alignment != 0) Pad(*text, alignment);
     out += *text;
     i = close + 1;
