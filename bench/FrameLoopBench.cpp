@@ -9,25 +9,11 @@
 #include "frame/ManagerName.h"
 #include "frame/StartUpCommand.h"
 
+#include "bench/support/AllocationCounter.h"
+
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 
-namespace {
-std::atomic<long long> g_allocations{0};
-}
-
-// Counts every allocation; GCC cannot see that these two replace each other.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  ++g_allocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -43,10 +29,10 @@ void BM_EngineStep1000Components(benchmark::State& state) {
   engine::Engine engine(clock, wall);
   for (int i = 0; i < 1000; ++i) engine.CreateObject("ticker")->AddComponent<Ticker>();
   engine.Step(1.0 / 60);
-  long long before = g_allocations;
+  long long before = AllocationCount();
   for (auto _ : state) engine.Step(1.0 / 60);
   state.counters["allocs/frame"] =
-      benchmark::Counter(static_cast<double>(g_allocations - before) / static_cast<double>(state.iterations()));
+      benchmark::Counter(static_cast<double>(AllocationCount() - before) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_EngineStep1000Components);
 
@@ -68,10 +54,10 @@ void BM_GameManagerFrame(benchmark::State& state) {
     for (engine::Component* c : root.Components())
       if (c != gm) c->SetEnabled(false);
     engine.Step(1.0 / 60);
-    long long before = g_allocations;
+    long long before = AllocationCount();
     for (auto _ : state) engine.Step(1.0 / 60);
     state.counters["allocs/frame"] =
-        benchmark::Counter(static_cast<double>(g_allocations - before) / static_cast<double>(state.iterations()));
+        benchmark::Counter(static_cast<double>(AllocationCount() - before) / static_cast<double>(state.iterations()));
   }
   NeighbourServices::Install(nullptr);
 }

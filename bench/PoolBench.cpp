@@ -5,25 +5,11 @@
 #include "engine/core/Log.h"
 #include "frame/GameObjectPool.h"
 
+#include "bench/support/AllocationCounter.h"
+
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 
-namespace {
-std::atomic<long long> g_allocations{0};
-}
-
-// Counts every allocation; GCC cannot see that these two replace each other.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  ++g_allocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -42,13 +28,13 @@ void BM_PooledSpawnRelease(benchmark::State& state) {
   engine::GameObject* parent = engine.CreateObject("Parent");
   GameBase::GameObjectPool pool("Effect", &prefab, 1, nullptr, false, parent, false);
   pool.UnSpawn(pool.Spawn(engine::Vector3(0.f), engine::math::Identity()));
-  long long before = g_allocations;
+  long long before = AllocationCount();
   for (auto _ : state) {
     engine::GameObject* o = pool.Spawn(engine::Vector3(1.f), engine::math::Identity());
     pool.UnSpawn(o);
   }
   state.counters["allocs/cycle"] =
-      benchmark::Counter(static_cast<double>(g_allocations - before) / static_cast<double>(state.iterations()));
+      benchmark::Counter(static_cast<double>(AllocationCount() - before) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_PooledSpawnRelease);
 

@@ -9,31 +9,11 @@
 #include "frame/ResourceManager.h"
 #include "frame/bind/FrameBindings.h"
 #include "tests/support/FrameFixture.h"
+#include "tests/support/QueuedBundles.h"
 
 namespace {
 
-// Templates by name, answered when the test says; references given back are counted.
-class Bundles : public BundleLoader {
- public:
-  std::map<std::string, std::shared_ptr<engine::GameObjectTemplate>> templates;
-  std::vector<std::pair<std::string, std::function<void(engine::GameObjectTemplate*)>>> pending;
-  int released = 0;
-  bool Exists() override { return true; }
-  engine::GameObjectTemplate* LoadPrefabSync(const std::string& name, const std::string&) override {
-    auto it = templates.find(name);
-    return it == templates.end() ? nullptr : it->second.get();
-  }
-  void LoadPrefabAsync(const std::string& name, std::function<void(engine::GameObjectTemplate*)> cb,
-                       const std::string&) override {
-    pending.emplace_back(name, std::move(cb));
-  }
-  void ReleaseResource(const std::string&, const std::string&) override { ++released; }
-  void AnswerAll() {
-    auto answers = std::move(pending);
-    pending.clear();
-    for (auto& [name, cb] : answers) cb(LoadPrefabSync(name, ""));
-  }
-};
+using Bundles = testing_support::QueuedBundles;
 
 struct Actors : testing_support::RecordingNeighbours {
   GameBase::PoolCtrl* AttachActor(engine::GameObject* instance, int, int,
@@ -55,8 +35,7 @@ class FrameServiceBindingsTest : public testing_support::FrameFixture {
     ResourceManager::Reset();
     StartFrame();
     NeighbourServices::Install(std::make_unique<Actors>());
-    for (const char* name : {"X", "Hero"})
-      bundles_->templates[name] = std::make_shared<engine::GameObjectTemplate>(name, nlohmann::json{{"name", name}});
+    for (const char* name : {"X", "Hero"}) bundles_->AddTemplate(name);
     lua_.Start();
     BindFrameClasses(lua_.L());
   }

@@ -5,6 +5,7 @@
 #include "frame/PoolModule.h"
 #include "frame/ResourceManager.h"
 #include "tests/support/FrameFixture.h"
+#include "tests/support/QueuedBundles.h"
 #include "tests/support/TempDir.h"
 
 #include <gmock/gmock.h>
@@ -13,42 +14,7 @@ namespace {
 
 using engine::GameObject;
 
-// Answers template loads when the test says so, and records every bundle reference given back.
-class QueuedBundles : public BundleLoader {
- public:
-  std::map<std::string, std::shared_ptr<engine::GameObjectTemplate>> templates;
-  std::map<std::string, std::string> configs;
-  std::vector<std::pair<std::string, std::function<void(engine::GameObjectTemplate*)>>> pending;
-  std::vector<std::string> released;
-
-  bool Exists() override { return true; }
-  engine::GameObjectTemplate* LoadPrefabSync(const std::string& name, const std::string&) override {
-    auto it = templates.find(name);
-    return it == templates.end() ? nullptr : it->second.get();
-  }
-  void LoadPrefabAsync(const std::string& name, std::function<void(engine::GameObjectTemplate*)> cb,
-                       const std::string&) override {
-    pending.emplace_back(name, std::move(cb));
-  }
-  void ReleaseResource(const std::string& name, const std::string& key) override {
-    released.push_back(name + (key.empty() ? "" : " " + key));
-  }
-  std::optional<std::vector<uint8_t>> LoadConfigBytes(const std::string& name, const std::string& ext) override {
-    auto it = configs.find(name + ext);
-    if (it == configs.end()) return std::nullopt;
-    return std::vector<uint8_t>(it->second.begin(), it->second.end());
-  }
-  std::optional<std::string> LoadConfigString(const std::string& name, const std::string& ext) override {
-    auto it = configs.find(name + ext);
-    if (it == configs.end()) return std::nullopt;
-    return it->second;
-  }
-  void AnswerAll() {
-    auto answers = std::move(pending);
-    pending.clear();
-    for (auto& [name, cb] : answers) cb(LoadPrefabSync(name, ""));
-  }
-};
+using testing_support::QueuedBundles;
 
 class ResourceManagerTest : public testing_support::FrameFixture {
  protected:
@@ -58,8 +24,7 @@ class ResourceManagerTest : public testing_support::FrameFixture {
     BundleLoader::Install(std::move(owned));
     ResourceManager::Reset();
     StartFrame();
-    for (const char* name : {"X", "A", "B", "UI_Bag_Panel", "hero"})
-      bundles_->templates[name] = std::make_shared<engine::GameObjectTemplate>(name, nlohmann::json{{"name", name}});
+    for (const char* name : {"X", "A", "B", "UI_Bag_Panel", "hero"}) bundles_->AddTemplate(name);
   }
   void TearDown() override { BundleLoader::Install(nullptr); }
   GameBase::PoolModule& Pools() { return dynamic_cast<GameBase::PoolModule&>(gm_->GetGameModule("PoolModule")); }

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "frame/BundleLoader.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace testing_support {
+
+// A bundle loader whose template loads wait until the test answers them; it serves templates and config
+// files by name and records every bundle reference given back ("name" or "name key").
+class QueuedBundles : public BundleLoader {
+ public:
+  std::map<std::string, std::shared_ptr<engine::GameObjectTemplate>> templates;
+  std::map<std::string, std::string> configs;  // by name + extension
+  std::vector<std::pair<std::string, std::function<void(engine::GameObjectTemplate*)>>> pending;
+  std::vector<std::string> released;
+
+  bool Exists() override { return true; }
+  engine::GameObjectTemplate* LoadPrefabSync(const std::string& name, const std::string&) override {
+    auto it = templates.find(name);
+    return it == templates.end() ? nullptr : it->second.get();
+  }
+  void LoadPrefabAsync(const std::string& name, std::function<void(engine::GameObjectTemplate*)> cb,
+                       const std::string&) override {
+    pending.emplace_back(name, std::move(cb));
+  }
+  void ReleaseResource(const std::string& name, const std::string& key) override {
+    released.push_back(name + (key.empty() ? "" : " " + key));
+  }
+  std::optional<std::vector<uint8_t>> LoadConfigBytes(const std::string& name, const std::string& ext) override {
+    auto it = configs.find(name + ext);
+    if (it == configs.end()) return std::nullopt;
+    return std::vector<uint8_t>(it->second.begin(), it->second.end());
+  }
+  std::optional<std::string> LoadConfigString(const std::string& name, const std::string& ext) override {
+    auto it = configs.find(name + ext);
+    if (it == configs.end()) return std::nullopt;
+    return it->second;
+  }
+  // Answers every waiting load, in the order asked.
+  void AnswerAll() {
+    auto answers = std::move(pending);
+    pending.clear();
+    for (auto& [name, cb] : answers) cb(LoadPrefabSync(name, ""));
+  }
+  // Registers a template that is the object tree {"name": name}.
+  void AddTemplate(const std::string& name) {
+    templates[name] = std::make_shared<engine::GameObjectTemplate>(name, nlohmann::json{{"name", name}});
+  }
+};
+
+}  // namespace testing_support
