@@ -4,6 +4,7 @@
 #include "battle/TimelineModule.h"
 #include "delivery/BundleLoadManager.h"
 #include "delivery/SceneSchedulerNative.h"
+#include "delivery/update/ResourceUpdateModule.h"
 #include "delivery/bind/ClientBind.h"
 #include "delivery/bundles/AssetBundleModule.h"
 #include "engine/core/Log.h"
@@ -150,3 +151,5 @@ int GameWiring::ControlSoundId(engine::GameObject* control, int fallback) {
   auto* sound = control ? control->GetComponent<SoundID>() : nullptr;
   return sound ? sound->soundID : fallback;
 }
+
+bool GameWiring::IsIOSSPMode() { return ResourceUpdateModule::IsIOSSPMode; }

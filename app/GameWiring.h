@@ -30,6 +30,7 @@ class GameWiring : public NeighbourServices {
   void Logout() override;
   void JumpToCheckUpdate() override;
   bool IsBattlePaused() override;
+  bool IsIOSSPMode() override;
   bool IsLoadingBundles() override;
   void ResetBundleLoader() override;
   void StartBaseLoad(std::function<void()> done) override;

@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "frame/IController.h"
+#include "frame/MyComponentCtrl.h"
 
 #include <any>
 #include <map>
@@ -28,14 +29,22 @@ class Facade {
   engine::GameObject* AppGameManager();
 
   // The manager registered under `name`, else an existing T anywhere in the loaded scenes (moved under the
-  // root object), else a new T on the root object; registered under `name` in the last two cases.
+  // root object), else a new T on the root object; registered under `name` in the last two cases. A T on
+  // a singleton holder (MyComponentCtrl) is that singleton, not a manager: it is never adopted.
   // Null (logged) when a new one is needed and the root object does not exist.
   template <class T>
   T* AddManager(const std::string& name) {
     if (auto it = m_Managers.find(name); it != m_Managers.end() && it->second)
       return dynamic_cast<T*>(it->second.Get());
     engine::Engine* engine = engine::Engine::Current();
-    if (T* existing = engine ? engine->FindObjectOfType<T>() : nullptr) {
+    T* existing = nullptr;
+    if (engine)
+      for (T* candidate : engine->FindObjectsOfType<T>())
+        if (!MyComponentCtrl::IsHolder(&candidate->GetGameObject())) {
+          existing = candidate;
+          break;
+        }
+    if (existing) {
       if (engine::GameObject* root = AppGameManager()) existing->GetGameObject().SetParent(root);
       m_Managers[name] = existing;
       return existing;

@@ -27,14 +27,20 @@ class FifoQueue {
     items_.assign(items_.size(), T{});
     head_ = size_ = 0;
   }
+  // Whether an item equals `value` (items of handle type compare by the id they name).
   template <class U>
   bool contains(const U& value) const {
     for (size_t i = 0; i < size_; ++i)
-      if ((*this)[i] == value) return true;
+      if (Matches((*this)[i], value)) return true;
     return false;
   }
 
  private:
+  template <class U>
+  static bool Matches(const T& item, const U& value) {
+    if constexpr (requires { item.Id() == value; }) return item.Id() == value;
+    else return item == value;
+  }
   void Grow() {
     std::vector<T> grown(items_.empty() ? 8 : items_.size() * 2);
     for (size_t i = 0; i < size_; ++i) grown[i] = std::move(items_[(head_ + i) % items_.size()]);

@@ -101,6 +101,11 @@ void GameManager::Update() {
 }
 
 void GameManager::RunFixedSteps() {
+  if (ExecuteFrameTime <= kStepTolerance) {
+    // A step length a script set to zero (or less) would never end the loop.
+    engine::LogError("[GameManager] ExecuteFrameTime {} is no step length: no fixed steps run", ExecuteFrameTime);
+    return;
+  }
   const engine::TimeState& time = GetEngine().Time();
   UnscaledElsp += time.unscaledDeltaTime;
   while (UnscaledElsp + kStepTolerance >= ExecuteFrameTime) {
@@ -188,14 +193,16 @@ void GameManager::OnInitialize() {
   neighbours.CreateWaitingOverlay();
   if (neighbours.IsIOSSPMode()) neighbours.SetWaitingOverlaySilent();
   LuaManager* lua = GetLuaManager();
-  if (lua) lua->InitStart();
-  neighbours.InitializeWordFilter();
-  if (lua) {
-    lua->DoFile("PreLoad");
-    lua->DoFile("Base/Game_C");
+  if (!lua) {
+    engine::LogError("[GameManager.OnInitialize] no \"LuaManager\" is registered: the scripts cannot start");
+    return;
   }
+  lua->InitStart();
+  neighbours.InitializeWordFilter();
+  lua->DoFile("PreLoad");
+  lua->DoFile("Base/Game_C");
   Lumbra::Util::CallMethod("Game", "OnInitOK");
-  if (lua) lua->DoFile("Base/EventManager");
+  lua->DoFile("Base/EventManager");
   initialize = true;
 }
 
@@ -217,15 +224,17 @@ engine::Routine GameManager::Reset() {
   if (PanelManager* panels = PanelManager::GetInst()) panels->Clear();
   co_await engine::NextFrame();
 
+  // Only the steps that use this component's own state need it alive; the process-wide ones always run.
   neighbours.ResetBundleLoader();
-  if (!self) co_return;
-  for (const char* name : {"ScalableScriptTimer", "NormalScriptTimer"})
-    if (auto* timer = dynamic_cast<ScriptTimer*>(self->FindGameModule(name))) timer->Reset();
-  if (ResourceManager* resources = ResourceManager::GetInst()) resources->Reset();
+  if (self) {
+    for (const char* name : {"ScalableScriptTimer", "NormalScriptTimer"})
+      if (auto* timer = dynamic_cast<ScriptTimer*>(self->FindGameModule(name))) timer->Reset();
+  }
+  ResourceManager::Reset();
   co_await engine::NextFrame();
 
-  if (!self) co_return;
-  if (LuaManager* lua = self->GetLuaManager()) lua->Close();
+  if (self)
+    if (LuaManager* lua = self->GetLuaManager()) lua->Close();
   co_await engine::NextFrame();
 
   neighbours.ReleaseWordFilter();

@@ -73,18 +73,17 @@ void GameObjectPool::SetActive(engine::GameObject* _kObject, bool _bActive) cons
 }
 
 bool GameObjectPool::UnSpawn(engine::GameObject* _kObject) {
+  if (!_kObject) return false;
   engine::Ref<engine::GameObject> ref(_kObject);
-  if (m_kUnspawnObjects.contains(ref)) {
+  if (m_kUnspawnObjects.contains(ref.Id())) {
     engine::LogError("Object has UnSpawn!{}", _kObject ? _kObject->Name() : std::string());
     if (LuaManager* lua = AppFacade::Instance().GetManager<LuaManager>(ManagerName::Lua))
       lua->DoString("Debug.LogError(debug.traceback())");
     return false;
   }
   m_kUnspawnObjects.push_back(ref);
-  if (_kObject) {
-    _kObject->SetParent(m_kParent.Get(), true);
-    _kObject->SetActive(false);
-  }
+  _kObject->SetParent(m_kParent.Get(), true);
+  _kObject->SetActive(false);
   return true;
 }
 

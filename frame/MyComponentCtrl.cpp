@@ -1,10 +1,14 @@
 #include "frame/MyComponentCtrl.h"
 
+#include <stdexcept>
+
 std::map<std::string, engine::Ref<engine::GameObject>> MyComponentCtrl::ComponentObjDic;
 
 engine::GameObject* MyComponentCtrl::Holder(const std::string& name, bool isNewObj, engine::GameObject* mainObj,
                                             bool isSubObj) {
-  engine::Engine& engine = *engine::Engine::Current();
+  engine::Engine* current = engine::Engine::Current();
+  if (!current) throw std::logic_error("MyComponentCtrl.Attach: no engine is running");
+  engine::Engine& engine = *current;
   if (isNewObj) {
     if (engine::GameObject* found = engine.Find(name)) return found;
     return engine.CreateObject(name, mainObj && isSubObj ? mainObj : nullptr);
@@ -33,4 +37,10 @@ void MyComponentCtrl::DestoryAllObj() {
 engine::GameObject* MyComponentCtrl::GetHolder(const std::string& name) {
   auto it = ComponentObjDic.find(name);
   return it == ComponentObjDic.end() ? nullptr : it->second.Get();
+}
+
+bool MyComponentCtrl::IsHolder(const engine::GameObject* object) {
+  for (auto& [name, holder] : ComponentObjDic)
+    if (holder.Get() == object) return true;
+  return false;
 }

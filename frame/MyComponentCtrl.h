@@ -35,6 +35,8 @@ class MyComponentCtrl : public engine::Component {
   static void DestoryAllObj();
   // The holder registered under `name`, or null.
   static engine::GameObject* GetHolder(const std::string& name);
+  // Whether `object` is one of the registered holders.
+  static bool IsHolder(const engine::GameObject* object);
 
  private:
   static engine::GameObject* Holder(const std::string& name, bool isNewObj, engine::GameObject* mainObj,

@@ -141,9 +141,10 @@ void PoolModule::InvokeCreateCallback(const std::string& _sKey, GameObjectPool& 
 void PoolModule::Clear(bool _bImmediately, const std::string& _sName) {
   auto it = std::find_if(m_kPools.begin(), m_kPools.end(), [&](auto& e) { return e.first == _sName; });
   if (it == m_kPools.end()) return;
+  // Out of the map first: the destroy hooks that ClearAll runs may use the pool module.
   PoolPtr pool = it->second;
-  pool->ClearAll(_bImmediately);
   m_kPools.erase(it);
+  pool->ClearAll(_bImmediately);
   ReleaseBundle(*pool);
 }
 
@@ -171,17 +172,18 @@ void PoolModule::OnUpdate() {
 void PoolModule::GCPool(double _fGCTime) {
   kReleaseList.clear();
   double now = Now();
+  std::vector<PoolPtr> collected;
   for (auto& [name, pool] : m_kPools) {
     if (static_cast<int>(m_kPools.size() - kReleaseList.size()) <= GCAbove) break;
     if (pool->GetActiveCount() == 0 && now - pool->LastUseTime > _fGCTime) {
       kReleaseList.push_back(name);
-      pool->ClearAll(GCImmediately);
+      collected.push_back(pool);
     }
   }
-  for (const std::string& name : kReleaseList) {
-    auto it = std::find_if(m_kPools.begin(), m_kPools.end(), [&](auto& e) { return e.first == name; });
-    PoolPtr pool = it->second;
-    m_kPools.erase(it);
+  // Out of the map before their instances go: destroy hooks may use the pool module.
+  std::erase_if(m_kPools, [&](auto& e) { return std::find(collected.begin(), collected.end(), e.second) != collected.end(); });
+  for (const PoolPtr& pool : collected) {
+    pool->ClearAll(GCImmediately);
     ReleaseBundle(*pool);
   }
 }

@@ -109,50 +109,60 @@ int ResourceManager::AddCallBack(ObjectCallback callback) { return AddRequest(st
 
 void ResourceManager::DoCallBack(int _iID, const std::string& _sName, engine::Object* obj) {
   auto it = m_kCallBackDict.find(_iID);
-  if (it != m_kCallBackDict.end()) {
-    ObjectCallback callback = std::move(it->second.callback);
-    m_kCallBackDict.erase(it);
-    if (callback) callback(obj);
+  if (it == m_kCallBackDict.end()) {
+    BundleLoader::Get().ReleaseResource(_sName, "");
     return;
   }
-  BundleLoader::Get().ReleaseResource(_sName, "");
+  Request request = std::move(it->second);
+  m_kCallBackDict.erase(it);
+  if (request.cancelled) {
+    // A cancelled counted load gives its preload reference back through the counting, so the bundle goes
+    // back exactly once, when the name's last reference does.
+    ReleaseResource(request.countedName);
+    return;
+  }
+  if (request.callback) request.callback(obj);
 }
 
 void ResourceManager::CloseCallBack(int _iID) {
   auto it = m_kCallBackDict.find(_iID);
-  if (it == m_kCallBackDict.end()) return;
-  std::string counted = std::move(it->second.countedName);
-  // The answer will find no request; it then gives back what the load took: the preload reference of a
-  // counted load (through the counting, so the bundle goes back exactly once), the bundle's default
-  // reference of an uncounted one.
-  it->second.callback = nullptr;
-  if (counted.empty()) {
+  if (it == m_kCallBackDict.end() || it->second.cancelled) return;
+  // An uncounted request is forgotten: its answer gives the bundle's default reference back.
+  if (it->second.countedName.empty()) {
     m_kCallBackDict.erase(it);
     return;
   }
-  it->second.callback = [counted](engine::Object*) { ReleaseResource(counted); };
-  it->second.countedName.clear();
+  it->second.cancelled = true;
+  it->second.callback = nullptr;
 }
 
-void ResourceManager::CountUp(const std::string& name, bool isPool, bool cache) {
+bool ResourceManager::CountUp(const std::string& name, bool isPool, bool cache) {
   auto [it, made] = m_kPreloadDict.try_emplace(name);
   PreloadCount& entry = it->second;
   if (made) entry.cache = cache;
   ++entry.count;
   entry.time = RealTime();
   if (isPool) entry.isPool = true;
+  return !made;
 }
 
-void ResourceManager::RequestTemplate(const std::string& name, int id) {
+void ResourceManager::RequestTemplate(const std::string& name, int id, bool extraReference) {
+  // The loader holds the bundle once per load under its counted root key; a counted name keeps one such
+  // reference for all its loads, so every load after the first gives its own back when it is answered.
   BundleLoader::Get().LoadPrefabAsync(
-      name, [id, name](engine::GameObjectTemplate* prefab) { DoCallBack(id, name, prefab); }, "");
+      name,
+      [id, name, extraReference](engine::GameObjectTemplate* prefab) {
+        if (extraReference && prefab) BundleLoader::Get().ReleaseResource(name, "");
+        DoCallBack(id, name, prefab);
+      },
+      "");
 }
 
 int ResourceManager::LoadPrefabAsync(const std::string& assetName, ObjectCallback func) {
   bool counted = !IsPanel(assetName);
-  if (counted) CountUp(assetName, false, false);
+  bool extra = counted && CountUp(assetName, false, false);
   int id = AddRequest(std::move(func), counted ? assetName : std::string());
-  RequestTemplate(assetName, id);
+  RequestTemplate(assetName, id, extra);
   return id;
 }
 
@@ -162,16 +172,17 @@ engine::GameObjectTemplate* ResourceManager::LoadPrefabSync(const std::string& a
 
 int ResourceManager::LoadPrefabAsyncAndCreatePool(const std::string& _sPrefabName, ObjectCallback _Action,
                                                   PoolRootType _kRootType, bool _bIsCache) {
-  CountUp(_sPrefabName, true, _bIsCache);
+  bool extra = CountUp(_sPrefabName, true, _bIsCache);
   std::string name = _sPrefabName;
   int id = AddRequest(
-      [name, _kRootType, action = std::move(_Action)](engine::Object* loaded) {
-        std::shared_ptr<GameBase::GameObjectPool> pool;
-        if (loaded) pool = PreloadPrefabSync(name, _kRootType);
+      [name, _kRootType, action = std::move(_Action)](engine::Object*) {
+        // The pool module reads the template again (and logs when it cannot); an existing pool of the
+        // name is handed back even when this load failed.
+        std::shared_ptr<GameBase::GameObjectPool> pool = PreloadPrefabSync(name, _kRootType);
         if (action) action(pool.get());
       },
       _sPrefabName);
-  RequestTemplate(_sPrefabName, id);
+  RequestTemplate(_sPrefabName, id, extra);
   return id;
 }
 

@@ -110,10 +110,12 @@ class ResourceManager : public engine::Component {
   struct Request {
     ObjectCallback callback;
     std::string countedName;  // the preload reference this request took, if any
+    bool cancelled = false;
   };
-  static void CountUp(const std::string& name, bool isPool, bool cache);
+  // Counts one preload reference; true when the name already had an entry.
+  static bool CountUp(const std::string& name, bool isPool, bool cache);
   static int AddRequest(ObjectCallback callback, std::string countedName);
-  static void RequestTemplate(const std::string& name, int id);
+  static void RequestTemplate(const std::string& name, int id, bool extraReference);
   static GameBase::PoolCtrl* SpawnActor(engine::Object* pool, const std::string& name, float x, float y, float z,
                                         float dirX, float dirY, int formationId, int forceId, int modelScale);
 

@@ -82,6 +82,8 @@ TEST_F(PoolTest, SpawnOrderAndReuse) {
   EXPECT_FALSE(pool->UnSpawn(first));
   EXPECT_EQ(log_.Count(engine::LogLevel::Error, "Object has UnSpawn!Effect"), 1);
   EXPECT_EQ(pool->GetAvailableCount(), 2);
+  EXPECT_FALSE(pool->UnSpawn(nullptr));  // nothing to give back; the queue is unchanged
+  EXPECT_EQ(pool->GetAvailableCount(), 2);
   GameObject* again = pool->Spawn({5, 0, 0}, engine::math::Identity());
   EXPECT_EQ(again, first);
   EXPECT_EQ(again->Tag(), "changed");

@@ -39,12 +39,13 @@ TEST_F(ResourceManagerTest, PreloadCountsShareOneReference) {
   EXPECT_EQ(ResourceManager::LoadPrefabAsync("X", [&](engine::Object* o) { answers += o != nullptr; }), 2);
   bundles_->AnswerAll();
   EXPECT_EQ(answers, 2);
+  EXPECT_EQ(bundles_->roots["X"], 1);  // one hold for the name, however many loads
   ResourceManager::ReleaseResource("X");
   EXPECT_EQ(ResourceManager::PreloadDict().at("X").count, 1);
-  EXPECT_TRUE(bundles_->released.empty());
+  EXPECT_EQ(bundles_->roots["X"], 1);
   ResourceManager::ReleaseResource("X");
   EXPECT_EQ(ResourceManager::PreloadDict().count("X"), 0u);
-  EXPECT_THAT(bundles_->released, testing::ElementsAre("X"));
+  EXPECT_EQ(bundles_->roots["X"], 0);
   ResourceManager::ReleaseResource("X");
   EXPECT_EQ(log_.Count(engine::LogLevel::Error, "[ReleaseResource]not preload this assetbundle:X"), 1);
 }
@@ -62,11 +63,12 @@ TEST_F(ResourceManagerTest, CancelledLoadGivesItsReferenceBackOnce) {
   bool called = false;
   int id = ResourceManager::LoadPrefabAsync("X", [&](engine::Object*) { called = true; });
   ResourceManager::CloseCallBack(id);
+  ResourceManager::CloseCallBack(id);  // closing twice changes nothing
   EXPECT_TRUE(bundles_->released.empty());
   bundles_->AnswerAll();
   EXPECT_FALSE(called);
   EXPECT_EQ(ResourceManager::PreloadDict().count("X"), 0u);
-  EXPECT_THAT(bundles_->released, testing::ElementsAre("X"));
+  EXPECT_EQ(bundles_->roots["X"], 0);
 
   // With another user of the name, the bundle stays until that user releases too.
   ResourceManager::LoadPrefabAsync("X", nullptr);
@@ -74,9 +76,14 @@ TEST_F(ResourceManagerTest, CancelledLoadGivesItsReferenceBackOnce) {
   ResourceManager::CloseCallBack(second);
   bundles_->AnswerAll();
   EXPECT_EQ(ResourceManager::PreloadDict().at("X").count, 1);
-  EXPECT_EQ(bundles_->released.size(), 1u);
+  EXPECT_EQ(bundles_->roots["X"], 1);
   ResourceManager::ReleaseResource("X");
-  EXPECT_EQ(bundles_->released.size(), 2u);
+  EXPECT_EQ(bundles_->roots["X"], 0);
+  // A closed uncounted request (a panel) gives the bundle's default reference back when answered.
+  int panel = ResourceManager::LoadPrefabAsync("UI_Bag_Panel", nullptr);
+  ResourceManager::CloseCallBack(panel);
+  bundles_->AnswerAll();
+  EXPECT_EQ(bundles_->roots["UI_Bag_Panel"], 0);
 }
 
 TEST_F(ResourceManagerTest, PooledLoadAndItsRelease) {
@@ -91,6 +98,7 @@ TEST_F(ResourceManagerTest, PooledLoadAndItsRelease) {
   ResourceManager::ReleaseResource("A");
   EXPECT_FALSE(Pools().CheckPoolExist("A"));
   EXPECT_THAT(bundles_->released, testing::ElementsAre("A _Pool", "A"));
+  EXPECT_EQ(bundles_->roots["A"], 0);
 }
 
 TEST_F(ResourceManagerTest, ClearPoolByListReleasesOnlyPooledNames) {

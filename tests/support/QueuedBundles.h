@@ -19,6 +19,8 @@ class QueuedBundles : public BundleLoader {
   std::map<std::string, std::string> configs;  // by name + extension
   std::vector<std::pair<std::string, std::function<void(engine::GameObjectTemplate*)>>> pending;
   std::vector<std::string> released;
+  // Root-key holds per bundle, as the loader counts them: one per answered load, one less per release.
+  std::map<std::string, int> roots;
 
   bool Exists() override { return true; }
   engine::GameObjectTemplate* LoadPrefabSync(const std::string& name, const std::string&) override {
@@ -31,6 +33,7 @@ class QueuedBundles : public BundleLoader {
   }
   void ReleaseResource(const std::string& name, const std::string& key) override {
     released.push_back(name + (key.empty() ? "" : " " + key));
+    if (key.empty()) --roots[name];
   }
   std::optional<std::vector<uint8_t>> LoadConfigBytes(const std::string& name, const std::string& ext) override {
     auto it = configs.find(name + ext);
@@ -46,7 +49,11 @@ class QueuedBundles : public BundleLoader {
   void AnswerAll() {
     auto answers = std::move(pending);
     pending.clear();
-    for (auto& [name, cb] : answers) cb(LoadPrefabSync(name, ""));
+    for (auto& [name, cb] : answers) {
+      engine::GameObjectTemplate* prefab = LoadPrefabSync(name, "");
+      if (prefab) ++roots[name];
+      cb(prefab);
+    }
   }
   // Registers a template that is the object tree {"name": name}.
   void AddTemplate(const std::string& name) {
