@@ -142,7 +142,9 @@ void LuaBehaviour::AddLongClick(engine::GameObject* go, LongClick click) {
   auto fire = [self, key, control, callWith](std::map<Key, engine::LuaFunction> LuaBehaviour::*map) {
     if (!self || !control) return;
     auto& m = (*self).*map;
-    if (auto it = m.find(key); it != m.end()) callWith(it->second);
+    auto it = m.find(key);
+    if (it == m.end()) return;
+    callWith(it->second);
     self->Trigger(control.Get());
   };
   if (click.longFunc) buttons_long[key] = click.longFunc;

@@ -131,6 +131,9 @@ void Gestra::FrameStep() {
     _shouldCheckForLostTouches = false;
   }
   if (_liveTouches.empty()) return;
+  struct ClearAfter {
+    std::vector<QXTouch*>& touches;
+    ~ClearAfter() { touches.clear(); }
+  } clear{_liveTouches};
   for (size_t i = 0; i < _gestureRecognizers.size(); ++i) _gestureRecognizers[i]->recognizeTouches(_liveTouches);
-  _liveTouches.clear();
 }

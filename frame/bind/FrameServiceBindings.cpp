@@ -1,6 +1,7 @@
 #include "frame/bind/FrameServiceBindings.h"
 
 #include "engine/assets/Asset.h"
+#include "engine/core/Log.h"
 #include "engine/script/Bind.h"
 #include "frame/DelayLuaFun.h"
 #include "frame/DelayTimeRemove.h"
@@ -117,7 +118,11 @@ void BindPanels(lua_State* L) {
       .Method("CreatePanel",
               +[](PanelManager&, const std::string& path, engine::LuaFunction fn, LuaRef self) {
                 PanelManager::CreatePanel(path, [fn = engine::LuaFunction(fn.Function()), self](GameObject* panel) {
-                  fn.Call(self, panel);
+                  try {
+                    fn.Call(self, panel);
+                  } catch (const std::exception& e) {
+                    engine::LogError(std::string_view(e.what()));
+                  }
                 });
               })
       .Method("ClosePanelUI", +[](PanelManager&, GameObject* panel) { PanelManager::ClosePanelUI(panel); });
@@ -191,6 +196,10 @@ int AddLongClickFromScript(lua_State* L) {
     } else if (rest != 0) {
       throw std::invalid_argument("AddLongClick: no form takes these arguments");
     }
+    // Every function the form takes must be given.
+    int functions = rest == 0 ? 1 : (rest == 3 ? 3 : 4);
+    for (int i = 0; i < functions; ++i)
+      if (!Stack<engine::LuaFunction>::Is(L, at + i) || lua_isnil(L, at + i)) return 0;
     self.AddLongClick(go, std::move(click));
     return 0;
   });
@@ -206,8 +215,15 @@ void BindBehaviours(lua_State* L) {
       .Method("RemoveClick", &LuaBehaviour::RemoveClick)
       .Method("RemoveValueChange", &LuaBehaviour::RemoveValueChange)
       .Method("ClearClick", &LuaBehaviour::ClearClick)
+      // nil clears it.
       .Property("AfterTrigger", +[](LuaBehaviour& self) { return self.AfterTrigger; },
-                +[](LuaBehaviour& self, LuaBehaviour::AfterTriggerFunc f) { self.AfterTrigger = std::move(f); });
+                +[](LuaBehaviour& self, engine::LuaFunction f) {
+                  if (!f) {
+                    self.AfterTrigger = nullptr;
+                    return;
+                  }
+                  self.AfterTrigger = [f = std::move(f)](GameObject* go) { f.Call(go); };
+                });
 }
 
 void BindGameManager(lua_State* L) {
@@ -235,7 +251,14 @@ void BindInput(lua_State* L) {
   Class<DelayTimeRemove, engine::Component>(L, "DelayTimeRemove")
       .Method("SetDelayCallBack", &DelayTimeRemove::SetDelayCallBack)
       .Method("SetDelayCallBackById", &DelayTimeRemove::SetDelayCallBackById)
-      .Field("Func", &DelayTimeRemove::Func);
+      .Property("Func", +[](DelayTimeRemove& self) { return self.Func; },
+                +[](DelayTimeRemove& self, engine::LuaFunction f) {
+                  if (!f) {
+                    self.Func = nullptr;
+                    return;
+                  }
+                  self.Func = [f = std::move(f)] { f.Call(); };
+                });
 }
 
 }  // namespace

@@ -194,3 +194,29 @@ TEST_F(DelayTimeRemoveTest, KeyedRequestsReplaceEachOther) {
 }
 
 }  // namespace
+
+namespace {
+
+// A world tap whose function fails is reported and keeps working; a function may remove its own click.
+TEST_F(WorldTapTest, FailingAndSelfRemovingTapFunctions) {
+  int calls = 0;
+  GestraForLua::AddClick("npc", [&](engine::GameObject*) {
+    if (++calls == 1) throw std::runtime_error("tap function failed");
+  });
+  TapAt({400, 300});
+  TapAt({400, 300});
+  EXPECT_EQ(calls, 2);
+  EXPECT_EQ(log_.Count(engine::LogLevel::Error, "tap function failed"), 1);
+  GestraForLua::RemoveClick("npc");
+
+  int once = 0;
+  GestraForLua::AddClick("door", [&](engine::GameObject*) {
+    ++once;
+    GestraForLua::RemoveClick("door");
+  });
+  TapAt({400, 300});
+  TapAt({400, 300});
+  EXPECT_EQ(once, 1);
+}
+
+}  // namespace

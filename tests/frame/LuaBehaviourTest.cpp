@@ -209,4 +209,29 @@ TEST_F(LuaBehaviourTest, ErrorsInRegisteredFunctions) {
   EXPECT_EQ(Calls(), "ok");
 }
 
+// AfterTrigger follows handled events only, and nil clears it; a long press whose registration was
+// cleared calls nothing; a long-press form with one of its functions nil registers nothing.
+TEST_F(LuaBehaviourTest, AfterTriggerAndClearedLongPresses) {
+  Calls();
+  Run(R"(
+    behaviour.AfterTrigger = function(go) record("after", go.name) end
+    behaviour:AddLongClick(A, 0.5, function(go) record("long") end)
+  )");
+  auto* trigger = a_->GetComponent<LongPressEventTrigger>();
+  engine::PointerEventData data;
+  trigger->OnPointerDown(data);
+  Steps(10, 0.1);
+  trigger->OnPointerUp(data);
+  EXPECT_EQ(Calls(), "long | after,A");
+  behaviour_->ClearClick();
+  trigger->OnPointerDown(data);
+  Steps(10, 0.1);
+  trigger->OnPointerUp(data);
+  EXPECT_EQ(Calls(), "");
+  Run("behaviour.AfterTrigger = nil; cleared = behaviour.AfterTrigger == nil");
+  EXPECT_FALSE(behaviour_->AfterTrigger);
+  Run(R"(behaviour:AddLongClick(B, 0.5, function(go) end, nil, function(go) end, {}))");
+  EXPECT_EQ(behaviour_->Registrations(), 0u);
+}
+
 }  // namespace
