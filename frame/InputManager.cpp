@@ -7,12 +7,24 @@ float InputManager::TapMaxDeltaMovement = 5.f;
 float InputManager::PanMinDistance = 0.5f;
 
 void InputManager::Awake() {
+  MakeRecognizers();
+  SetEnableTap(true);
+  SetEnablePan(true);
+}
+
+void InputManager::MakeRecognizers() {
+  bool tap = m_enableTap, pan = m_enablePan;
   SetEnableTap(false);
   SetEnablePan(false);
   m_TapRecognizer = std::make_unique<QXTapRecognizer>(TapMaxDuration, TapMaxDeltaMovement);
   m_PanRecognizer = std::make_unique<QXPanRecognizer>(PanMinDistance);
-  SetEnableTap(true);
-  SetEnablePan(true);
+  SetEnableTap(tap);
+  SetEnablePan(pan);
+}
+
+void InputManager::ResetInputManager() {
+  MakeRecognizers();
+  for (auto& [receiver, tokens] : m_allReceivers) tokens = Subscribe(receiver);
 }
 
 void InputManager::OnDestroy() {
@@ -40,19 +52,23 @@ void InputManager::SetEnablePan(bool enable) {
     Gestra::removeGestureRecognizer(m_PanRecognizer.get());
 }
 
-void InputManager::AddReceiver(IInputReceiver* receiver) {
-  if (!receiver || m_allReceivers.count(receiver)) return;
+InputManager::Tokens InputManager::Subscribe(IInputReceiver* receiver) {
   Tokens tokens;
   tokens.tap = m_TapRecognizer->gestureRecognizedEvent.Add([receiver](QXTapRecognizer& r) { receiver->OnGestureTap(r); });
   tokens.pan = m_PanRecognizer->gestureRecognizedEvent.Add([receiver](QXPanRecognizer& r) { receiver->OnGesturePan(r); });
   tokens.panComplete =
       m_PanRecognizer->gestureCompleteEvent.Add([receiver](QXPanRecognizer& r) { receiver->OnGesturePanComplete(r); });
-  m_allReceivers.emplace(receiver, tokens);
+  return tokens;
+}
+
+void InputManager::AddReceiver(IInputReceiver* receiver) {
+  if (!receiver || !m_TapRecognizer || m_allReceivers.count(receiver)) return;
+  m_allReceivers.emplace(receiver, Subscribe(receiver));
 }
 
 void InputManager::RemoveReceiver(IInputReceiver* receiver) {
   auto it = m_allReceivers.find(receiver);
-  if (it == m_allReceivers.end()) return;
+  if (it == m_allReceivers.end() || !m_TapRecognizer) return;
   m_TapRecognizer->gestureRecognizedEvent.Remove(it->second.tap);
   m_PanRecognizer->gestureRecognizedEvent.Remove(it->second.pan);
   m_PanRecognizer->gestureCompleteEvent.Remove(it->second.panComplete);

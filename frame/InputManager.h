@@ -28,6 +28,9 @@ class InputManager : public Manager {
   void SetEnableTap(bool enable);
   bool EnablePan() const { return m_enablePan; }
   void SetEnablePan(bool enable);
+  // Removes both recognisers, builds new ones (registered while enabled) and subscribes every receiver
+  // to them again.
+  void ResetInputManager();
   // Subscribes a new receiver's three handlers; a known one is ignored.
   void AddReceiver(IInputReceiver* receiver);
   void RemoveReceiver(IInputReceiver* receiver);
@@ -43,6 +46,8 @@ class InputManager : public Manager {
   struct Tokens {
     int tap, pan, panComplete;
   };
+  void MakeRecognizers();
+  Tokens Subscribe(IInputReceiver* receiver);
   std::unique_ptr<QXTapRecognizer> m_TapRecognizer;
   std::unique_ptr<QXPanRecognizer> m_PanRecognizer;
   bool m_enableTap = false;

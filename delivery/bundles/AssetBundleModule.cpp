@@ -222,10 +222,11 @@ LoadedAB* AssetBundleModule::GetLoadedAssetBundle(const std::string& _sAssetBund
                                                   const std::string& _sReferenceKey) {
   LoadedAB* lab = m_LoadedAssetBundles.Find(_sAssetBundleName);
   if (!lab) return nullptr;
-  if (!_sReferenceKey.empty()) lab->AddDependenciesBy(_sReferenceKey);
   if (m_Manifest)
     for (const std::string& dep : m_Manifest->GetAllDependencies(_sAssetBundleName))
       if (!m_LoadedAssetBundles.Find(RemapVariantName(dep))) return nullptr;
+  // Only a bundle that can serve the read takes the holder: a failed read must not leave one behind.
+  if (!_sReferenceKey.empty()) lab->AddDependenciesBy(_sReferenceKey);
   return lab;
 }
 

@@ -141,7 +141,12 @@ engine::Asset* AssetBundleModule::LoadAssetBundleSync(const std::string& _sAsset
                                                       const std::string& _sAssetName,
                                                       const std::string& _sReferenceKey) {
   std::string bundle = RemapVariantName(_sAssetBundleName);
-  if (LoadedAB* lab = GetLoadedAssetBundle(bundle, _sReferenceKey)) return lab->GetAsset(_sAssetName);
+  if (LoadedAB* lab = GetLoadedAssetBundle(bundle, "")) {
+    // The holder is taken only for an asset actually read, so a failed read leaves none to give back.
+    engine::Asset* asset = lab->GetAsset(_sAssetName);
+    if (asset && !_sReferenceKey.empty()) lab->AddDependenciesBy(_sReferenceKey);
+    return asset;
+  }
   engine::LogError("[LoadAssetBundleSync]must preload before use this method:" + bundle + "," + _sAssetName);
   if (auto* lua = AppFacade::Instance().GetManager<LuaManager>("LuaManager")) lua->DoString("Debug.LogWarning(debug.traceback())");
   return nullptr;

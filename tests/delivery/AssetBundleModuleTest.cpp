@@ -253,6 +253,9 @@ TEST_F(AssetBundleModuleTest, SyncReadsNeedPreloadedBundles) {
   EXPECT_EQ(Keys("ui_a", "_Pool"), 1);
   EXPECT_EQ(m_->LoadPrefabSync("UI_A", ""), m_->LoadPrefabSync("ui_a", "")) << "one cached object per name";
   EXPECT_EQ(Keys("ui_a", "_Pool"), 1) << "an empty key adds none";
+  // A read of an asset the bundle does not hold takes no holder that nobody would give back.
+  EXPECT_EQ(m_->LoadAssetBundleSync("ui_a", "Missing", "_Other"), nullptr);
+  EXPECT_EQ(Keys("ui_a", "_Other"), 0);
 }
 
 // Asynchronous asset requests share one engine request and call back in order with the same object.

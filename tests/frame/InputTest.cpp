@@ -166,13 +166,21 @@ TEST_F(InputManagerTest, ReceiversGetTheGlobalGestures) {
   EXPECT_EQ(r.taps, 1);
   manager->SetEnableTap(false);
   EXPECT_EQ(Gestra::instance()->Recognizers().size(), 1u);
-  manager->RemoveReceiver(&r);
+  // A reset builds new recognisers and keeps the receivers.
   manager->SetEnableTap(true);
+  manager->ResetInputManager();
+  EXPECT_EQ(Gestra::instance()->Recognizers().size(), 2u);
   input.TouchDown(0, {100, 100});
   Step();
   input.TouchUp(0);
   Steps(2);
-  EXPECT_EQ(r.taps, 1);
+  EXPECT_EQ(r.taps, 2);
+  manager->RemoveReceiver(&r);
+  input.TouchDown(0, {100, 100});
+  Step();
+  input.TouchUp(0);
+  Steps(2);
+  EXPECT_EQ(r.taps, 2);
 }
 
 }  // namespace
