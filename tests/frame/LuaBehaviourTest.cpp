@@ -234,4 +234,23 @@ TEST_F(LuaBehaviourTest, AfterTriggerAndClearedLongPresses) {
   EXPECT_EQ(behaviour_->Registrations(), 0u);
 }
 
+// A click plays the button sound (the scripts' Audio.PressButtonSound without a SoundID), then runs the
+// function, then AfterTrigger; long presses play no sound.
+TEST_F(LuaBehaviourTest, ButtonSoundAndOrder) {
+  Calls();
+  Run(R"(
+    Audio = {PressButtonSound = function() record("sound") end}
+    behaviour.AfterTrigger = function(go) record("after") end
+    behaviour:AddClick(A, function(go) record("click") end)
+    behaviour:AddLongClick(B, 0.5, function(go) record("long") end)
+  )");
+  a_->GetComponent<engine::Button>()->onClick.Invoke();
+  auto* trigger = b_->GetComponent<LongPressEventTrigger>();
+  engine::PointerEventData data;
+  trigger->OnPointerDown(data);
+  Steps(10, 0.1);
+  trigger->OnPointerUp(data);
+  EXPECT_EQ(Calls(), "sound | click | after | long | after");
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include "engine/core/SceneFile.h"
 #include "frame/AutoAdjustAllScreen.h"
 #include "frame/BundleLoader.h"
+#include "frame/LuaBehaviour.h"
 #include "frame/PanelManager.h"
 #include "frame/ResourceManager.h"
 #include "tests/support/FrameFixture.h"
@@ -170,6 +171,20 @@ TEST_F(PanelManagerTest, ClearDestroysEveryPanelAndGivesNothingBack) {
   EXPECT_EQ(E().Find("UI_Bag_Panel"), nullptr);
   EXPECT_TRUE(bundles_->released.empty());
   EXPECT_NE(Open("UI/UI_Bag_Panel"), nullptr);
+}
+
+// Panels open under the panel root in the order they arrive, the newest last; a template's own
+// behaviour is kept.
+TEST_F(PanelManagerTest, PanelsStackInOrderAndKeepTheirBehaviour) {
+  bundles_->templates["UI/UI_Shop_Panel"] = std::make_shared<engine::GameObjectTemplate>(
+      "UI_Shop_Panel", nlohmann::json{{"name", "UI_Shop_Panel"}, {"components", {{{"type", "RectTransform"}}}}});
+  GameObject* bag = Open("UI/UI_Bag_Panel");
+  GameObject* shop = Open("UI/UI_Shop_Panel");
+  GameObject* root = bag->Parent();
+  ASSERT_EQ(root, shop->Parent());
+  EXPECT_EQ(root->GetChild(root->ChildCount() - 1), shop);
+  EXPECT_EQ(root->GetChild(root->ChildCount() - 2), bag);
+  EXPECT_EQ(bag->GetComponents<LuaBehaviour>().size(), 1u);
 }
 
 }  // namespace
