@@ -10,6 +10,7 @@
 #include "frame/LuaBehaviour.h"
 #include "frame/LuaManager.h"
 #include "tests/support/FrameFixture.h"
+#include "tests/support/CameraCanvas.h"
 
 namespace {
 
@@ -36,17 +37,8 @@ class LuaBehaviourTest : public testing_support::FrameFixture {
         OnDestroy = function(...) record("OnDestroy", select('#', ...)) end,
       }
     )");
-    GameObject* canvasObj = E().CreateObject("UICanvas");
-    auto* canvas = canvasObj->AddComponent<engine::Canvas>();
+    GameObject* canvasObj = testing_support::CameraCanvas(E(), "UICanvas").object;
     canvasObj->AddComponent<engine::GraphicRaycaster>();
-    auto* camObj = E().CreateObject("UICamera", canvasObj);
-    camObj->GetTransform().SetLocalPosition({0, 0, -1000});
-    auto* cam = camObj->AddComponent<engine::Camera>();
-    cam->orthographic = true;
-    cam->orthographicSize = 3.75f;
-    canvas->renderMode = engine::RenderMode::ScreenSpaceCamera;
-    canvas->planeDistance = 10;
-    canvas->SetWorldCamera(cam);
     E().CreateObject("EventSystem")->AddComponent<engine::EventSystem>()->GetGameObject().AddComponent<
         engine::PointerInputModule>();
     panel_ = E().CreateObject("UI_Test_Panel", canvasObj);

@@ -6,6 +6,7 @@
 #include "engine/input/Input.h"
 #include "engine/world/Camera.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/CameraCanvas.h"
 
 #include <string>
 #include <vector>
@@ -57,17 +58,11 @@ class EventTest : public testing_support::EngineFixture {
     g_events.clear();
     E().App().screenWidth = 1334;
     E().App().screenHeight = 750;
-    canvasObj_ = E().CreateObject("UICanvas");
-    canvas_ = canvasObj_->AddComponent<Canvas>();
+    testing_support::CameraCanvas ui(E(), "UICanvas");
+    canvasObj_ = ui.object;
+    canvas_ = ui.canvas;
+    cam_ = ui.camera;
     canvasObj_->AddComponent<GraphicRaycaster>();
-    auto* camObj = E().CreateObject("UICamera", canvasObj_);
-    camObj->GetTransform().SetLocalPosition({0, 0, -1000});
-    cam_ = camObj->AddComponent<Camera>();
-    cam_->orthographic = true;
-    cam_->orthographicSize = 3.75f;
-    canvas_->renderMode = RenderMode::ScreenSpaceCamera;
-    canvas_->planeDistance = 10;
-    canvas_->SetWorldCamera(cam_);
     auto* esObj = E().CreateObject("EventSystem");
     es_ = esObj->AddComponent<EventSystem>();
     input_ = esObj->AddComponent<PointerInputModule>();

@@ -2,6 +2,7 @@
 #include "engine/canvas/RectTransform.h"
 #include "engine/world/Camera.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/CameraCanvas.h"
 
 namespace {
 
@@ -142,20 +143,14 @@ TEST_F(LayoutTest, ScalerFactors) {
 TEST_F(LayoutTest, CameraCanvasWorldScale) {
   E().App().screenWidth = 2400;
   E().App().screenHeight = 1080;
-  auto* canvasObj = E().CreateObject("UICanvas");
-  auto* canvas = canvasObj->AddComponent<Canvas>();
+  testing_support::CameraCanvas ui(E(), "UICanvas");
+  auto* canvasObj = ui.object;
+  auto* canvas = ui.canvas;
+  auto* cam = ui.camera;
   auto* scaler = canvasObj->AddComponent<CanvasScaler>();
   scaler->uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
   scaler->referenceResolution = {1334, 750};
   scaler->matchWidthOrHeight = 1;
-  auto* camObj = E().CreateObject("UICamera", canvasObj);
-  camObj->GetTransform().SetLocalPosition({0, 0, -1000});
-  auto* cam = camObj->AddComponent<engine::Camera>();
-  cam->orthographic = true;
-  cam->orthographicSize = 3.75f;
-  canvas->renderMode = engine::RenderMode::ScreenSpaceCamera;
-  canvas->planeDistance = 10;
-  canvas->SetWorldCamera(cam);
   canvas->UpdateRootLayout();
 
   EXPECT_NEAR(canvasObj->GetTransform().LossyScale().x, 0.01f, 1e-6f);

@@ -8,6 +8,7 @@
 #include "engine/input/Input.h"
 #include "engine/world/Camera.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/CameraCanvas.h"
 
 namespace {
 
@@ -19,17 +20,8 @@ class CanvasUIHitTestTest : public testing_support::EngineFixture {
   CanvasUIHitTestTest() {
     E().App().screenWidth = 1334;
     E().App().screenHeight = 750;
-    GameObject* canvasObj = E().CreateObject("JoystickCanvas");
-    auto* canvas = canvasObj->AddComponent<Canvas>();
+    GameObject* canvasObj = testing_support::CameraCanvas(E(), "JoystickCanvas").object;
     canvasObj->AddComponent<GraphicRaycaster>();
-    auto* camObj = E().CreateObject("UICamera", canvasObj);
-    camObj->GetTransform().SetLocalPosition({0, 0, -1000});
-    auto* cam = camObj->AddComponent<Camera>();
-    cam->orthographic = true;
-    cam->orthographicSize = 3.75f;
-    canvas->renderMode = RenderMode::ScreenSpaceCamera;
-    canvas->planeDistance = 10;
-    canvas->SetWorldCamera(cam);
     button_ = E().CreateObject("Button", canvasObj);
     button_->AddComponent<Image>();
     button_->GetComponent<RectTransform>()->SetSizeDelta({100, 100});
