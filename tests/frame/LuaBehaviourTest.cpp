@@ -245,4 +245,26 @@ TEST_F(LuaBehaviourTest, ButtonSoundAndOrder) {
   EXPECT_EQ(Calls(), "sound | click | after | long | after");
 }
 
+// A repeating long press calls its long function at the delay and after each further interval while held;
+// its short function never runs.
+TEST_F(LuaBehaviourTest, RepeatingLongPress) {
+  Calls();
+  Run(R"(
+    behaviour:AddLongClick(A, 0.5, 0.15, function(go, d) record("long", d.n) end,
+                           function(go, d) record("short") end, function(go, d) record("up", d.n) end, {n = 1})
+  )");
+  auto* trigger = a_->GetComponent<LongPressEventTrigger>();
+  ASSERT_TRUE(trigger->IsRepeat);
+  engine::PointerEventData data;
+  trigger->OnPointerDown(data);
+  Steps(10, 0.1);
+  trigger->OnPointerUp(data);
+  EXPECT_EQ(Calls(), "long,1 | long,1 | long,1 | up,1");
+  Steps(3, 0.1);
+  trigger->OnPointerDown(data);
+  Step(0.1);
+  trigger->OnPointerUp(data);
+  EXPECT_EQ(Calls(), "up,1");
+}
+
 }  // namespace
