@@ -31,8 +31,7 @@ void BM_EngineStep1000Components(benchmark::State& state) {
   engine.Step(1.0 / 60);
   long long before = AllocationCount();
   for (auto _ : state) engine.Step(1.0 / 60);
-  state.counters["allocs/frame"] =
-      benchmark::Counter(static_cast<double>(AllocationCount() - before) / static_cast<double>(state.iterations()));
+  ReportAllocations(state, before, "allocs/frame");
 }
 BENCHMARK(BM_EngineStep1000Components);
 
@@ -56,8 +55,7 @@ void BM_GameManagerFrame(benchmark::State& state) {
     engine.Step(1.0 / 60);
     long long before = AllocationCount();
     for (auto _ : state) engine.Step(1.0 / 60);
-    state.counters["allocs/frame"] =
-        benchmark::Counter(static_cast<double>(AllocationCount() - before) / static_cast<double>(state.iterations()));
+    ReportAllocations(state, before, "allocs/frame");
   }
   NeighbourServices::Install(nullptr);
 }

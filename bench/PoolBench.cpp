@@ -19,36 +19,35 @@ nlohmann::json Tree() {
     {"name": "a"}, {"name": "b", "children": [{"name": "b1"}, {"name": "b2"}]}, {"name": "c"}]})");
 }
 
-void BM_PooledSpawnRelease(benchmark::State& state) {
-  engine::Logger::SetConsole(false);
+// An engine on a manual clock with the effect template and a parent for its instances.
+struct EffectScene {
   engine::ManualClock clock;
   engine::ManualWallClock wall;
-  engine::Engine engine(clock, wall);
-  engine::GameObjectTemplate prefab("Effect", Tree());
+  engine::Engine engine{clock, wall};
+  engine::GameObjectTemplate prefab{"Effect", Tree()};
   engine::GameObject* parent = engine.CreateObject("Parent");
-  GameBase::GameObjectPool pool("Effect", &prefab, 1, nullptr, false, parent, false);
+  EffectScene() { engine::Logger::SetConsole(false); }
+};
+
+void BM_PooledSpawnRelease(benchmark::State& state) {
+  EffectScene s;
+  GameBase::GameObjectPool pool("Effect", &s.prefab, 1, nullptr, false, s.parent, false);
   pool.UnSpawn(pool.Spawn(engine::Vector3(0.f), engine::math::Identity()));
   long long before = AllocationCount();
   for (auto _ : state) {
     engine::GameObject* o = pool.Spawn(engine::Vector3(1.f), engine::math::Identity());
     pool.UnSpawn(o);
   }
-  state.counters["allocs/cycle"] =
-      benchmark::Counter(static_cast<double>(AllocationCount() - before) / static_cast<double>(state.iterations()));
+  ReportAllocations(state, before, "allocs/cycle");
 }
 BENCHMARK(BM_PooledSpawnRelease);
 
 void BM_CreateDestroy(benchmark::State& state) {
-  engine::Logger::SetConsole(false);
-  engine::ManualClock clock;
-  engine::ManualWallClock wall;
-  engine::Engine engine(clock, wall);
-  engine::GameObjectTemplate prefab("Effect", Tree());
-  engine::GameObject* parent = engine.CreateObject("Parent");
+  EffectScene s;
   for (auto _ : state) {
-    engine::GameObject* o = prefab.Instantiate(engine, parent);
+    engine::GameObject* o = s.prefab.Instantiate(s.engine, s.parent);
     o->GetTransform().SetPosition(engine::Vector3(1.f));
-    engine.DestroyImmediate(o);
+    s.engine.DestroyImmediate(o);
   }
 }
 BENCHMARK(BM_CreateDestroy);

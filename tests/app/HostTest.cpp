@@ -38,16 +38,22 @@ TEST(HostTest, ParsesItsOptions) {
   }
 }
 
+// A run of `frames` fixed 1/60 s steps with its data in `data`.
+HostOptions FixedRun(const testing_support::TempDir& data, long long frames) {
+  HostOptions options;
+  options.frames = frames;
+  options.fixedDt = 1.0 / 60;
+  options.dataDir = data.Path();
+  return options;
+}
+
 // The client starts the frame, runs its frames and shuts down cleanly: every module closed, then the
 // game manager destroyed.
 TEST(HostTest, RunsAFixedNumberOfFramesAndShutsDownCleanly) {
   testing_support::TempDir data;
   engine::LogCapture log;
   engine::Logger::SetConsole(false);
-  HostOptions options;
-  options.frames = 120;
-  options.fixedDt = 1.0 / 60;
-  options.dataDir = data.Path();
+  HostOptions options = FixedRun(data, 120);
   EXPECT_EQ(RunHost(options), 0);
   int created = log.Find("GameManager was created");
   int lastManager = log.Find("manager registered: DownloadManager");
@@ -69,10 +75,7 @@ TEST(HostTest, AudioOutHoldsTheRunsSound) {
   testing_support::TempDir data;
   engine::LogCapture log;
   engine::Logger::SetConsole(false);
-  HostOptions options;
-  options.frames = 90;
-  options.fixedDt = 1.0 / 60;
-  options.dataDir = data.Path();
+  HostOptions options = FixedRun(data, 90);
   options.audioOut = data.File("run.wav");
   EXPECT_EQ(RunHost(options), 0);
   SF_INFO info{};
@@ -89,10 +92,7 @@ TEST(HostTest, SampleGameMusicIsInTheAudioOut) {
   testing_support::TempDir data;
   engine::LogCapture log;
   engine::Logger::SetConsole(false);
-  HostOptions options;
-  options.frames = 240;
-  options.fixedDt = 1.0 / 60;
-  options.dataDir = data.Path();
+  HostOptions options = FixedRun(data, 240);
   options.audioOut = data.File("run.wav");
   EXPECT_EQ(RunHost(options), 0);
   EXPECT_EQ(log.Count(engine::LogLevel::Warning, "Can't play audio"), 0);
