@@ -357,24 +357,43 @@ GameObject* Engine::Find(std::string_view nameOrPath, bool includeInactive) cons
   return nullptr;
 }
 
+namespace {
+
+template <class F>
+GameObject* VisitTaggedIn(const std::vector<GameObject*>& objects, std::string_view tag, F& visit) {
+  for (GameObject* o : objects) {
+    if (o->IsDestroying() || !o->ActiveInHierarchy()) continue;
+    if (o->Tag() == tag && visit(o)) return o;
+    if (GameObject* found = VisitTaggedIn(o->Children(), tag, visit)) return found;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+template <class F>
+GameObject* Engine::VisitTagged(std::string_view tag, F&& visit) const {
+  for (auto& s : scenes_)
+    if (s.get() != kept_)
+      if (GameObject* found = VisitTaggedIn(s->roots_, tag, visit)) return found;
+  return VisitTaggedIn(kept_->roots_, tag, visit);
+}
+
 std::vector<GameObject*> Engine::FindObjectsWithTag(std::string_view tag) const {
   std::vector<GameObject*> out;
-  std::vector<Scene*> scenes = LoadedScenes();
-  scenes.push_back(kept_);
-  std::function<void(const std::vector<GameObject*>&)> walk = [&](const std::vector<GameObject*>& objects) {
-    for (GameObject* o : objects) {
-      if (o->destroying_ || !o->activeInHierarchy_) continue;
-      if (o->tag_ == tag) out.push_back(o);
-      walk(o->children_);
-    }
-  };
-  for (Scene* scene : scenes) walk(scene->roots_);
+  VisitTagged(tag, [&](GameObject* o) {
+    out.push_back(o);
+    return false;
+  });
   return out;
 }
 
 GameObject* Engine::FindWithTag(std::string_view tag) const {
-  auto all = FindObjectsWithTag(tag);
-  return all.empty() ? nullptr : all.front();
+  return VisitTagged(tag, [](GameObject*) { return true; });
+}
+
+GameObject* Engine::FindWithTag(std::string_view tag, const std::function<bool(GameObject*)>& accept) const {
+  return VisitTagged(tag, [&](GameObject* o) { return accept(o); });
 }
 
 // ---------------------------------------------------------------- scenes

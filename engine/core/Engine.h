@@ -79,6 +79,8 @@ class Engine {
   // An active object by name, or by path from a root ("a/b/c"); `includeInactive` also finds inactive ones.
   GameObject* Find(std::string_view nameOrPath, bool includeInactive = false) const;
   GameObject* FindWithTag(std::string_view tag) const;
+  // The first active object with `tag` that `accept` takes, or null. Walks without allocating.
+  GameObject* FindWithTag(std::string_view tag, const std::function<bool(GameObject*)>& accept) const;
   std::vector<GameObject*> FindObjectsWithTag(std::string_view tag) const;
   template <class T>
   T* FindObjectOfType(bool includeInactive = false) const {
@@ -151,6 +153,10 @@ class Engine {
   void UnloadNow(Scene* scene);
   void Compact();
   GameObject* FindIn(const std::vector<GameObject*>& objects, std::string_view name, bool includeInactive) const;
+  // Calls `visit` on every active object with `tag`, loaded scenes first, then the kept one, depth first;
+  // stops at the first call that returns true and returns that object.
+  template <class F>
+  GameObject* VisitTagged(std::string_view tag, F&& visit) const;
   template <class F>
   void Guard(Component* c, const char* hook, F&& fn);
 

@@ -21,9 +21,11 @@ Vector2 HalfExtents(const Camera& c, float z) {
 Camera* Camera::main() {
   Engine* engine = Engine::Current();
   if (!engine) return nullptr;
-  for (GameObject* o : engine->FindObjectsWithTag("MainCamera"))
-    if (auto* cam = o->GetComponent<Camera>(); cam && cam->IsActiveAndEnabled()) return cam;
-  return nullptr;
+  GameObject* holder = engine->FindWithTag("MainCamera", [](GameObject* o) {
+    auto* cam = o->GetComponent<Camera>();
+    return cam && cam->IsActiveAndEnabled();
+  });
+  return holder ? holder->GetComponent<Camera>() : nullptr;
 }
 
 std::vector<Camera*> Camera::allCameras() {
