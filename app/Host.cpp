@@ -2,6 +2,7 @@
 
 #include "app/DeliveryStart.h"
 #include "app/GameWiring.h"
+#include "engine/anim/AnimComponentTypes.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/canvas/CanvasComponentTypes.h"
 #include "engine/canvas/CanvasDump.h"
@@ -151,6 +152,7 @@ int RunHost(const HostOptions& options) {
     }
   }
   engine::RegisterWorldComponentTypes();
+  engine::RegisterAnimComponentTypes();
   engine::RegisterCanvasComponentTypes();
   RegisterFrameComponentTypes();
   NeighbourServices::Install(std::make_unique<GameWiring>());

@@ -28,11 +28,12 @@ MaterialTimer::MaterialTimer(float _fTriggerTime, float _fHoldTime, float _fChan
 void MaterialTimer::Apply(float f) const {
   engine::GameObject* object = m_kObject.Get();
   engine::Renderer* renderer = object ? object->GetComponent<engine::Renderer>() : nullptr;
-  if (!renderer || !renderer->material) return;
+  engine::Material* material = renderer ? renderer->material() : nullptr;
+  if (!material) return;
   if (m_bFloat) {
-    renderer->material->SetFloat(m_sPropertyName, m_fStartValue + f * (m_fEndValue - m_fStartValue));
+    material->SetFloat(m_sPropertyName, m_fStartValue + f * (m_fEndValue - m_fStartValue));
   } else {
-    renderer->material->SetVector(m_sPropertyName, m_kStartValue + f * (m_kEndValue - m_kStartValue));
+    material->SetVector(m_sPropertyName, m_kStartValue + f * (m_kEndValue - m_kStartValue));
   }
 }
 

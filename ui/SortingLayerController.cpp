@@ -1,5 +1,6 @@
 #include "ui/SortingLayerController.h"
 
+#include "engine/anim/ParticleSystem.h"
 #include "engine/canvas/Canvas.h"
 #include "engine/canvas/EventSystem.h"
 #include "engine/core/GameObject.h"

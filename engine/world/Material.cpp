@@ -45,11 +45,12 @@ void Shader::ClearGlobals() { globals() = {}; }
 
 float Material::GetFloat(const std::string& key, float fallback) const { return Lookup(floats_, key, fallback); }
 Color Material::GetColor(const std::string& key, const Color& fallback) const { return Lookup(colors_, key, fallback); }
+std::string Material::GetTexture(const std::string& key) const { return Lookup(textures_, key, std::string()); }
 Vector4 Material::GetVector(const std::string& key, const Vector4& fallback) const {
   return Lookup(vectors_, key, fallback);
 }
 bool Material::HasProperty(const std::string& key) const {
-  return floats_.count(key) || colors_.count(key) || vectors_.count(key);
+  return floats_.count(key) || colors_.count(key) || vectors_.count(key) || textures_.count(key);
 }
 
 }  // namespace engine

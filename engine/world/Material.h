@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,7 @@ class Shader {
   static void ClearGlobals();
 };
 
-// A material as data: a name, a shader name and named properties.
+// A material as data: a name, a shader name, a render queue, shader keywords and named properties.
 class Material {
  public:
   explicit Material(std::string name = {}, std::string shader = {})
@@ -30,6 +31,16 @@ class Material {
 
   std::string name;
   std::string shader;
+  // Drawing order among materials; the geometry queue by default.
+  int renderQueue = 2000;
+
+  void EnableKeyword(const std::string& keyword) { keywords_.insert(keyword); }
+  void DisableKeyword(const std::string& keyword) { keywords_.erase(keyword); }
+  bool IsKeywordEnabled(const std::string& keyword) const { return keywords_.count(keyword) != 0; }
+  // A texture is named by its asset name (nothing is sampled here).
+  void SetTexture(const std::string& key, std::string texture) { textures_[key] = std::move(texture); }
+  // "" when not set.
+  std::string GetTexture(const std::string& key) const;
 
   void SetFloat(const std::string& key, float v) { floats_[key] = v; }
   // `fallback` when not set.
@@ -44,6 +55,8 @@ class Material {
   std::map<std::string, float> floats_;
   std::map<std::string, Color> colors_;
   std::map<std::string, Vector4> vectors_;
+  std::map<std::string, std::string> textures_;
+  std::set<std::string> keywords_;
 };
 
 using MaterialPtr = std::shared_ptr<Material>;

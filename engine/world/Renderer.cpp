@@ -1,15 +1,12 @@
 #include "engine/world/Renderer.h"
 
-#include "engine/core/GameObject.h"
-
 namespace engine {
 
-void ParticleSystem::Awake() {
-  if (!GetGameObject().GetComponent<ParticleSystemRenderer>()) GetGameObject().AddComponent<ParticleSystemRenderer>();
-}
-
-ParticleSystemRenderer* ParticleSystem::renderer() const {
-  return GetGameObject().GetComponent<ParticleSystemRenderer>();
+void Renderer::SetMaterial(MaterialPtr m) {
+  if (materials.empty())
+    materials.push_back(std::move(m));
+  else
+    materials.front() = std::move(m);
 }
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include "engine/world/Material.h"
 
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -12,20 +13,23 @@ class Renderer : public Component {
  public:
   std::string sortingLayerName = "Default";
   int sortingOrder = 0;
-  MaterialPtr material;
+  // The renderer's own material instances, one per slot.
+  std::vector<MaterialPtr> materials;
+
+  // The material of the first slot; null when there is none.
+  Material* material() const { return materials.empty() ? nullptr : materials.front().get(); }
+  // Puts `m` in the first slot.
+  void SetMaterial(MaterialPtr m);
 };
+
+// A static mesh's renderer.
+class MeshRenderer : public Renderer {};
+
+// A skinned model's renderer (no skinning here: only its materials and sorting).
+class SkinnedMeshRenderer : public Renderer {};
 
 // The renderer of a particle system (on the same object).
 class ParticleSystemRenderer : public Renderer {};
-
-// A particle emitter as data; its renderer is the ParticleSystemRenderer on its object, added with it.
-class ParticleSystem : public Component {
- public:
-  ParticleSystemRenderer* renderer() const;
-
- protected:
-  void Awake() override;
-};
 
 // A trail behind a moving object.
 class TrailRenderer : public Renderer {};

@@ -153,22 +153,22 @@ TEST_F(EffectTimerTest, LinearMoveReachesTheEndPoint) {
 TEST_F(EffectTimerTest, MaterialPropertyChanges) {
   engine::GameObject* object = E().CreateObject("glow");
   auto* renderer = object->AddComponent<engine::Renderer>();
-  renderer->material = std::make_shared<engine::Material>("m");
+  renderer->SetMaterial(std::make_shared<engine::Material>("m"));
   mgr_.AddTimer(std::make_shared<MaterialTimer>(0.f, 1.f, 0.5f, object, "_Alpha", 0.f, 1.f));
   std::vector<float> alphas;
-  Run(0.25f, 10, [&] { alphas.push_back(renderer->material->GetFloat("_Alpha", -1)); });
+  Run(0.25f, 10, [&] { alphas.push_back(renderer->material()->GetFloat("_Alpha", -1)); });
   EXPECT_EQ(alphas, (std::vector<float>{0, 0.5f, 1, 1, 1, 1}));
 
   mgr_.AddTimer(std::make_shared<MaterialTimer>(0.f, 1.f, 1.f, object, "_Color", engine::Vector4(0.f),
                                                 engine::Vector4(4, 8, 0, 1)));
   mgr_.OnUpdate(0.25f);
   mgr_.OnUpdate(0.25f);
-  EXPECT_EQ(renderer->material->GetVector("_Color"), engine::Vector4(1, 2, 0, 0.25f));
+  EXPECT_EQ(renderer->material()->GetVector("_Color"), engine::Vector4(1, 2, 0, 0.25f));
   mgr_.Clear();
 
   mgr_.AddTimer(std::make_shared<MaterialTimer>(0.f, 0.f, 0.f, object, "_Fade", 2.f, 5.f));
   mgr_.OnUpdate(0.25f);
-  EXPECT_EQ(renderer->material->GetFloat("_Fade"), 5.f);
+  EXPECT_EQ(renderer->material()->GetFloat("_Fade"), 5.f);
 
   engine::GameObject* bare = E().CreateObject("bare");
   mgr_.AddTimer(std::make_shared<MaterialTimer>(0.f, 0.f, 1.f, bare, "_Fade", 2.f, 5.f));

@@ -4,6 +4,7 @@
 #include "engine/script/LuaState.h"
 #include "ui/bind/UIBind.h"
 
+#include "engine/anim/ParticleSystem.h"
 #include "engine/canvas/Canvas.h"
 #include "engine/canvas/EventSystem.h"
 #include "engine/world/Renderer.h"

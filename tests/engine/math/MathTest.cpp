@@ -25,6 +25,44 @@ TEST(MathTest, LookRotationPointsForward) {
   EXPECT_NEAR(f.z, 0.f, 1e-5);
 }
 
+// Guards the conventions the scene code is written for: left-handed and Y-up (a positive turn about y takes
+// forward to the right, a positive turn about x pitches forward down), Euler angles applied z, then x, then
+// y, read back in 0..360, and LookRotation keeping +x to the right of the view.
+TEST(MathTest, EulerOrderHandednessAndLookRotationMatchHandComputedValues) {
+  struct Case {
+    const char* what;
+    Quaternion rotation;
+    Vector3 in;
+    Vector3 out;
+  } cases[] = {
+      {"yaw right", math::Euler({0, 90, 0}), {0, 0, 1}, {1, 0, 0}},
+      {"pitch down", math::Euler({90, 0, 0}), {0, 0, 1}, {0, -1, 0}},
+      {"roll", math::Euler({0, 0, 90}), {1, 0, 0}, {0, 1, 0}},
+      // x before y: forward pitched down stays down when turned about y (y first would give +x).
+      {"x then y", math::Euler({90, 90, 0}), {0, 0, 1}, {0, -1, 0}},
+      // z before y: +x rolled to +y stays there (y first would give -z).
+      {"z then y", math::Euler({0, 90, 90}), {1, 0, 0}, {0, 1, 0}},
+      {"look back: forward", math::LookRotation({0, 0, -1}), {0, 0, 1}, {0, 0, -1}},
+      {"look back: right", math::LookRotation({0, 0, -1}), {1, 0, 0}, {-1, 0, 0}},
+      {"look up: right", math::LookRotation({0, 1, 0}, {0, 0, -1}), {1, 0, 0}, {1, 0, 0}},
+      {"look up: up", math::LookRotation({0, 1, 0}, {0, 0, -1}), {0, 1, 0}, {0, 0, -1}},
+  };
+  for (const Case& c : cases) {
+    Vector3 got = c.rotation * c.in;
+    EXPECT_NEAR(got.x, c.out.x, 1e-5) << c.what;
+    EXPECT_NEAR(got.y, c.out.y, 1e-5) << c.what;
+    EXPECT_NEAR(got.z, c.out.z, 1e-5) << c.what;
+  }
+  Quaternion yaw = math::Euler({0, 90, 0});
+  EXPECT_NEAR(yaw.w, 0.70710678f, 1e-6);
+  EXPECT_NEAR(yaw.y, 0.70710678f, 1e-6);
+  EXPECT_NEAR(yaw.x, 0.f, 1e-6);
+  Vector3 lookUp = math::EulerAngles(math::LookRotation({0, 1, 0}, {0, 0, -1}));
+  EXPECT_NEAR(lookUp.x, 270.f, 1e-3);
+  Vector3 negative = math::EulerAngles(math::Euler({-30, 0, 0}));
+  EXPECT_NEAR(negative.x, 330.f, 1e-3);
+}
+
 TEST(MathTest, RoundToIntHalvesToEven) {
   EXPECT_EQ(math::RoundToInt(2.5f), 2);
   EXPECT_EQ(math::RoundToInt(3.5f), 4);
