@@ -30,11 +30,12 @@ void ScriptTimer::_OnTimePoint(uint64_t time_point) {
 
 void ScriptTimer::OnUpdate(uint64_t now) {
   // The set is ordered, so the due points are at its front; the scan restarts after each firing because
-  // the callback may register points.
+  // the callback may register points. A point leaves the set before its callback runs, so the callback
+  // registering it again gets a firing of its own.
   while (!_time_points.empty() && *_time_points.begin() <= now) {
     const uint64_t point = *_time_points.begin();
+    _time_points.erase(_time_points.begin());
     _OnTimePoint(point);
-    _time_points.erase(point);
   }
 }
 

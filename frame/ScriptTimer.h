@@ -17,9 +17,9 @@ class ScriptTimer : public GameModule {
   static void RegisterOnTimeCallback(OnTimeCallback call_back);
   // Adds the point (once) and returns it.
   uint64_t Register(uint64_t time_point);
-  // Fires every point <= now, also points the callback registers meanwhile that are already due. Without a
-  // callback a due point is dropped with a warning. A callback's exception reaches the caller and leaves
-  // the point registered.
+  // Fires every point <= now once per registration, also points the callback registers meanwhile that are
+  // already due (the point being fired included). Without a callback a due point is dropped with a warning.
+  // A callback's exception reaches the caller; the point it was called for is gone, the others stay.
   void OnUpdate(uint64_t now);
   // Drops every time point; the logic-frame counter keeps its value.
   virtual void Reset() { _time_points.clear(); }

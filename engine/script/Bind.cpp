@@ -5,6 +5,9 @@
 
 #include <fmt/format.h>
 
+#include <cxxabi.h>
+
+#include <deque>
 #include <unordered_map>
 
 namespace engine::script {
@@ -24,9 +27,43 @@ char kEqKey;
 char kToStringKey;
 char kDelegateKey;
 
-std::unordered_map<const std::type_info*, const ClassInfo*>& DynamicTypes() {
-  static std::unordered_map<const std::type_info*, const ClassInfo*> types;
+using TypeMap = std::unordered_map<const std::type_info*, const ClassInfo*>;
+
+// The bound classes by their C++ type.
+TypeMap& DynamicTypes() {
+  static TypeMap types;
   return types;
+}
+
+// Every dynamic type met so far with its nearest bound class (null: none); cleared when a class is bound.
+TypeMap& NearestBound() {
+  static TypeMap nearest;
+  return nearest;
+}
+
+// Breadth first up the C++ bases of `type` (the ABI's type records), so the nearest bound ancestor wins.
+const ClassInfo* FindNearestBound(const std::type_info& type) {
+  const TypeMap& bound = DynamicTypes();
+  std::deque<const std::type_info*> queue{&type};
+  while (!queue.empty()) {
+    const std::type_info* t = queue.front();
+    queue.pop_front();
+    if (auto it = bound.find(t); it != bound.end()) return it->second;
+    if (auto* si = dynamic_cast<const abi::__si_class_type_info*>(t)) {
+      queue.push_back(si->__base_type);
+    } else if (auto* vmi = dynamic_cast<const abi::__vmi_class_type_info*>(t)) {
+      for (unsigned i = 0; i < vmi->__base_count; ++i) queue.push_back(vmi->__base_info[i].__base_type);
+    }
+  }
+  return nullptr;
+}
+
+const ClassInfo* BoundClassOf(const Object& object) {
+  const std::type_info& type = typeid(object);
+  TypeMap& nearest = NearestBound();
+  auto it = nearest.find(&type);
+  if (it == nearest.end()) it = nearest.emplace(&type, FindNearestBound(type)).first;
+  return it->second;
 }
 
 ObjectBox* ToBox(lua_State* L, int i) {
@@ -214,16 +251,19 @@ void ThrowTypeError(lua_State* L, int index, const char* expected) {
 
 namespace detail {
 
-void RegisterDynamicType(const std::type_info& type, const ClassInfo* cls) { DynamicTypes()[&type] = cls; }
+void RegisterDynamicType(const std::type_info& type, const ClassInfo* cls) {
+  DynamicTypes()[&type] = cls;
+  NearestBound().clear();
+}
 
 void PushObject(lua_State* L, Object* object, const ClassInfo* cls) {
   if (!object) {
     lua_pushnil(L);
     return;
   }
-  const ClassInfo* dynamic = cls;
-  auto& types = DynamicTypes();
-  if (auto it = types.find(&typeid(*object)); it != types.end()) dynamic = it->second;
+  // An object of an unbound class travels as its nearest bound base class.
+  const ClassInfo* dynamic = BoundClassOf(*object);
+  if (!dynamic) dynamic = cls;
 
   PushRegistry(L, &kCacheKey);
   lua_Number key = static_cast<lua_Number>(object->InstanceId());
@@ -258,7 +298,8 @@ Object* CheckObject(lua_State* L, int index, const ClassInfo* cls, bool allowNil
   ObjectBox* box = ToBox(L, index);
   if (!box || !box->cls->IsA(cls)) ThrowTypeError(L, index, cls->name.c_str());
   Object* object = Object::Resolve(box->id);
-  if (!object) throw std::runtime_error("attempt to use a destroyed " + box->cls->name);
+  // A parameter that takes null takes a destroyed object as null too: both are "no object" to a script.
+  if (!object && !allowNil) throw std::runtime_error("attempt to use a destroyed " + box->cls->name);
   return object;
 }
 
@@ -455,11 +496,7 @@ void BindEnum(lua_State* L, const char* name, const char* space,
 
 }  // namespace detail
 
-const ClassInfo* ClassOfObject(const Object& object) {
-  auto& types = DynamicTypes();
-  auto it = types.find(&typeid(object));
-  return it == types.end() ? nullptr : it->second;
-}
+const ClassInfo* ClassOfObject(const Object& object) { return BoundClassOf(object); }
 
 namespace {
 const ClassInfo* TableClass(lua_State* L, int i) {

@@ -65,6 +65,37 @@ struct Fn<R (C::*)(A...) noexcept> : Fn<R (C::*)(A...)> {};
 template <class C, class R, class... A>
 struct Fn<R (C::*)(A...) const noexcept> : Fn<R (C::*)(A...)> {};
 
+// A member function of a base class as one of T, so a T handle (bound) calls what an unbound base declares.
+template <class T, class F>
+struct MemberOf {
+  using type = F;
+};
+template <class T, class C, class R, class... A>
+struct MemberOf<T, R (C::*)(A...)> {
+  using type = R (T::*)(A...);
+};
+template <class T, class C, class R, class... A>
+struct MemberOf<T, R (C::*)(A...) const> {
+  using type = R (T::*)(A...) const;
+};
+template <class T, class C, class R, class... A>
+struct MemberOf<T, R (C::*)(A...) noexcept> {
+  using type = R (T::*)(A...) noexcept;
+};
+template <class T, class C, class R, class... A>
+struct MemberOf<T, R (C::*)(A...) const noexcept> {
+  using type = R (T::*)(A...) const noexcept;
+};
+template <class T, class F>
+auto AsMemberOf(F f) {
+  if constexpr (std::is_member_function_pointer_v<F>) {
+    static_assert(std::is_base_of_v<typename Fn<F>::Class, T>, "a member of another class");
+    return static_cast<typename MemberOf<T, F>::type>(f);
+  } else {
+    return f;
+  }
+}
+
 template <class F, size_t I>
 using ArgAt = ArgType<std::tuple_element_t<I, typename Fn<F>::Args>>;
 
@@ -255,7 +286,7 @@ class Class {
   template <class F>
   Class& Method(const char* name, F f) {
     static_assert(kInstances, "instance members need an engine::Object type");
-    detail::PushFunction(b_.L(), f, Qualified(name));
+    detail::PushFunction(b_.L(), detail::AsMemberOf<T>(f), Qualified(name));
     b_.SetMethod(name);
     return *this;
   }
@@ -268,14 +299,14 @@ class Class {
   template <class G>
   Class& Property(const char* name, G get) {
     static_assert(kInstances, "instance members need an engine::Object type");
-    detail::PushFunction(b_.L(), get, Qualified(name));
+    detail::PushFunction(b_.L(), detail::AsMemberOf<T>(get), Qualified(name));
     b_.SetGetter(name);
     return *this;
   }
   template <class G, class S>
   Class& Property(const char* name, G get, S set) {
     Property(name, get);
-    detail::PushFunction(b_.L(), set, Qualified(name));
+    detail::PushFunction(b_.L(), detail::AsMemberOf<T>(set), Qualified(name));
     b_.SetSetter(name);
     return *this;
   }

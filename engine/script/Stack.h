@@ -59,18 +59,18 @@ constexpr ClassInfo& ClassOf() {
 }
 
 namespace detail {
-// Records the class of a dynamic type, so an object is pushed as the most derived bound class.
+// Records the class of a dynamic type, so an object is pushed as its most derived bound class.
 void RegisterDynamicType(const std::type_info& type, const ClassInfo* cls);
 // Pushes a handle to `object` (nil for null); `cls` is the static type's class.
 void PushObject(lua_State* L, Object* object, const ClassInfo* cls);
-// The object at `index` as `cls`: null for nil when `allowNil`; throws ArgError for other values and
-// ScriptError when the object has been destroyed.
+// The object at `index` as `cls`: null for nil and for a destroyed object when `allowNil`; throws
+// ArgError for other values, and an error for a destroyed object when not `allowNil`.
 Object* CheckObject(lua_State* L, int index, const ClassInfo* cls, bool allowNil);
 // True when the value at `index` is nil or a handle of `cls` (destroyed or not).
 bool IsObject(lua_State* L, int index, const ClassInfo* cls);
 }  // namespace detail
 
-// The bound class of an object's dynamic type; null when it is not bound.
+// The bound class of an object's dynamic type, or of its nearest bound base class; null when none is bound.
 const ClassInfo* ClassOfObject(const Object& object);
 
 
@@ -207,7 +207,7 @@ struct Stack<Bytes> {
 template <class T>
 inline constexpr bool IsBound = std::is_base_of_v<Object, std::remove_cv_t<T>>;
 
-// Bound objects: pointers (nil is null), references (nil is refused) and Ref handles.
+// Bound objects: pointers (nil and destroyed objects are null), references (both refused) and Ref handles.
 template <class T>
 struct Stack<T*, std::enable_if_t<IsBound<T>>> {
   using U = std::remove_cv_t<T>;

@@ -147,9 +147,11 @@ TEST_F(FrameServiceBindingsTest, PanelScriptForm) {
   EXPECT_EQ(String("opened"), "UI_Bag_Panel");
   EXPECT_EQ(String("value"), "3");
   EXPECT_EQ(String("second"), "nil");
-  Run("PanelManager.GetInst():ClosePanelUI(GameObject.FindByName('UI_Bag_Panel'))");
+  Run("bag = GameObject.FindByName('UI_Bag_Panel'); PanelManager.GetInst():ClosePanelUI(bag)");
   Step();
   EXPECT_EQ(PanelManager::Find("UI/UI_Bag_Panel"), nullptr);
+  // Closing it again, now destroyed, does nothing: no script error before the manager is reached.
+  Run("assert(IsNull(bag)); PanelManager.GetInst():ClosePanelUI(bag)");
 }
 
 }  // namespace

@@ -116,6 +116,24 @@ TEST_F(ScriptTimerTest, RegistrationRulesAndReset) {
   EXPECT_EQ(gm_->GetLogicFrame(), 4);
 }
 
+// Guards the removal order: a callback that registers the very point being fired (due now, or later)
+// gets that registration fired instead of erased with the firing one; the same pass fires a due one.
+TEST_F(ScriptTimerTest, PointRegisteredAgainByItsOwnCallbackFires) {
+  int again = 2;
+  LuaHelper::RegesiterTimerCallBack([&](uint64_t point, bool) {
+    fired_.push_back(std::to_string(point));
+    if (point == 1 && again-- > 0) normal_->Register(1);
+    if (point == 1 && again == 0) normal_->Register(2);
+  });
+  normal_->Register(1);
+  Steps(3);
+  EXPECT_EQ(fired_, (std::vector<std::string>{"1", "1", "1"}));
+  EXPECT_EQ(normal_->TimePointCount(), 1u);
+  Steps(3);
+  EXPECT_EQ(fired_.back(), "2");
+  EXPECT_EQ(normal_->TimePointCount(), 0u);
+}
+
 // Guards a point falling due with no callback: dropped with a warning, not kept for later.
 TEST_F(ScriptTimerTest, DuePointWithoutCallbackIsDropped) {
   ScriptTimer::RegisterOnTimeCallback(nullptr);

@@ -374,24 +374,41 @@ int Decode(lua_State* L) {
   });
 }
 
+// Zero-packing: each group of 8 bytes (the last one padded with zeros) becomes a mask of its non-zero
+// bytes and those bytes. Groups without zeros go out raw in runs, `ff N` and (N+1)*8 bytes; a group with
+// 6 or 7 non-zero bytes joins a run already open, as its mask would save nothing.
 int Pack(lua_State* L) {
   size_t n = 0;
   const char* p = luaL_checklstring(L, 1, &n);
   return Guarded(L, [&] {
     std::string out;
+    out.reserve(n + n / 1024 + 16);
+    size_t runHeader = std::string::npos;  // where the open run's `ff N` is
+    size_t runGroups = 0;
     for (size_t at = 0; at < n; at += 8) {
       uint8_t group[8] = {};
       std::memcpy(group, p + at, std::min<size_t>(8, n - at));
-      uint8_t mask = 0;
-      std::string bytes;
-      for (int i = 0; i < 8; ++i)
-        if (group[i]) {
-          mask |= static_cast<uint8_t>(1u << i);
-          bytes += static_cast<char>(group[i]);
+      int nonZero = 0;
+      for (uint8_t b : group) nonZero += b != 0;
+      bool raw = nonZero == 8 || (nonZero >= 6 && runGroups > 0);
+      if (raw) {
+        if (runGroups == 0) {
+          runHeader = out.size();
+          out += '\xff';
+          out += '\0';
         }
+        out.append(reinterpret_cast<const char*>(group), 8);
+        out[runHeader + 1] = static_cast<char>(runGroups);
+        if (++runGroups == 256) runGroups = 0;
+        continue;
+      }
+      runGroups = 0;
+      uint8_t mask = 0;
+      for (int i = 0; i < 8; ++i)
+        if (group[i]) mask |= static_cast<uint8_t>(1u << i);
       out += static_cast<char>(mask);
-      if (mask == 0xff) out += '\0';  // a raw run of one group
-      out += bytes;
+      for (uint8_t b : group)
+        if (b) out += static_cast<char>(b);
     }
     lua_pushlstring(L, out.data(), out.size());
     return 1;

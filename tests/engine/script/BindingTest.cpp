@@ -1,3 +1,4 @@
+#include "engine/script/EngineBindings.h"
 #include "tests/engine/script/ScriptFixture.h"
 
 #include <gmock/gmock.h>
@@ -41,6 +42,9 @@ class Pet : public Creature {
   static int Count() { return 42; }
 };
 
+// Not bound: reaches scripts as its nearest bound base class, Pet.
+class Puppy : public Pet {};
+
 int counter = 3;
 
 class BindingTest : public testing_support::ScriptFixture {
@@ -67,6 +71,7 @@ class BindingTest : public testing_support::ScriptFixture {
         .Field("onBark", &Pet::onBark)
         .Field("transform", &Pet::transform)
         .Static("Count", &Pet::Count)
+        .Static("IsGiven", +[](Pet* p) { return p != nullptr; })
         .StaticVariable("counter", &counter)
         .Constant("MaxLevel", 60);
     engine::script::Enum<Mood>(L(), "Mood", {{"Calm", Mood::Calm}, {"Angry", Mood::Angry}}, "GameBase");
@@ -157,6 +162,11 @@ TEST_F(BindingTest, DestroyedObjectsReadAsEmpty) {
   EXPECT_EQ(String("text"), "null");
   EXPECT_THAT(RunError("keep:Feed(1)"), HasSubstr("attempt to use a destroyed GameBase.Pet"));
   EXPECT_THAT(RunError("local n = keep.name"), HasSubstr("attempt to use a destroyed GameBase.Pet"));
+  // A parameter that takes nil takes the destroyed object as nil too, instead of raising.
+  Run("given = GameBase.Pet.IsGiven(keep)");
+  lua_getglobal(L(), "given");
+  EXPECT_TRUE(lua_isboolean(L(), -1) && !lua_toboolean(L(), -1));
+  lua_pop(L(), 1);
 }
 
 // Objects are pushed as their most derived bound class; a base handle reaches the derived members.
@@ -171,6 +181,38 @@ TEST_F(BindingTest, ConstructorAndDynamicClass) {
   EXPECT_EQ(String("madeName"), "made");
   EXPECT_EQ(Number("hunger"), 4);
   EXPECT_NE(E().Find("made2"), nullptr);
+}
+
+// An object whose own class is not bound reaches scripts as its nearest bound base class (not as nothing,
+// not as the farther Creature), also from a callback whose parameter is the unbound type.
+TEST_F(BindingTest, UnboundClassTravelsAsNearestBoundBase) {
+  Puppy* puppy = E().CreateObject("puppy")->AddComponent<Puppy>();
+  engine::script::Push(L(), puppy);
+  lua_setglobal(L(), "puppy");
+  Run("puppy:Feed(2); hunger = puppy.hunger; kind = tostring(puppy):match('^[^:]+')");
+  EXPECT_EQ(Number("hunger"), 3);
+  EXPECT_EQ(String("kind"), "GameBase.Pet");
+
+  Run("function OnSpawn(p) spawned = p.name end");
+  lua_getglobal(L(), "OnSpawn");
+  engine::LuaFunction onSpawn{engine::LuaRef(L(), -1)};
+  lua_pop(L(), 1);
+  std::function<void(Puppy*)> callback = [&](Puppy* p) { onSpawn.Call(p); };
+  callback(puppy);
+  EXPECT_EQ(String("spawned"), "rex");
+}
+
+// A member declared on an unbound base (Object::InstanceId) works from the bound subclass's handle.
+TEST_F(BindingTest, MembersOfUnboundBasesWorkFromTheBoundClass) {
+  engine::LuaState lua;
+  engine::script::BindEngineClasses(lua.L());
+  engine::GameObject* go = E().CreateObject("holder");
+  engine::script::Push(lua.L(), go);
+  lua_setglobal(lua.L(), "go");
+  lua.DoString("id = go:GetInstanceID()");
+  lua_getglobal(lua.L(), "id");
+  EXPECT_EQ(lua_tonumber(lua.L(), -1), static_cast<double>(go->InstanceId()));
+  lua_pop(lua.L(), 1);
 }
 
 // Byte buffers cross unchanged, zero bytes included.

@@ -115,4 +115,41 @@ TEST_F(CodecTest, SprotoWireFormat) {
   EXPECT_THAT(String("bad"), HasSubstr("truncated"));
 }
 
+// The zero-packing merges consecutive groups without zeros into one `ff N` run (a run per group made
+// incompressible data grow by a quarter); groups with zeros keep their mask; unpack gives the input back.
+TEST_F(CodecTest, SprotoPackMergesRawGroups) {
+  struct Case {
+    const char* what;
+    std::string input;
+    std::string packed;
+  };
+  const std::string bytes30(30, '\x8a');
+  const std::string ones2056(2056, '\x01');
+  const Case cases[] = {
+      {"30 bytes without zeros", bytes30, std::string("\xff\x03", 2) + bytes30 + std::string(2, '\0')},
+      {"one full group", "12345678", std::string("\xff\x00", 2) + "12345678"},
+      {"groups with zeros", std::string("\x08\0\0\0\x03\0\x02\0\x19\0\0\0\xaa\x01\0\0", 16),
+       "\x51\x08\x03\x02\x31\x19\xaa\x01"},
+      {"six non-zero bytes open no run", std::string("\1\2\3\4\5\6\0\0", 8), "\x3f\1\2\3\4\5\6"},
+      {"six non-zero bytes join an open run", "12345678" + std::string("123456\0\0", 8),
+       std::string("\xff\x01", 2) + "12345678" + std::string("123456\0\0", 8)},
+      {"a run holds at most 256 groups", ones2056,
+       std::string("\xff\xff", 2) + ones2056.substr(0, 2048) + std::string("\xff\x00", 2) + ones2056.substr(2048)},
+  };
+  for (const Case& c : cases) {
+    lua_pushlstring(L(), c.input.data(), c.input.size());
+    lua_setglobal(L(), "input");
+    Run(R"(
+      local sp = require("sproto.core")
+      packed = sp.pack(input)
+      local back = sp.unpack(packed)
+      same = back:sub(1, #input) == input and #back % 8 == 0 and not back:sub(#input + 1):find("[^%z]")
+    )");
+    EXPECT_EQ(String("packed"), c.packed) << c.what;
+    lua_getglobal(L(), "same");
+    EXPECT_TRUE(lua_toboolean(L(), -1)) << c.what;
+    lua_pop(L(), 1);
+  }
+}
+
 }  // namespace
