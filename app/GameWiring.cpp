@@ -33,7 +33,7 @@
 
 #include <string>
 
-bool GameWiring::AddManager(std::string_view registryName) {
+bool GameSubsystemMakers::AddManager(std::string_view registryName) {
   AppFacade& facade = AppFacade::Instance();
   std::string name(registryName);
   if (name == ManagerName::LoginManager) return facade.AddManager<LoginManager>(name);
@@ -45,7 +45,7 @@ bool GameWiring::AddManager(std::string_view registryName) {
   return false;
 }
 
-std::shared_ptr<GameModule> GameWiring::CreateModule(std::string_view moduleName) {
+std::shared_ptr<GameModule> GameSubsystemMakers::CreateModule(std::string_view moduleName) {
   if (moduleName == "MessageManager") return MessageManager::Instance();
   if (moduleName == "RoleController") return RoleController::Instance();
   if (moduleName == "CameraModule") return std::make_shared<CameraModule>();
@@ -53,7 +53,7 @@ std::shared_ptr<GameModule> GameWiring::CreateModule(std::string_view moduleName
   return nullptr;
 }
 
-void GameWiring::BindScriptClasses(lua_State* L) {
+void GameScriptExtensions::BindScriptClasses(lua_State* L) {
   BindServices(L);
   BindAudio(L);
   BindWordFilter(L);
@@ -61,45 +61,45 @@ void GameWiring::BindScriptClasses(lua_State* L) {
   BindClient(L);
 }
 
-bool GameWiring::GMViewFlag() { return DebugConfig::Instance().GMViewFlag() == 1; }
-bool GameWiring::IsOpenInternalPay() { return DebugConfig::Instance().IsOpenInternalPay(); }
-bool GameWiring::IsGiftCenterActivityOpen() { return DebugConfig::Instance().IsGiftCenterActivityOpen(); }
-std::string GameWiring::InterfaceText(int id) { return LanguageService::Instance().GetFromFile(TextType::INTERFACE, id); }
+bool GameScriptExtensions::GMViewFlag() { return DebugConfig::Instance().GMViewFlag() == 1; }
+bool GameScriptExtensions::IsOpenInternalPay() { return DebugConfig::Instance().IsOpenInternalPay(); }
+bool GameScriptExtensions::IsGiftCenterActivityOpen() { return DebugConfig::Instance().IsGiftCenterActivityOpen(); }
+std::string GameScriptExtensions::InterfaceText(int id) { return LanguageService::Instance().GetFromFile(TextType::INTERFACE, id); }
 
-void GameWiring::InitializeWordFilter() { WordFilter::Instance().Initialize(); }
-void GameWiring::ReleaseWordFilter() { WordFilter::Instance().Release(); }
+void GameLifecycleSteps::InitializeWordFilter() { WordFilter::Instance().Initialize(); }
+void GameLifecycleSteps::ReleaseWordFilter() { WordFilter::Instance().Release(); }
 
-void GameWiring::ResetCameraModule(GameModule& cameraModule) {
+void GameLifecycleSteps::ResetCameraModule(GameModule& cameraModule) {
   if (auto* camera = dynamic_cast<CameraModule*>(&cameraModule)) camera->ResetModule();
 }
 
-void GameWiring::ClearTextTables() { LanguageService::Clear(); }
-void GameWiring::ResetLauncherTexts() { StringConst::Reset(); }
-void GameWiring::KeepResolution() { DeviceTool::KeepResolution(); }
+void GameLifecycleSteps::ClearTextTables() { LanguageService::Clear(); }
+void GameLifecycleSteps::ResetLauncherTexts() { StringConst::Reset(); }
+void GameLifecycleSteps::KeepResolution() { DeviceTool::KeepResolution(); }
 
-bool GameWiring::IsLogoutSucc() { return SDKManager::isLogoutSucc; }
-bool GameWiring::IsSwitchAcc() { return SDKManager::isSwitchAcc; }
-void GameWiring::ClearSwitchAcc() { SDKManager::isSwitchAcc = false; }
-void GameWiring::InitializeSDK() { SDKManager::Instance().Initialize(); }
+bool SDKAccountSignals::IsLogoutSucc() { return SDKManager::isLogoutSucc; }
+bool SDKAccountSignals::IsSwitchAcc() { return SDKManager::isSwitchAcc; }
+void SDKAccountSignals::ClearSwitchAcc() { SDKManager::isSwitchAcc = false; }
+void SDKAccountSignals::InitializeSDK() { SDKManager::Instance().Initialize(); }
 
-bool GameWiring::IsInGame() {
+bool SDKAccountSignals::IsInGame() {
   LoginManager* login = LoginManager::Instance();
   return login && login->IsInGame();
 }
 
-void GameWiring::Logout() {
+void SDKAccountSignals::Logout() {
   if (LoginManager* login = LoginManager::Instance()) login->Logout();
 }
 
-void GameWiring::JumpToCheckUpdate() {
+void GameLifecycleSteps::JumpToCheckUpdate() {
   if (LoginManager* login = LoginManager::Instance()) login->JumpToCheckUpdate();
 }
 
-bool GameWiring::IsBattlePaused() { return OrvoBattleEngine::IsPause; }
-engine::GameObject* GameWiring::GetActorRoot() { return OrvoBattleEngine::GetActorRoot(); }
-engine::GameObject* GameWiring::GetSkillRoot() { return OrvoBattleEngine::GetSkillRoot(); }
+bool GameBattleStage::IsBattlePaused() { return OrvoBattleEngine::IsPause; }
+engine::GameObject* GameBattleStage::GetActorRoot() { return OrvoBattleEngine::GetActorRoot(); }
+engine::GameObject* GameBattleStage::GetSkillRoot() { return OrvoBattleEngine::GetSkillRoot(); }
 
-GameBase::PoolCtrl* GameWiring::AttachActor(engine::GameObject* instance, int formationId, int forceId,
+GameBase::PoolCtrl* GameBattleStage::AttachActor(engine::GameObject* instance, int formationId, int forceId,
                                             std::function<bool(engine::GameObject*)> release) {
   auto* actor = instance->GetComponent<OrvoActorCtrl>();
   if (!actor) actor = instance->AddComponent<OrvoActorCtrl>();
@@ -108,48 +108,54 @@ GameBase::PoolCtrl* GameWiring::AttachActor(engine::GameObject* instance, int fo
   return actor;
 }
 
-void GameWiring::EnsureUIRoot() { UIManager::GetInst(); }
+void GameUIRoot::EnsureUIRoot() { UIManager::GetInst(); }
 
-engine::Camera* GameWiring::UICamera() {
+engine::Camera* GameUIRoot::UICamera() {
   UIManager* ui = UIManager::GetInst();
   return ui ? ui->UICamera() : nullptr;
 }
 
-bool GameWiring::IsLoadingBundles() {
+bool GameLifecycleSteps::IsLoadingBundles() {
   AssetBundleModule* loader = AssetBundleModule::GetInst();
   return loader && loader->IsLoadingAB();
 }
 
-void GameWiring::ResetBundleLoader() {
+void GameLifecycleSteps::ResetBundleLoader() {
   if (AssetBundleModule* loader = AssetBundleModule::GetInst()) loader->AssetBundleModuleReset();
 }
 
-void GameWiring::StartBaseLoad(std::function<void()> done) {
+void BundleBaseLoad::StartBaseLoad(std::function<void()> done) {
   if (BundleLoadManager* manager = BundleLoadManager::GetInst())
     manager->ABLoadMgrInit(std::move(done));
   else
     engine::LogError("[ResourceManager.LoadResource] no bundle-load manager: the base resources cannot load");
 }
 
-void GameWiring::LoadUIConfig() {
+void BundleBaseLoad::LoadUIConfig() {
   if (UIManager* ui = UIManager::GetInst()) ui->LoadUIConfig();
 }
 
-void GameWiring::PlaySoundEffect(int soundId) {
+void AudioControlSounds::PlaySoundEffect(int soundId) {
   if (auto* audio = AppFacade::Instance().GetManager<AudioManager>(ManagerName::AudioMgr))
     audio->Play(SoundType::SE, soundId);
 }
 
-bool GameWiring::PlayControlSound(engine::GameObject* control) {
+bool AudioControlSounds::PlayControlSound(engine::GameObject* control) {
   auto* sound = control ? control->GetComponent<SoundID>() : nullptr;
   if (!sound) return false;
   PlaySoundEffect(sound->soundID);
   return true;
 }
 
-int GameWiring::ControlSoundId(engine::GameObject* control, int fallback) {
+int AudioControlSounds::ControlSoundId(engine::GameObject* control, int fallback) {
   auto* sound = control ? control->GetComponent<SoundID>() : nullptr;
   return sound ? sound->soundID : fallback;
 }
 
-bool GameWiring::IsIOSSPMode() { return ResourceUpdateModule::IsIOSSPMode; }
+bool GameLifecycleSteps::IsIOSSPMode() { return ResourceUpdateModule::IsIOSSPMode; }
+
+GameWiring::GameWiring() {
+  FrameNeighbours{&makers_, &scripts_, &lifecycle_, &account_, &baseLoad_, &battle_, &sounds_, &uiRoot_}.Install();
+}
+
+GameWiring::~GameWiring() { FrameNeighbours{}.Install(); }

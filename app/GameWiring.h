@@ -1,47 +1,93 @@
 #pragma once
 
-#include "frame/NeighbourServices.h"
+#include "frame/FrameNeighbours.h"
 
-// The frame's neighbours as the real subsystems provide them: managers and modules by name, and the
-// calls of the game manager's start, reset, resume and SDK checks.
-class GameWiring : public NeighbourServices {
+#include <string>
+
+// The frame's interfaces as the real subsystems provide them.
+
+class GameSubsystemMakers : public SubsystemMakers {
  public:
   bool AddManager(std::string_view registryName) override;
   std::shared_ptr<GameModule> CreateModule(std::string_view moduleName) override;
+};
 
+class GameScriptExtensions : public ScriptExtensions {
+ public:
   void BindScriptClasses(lua_State* L) override;
   bool GMViewFlag() override;
   bool IsOpenInternalPay() override;
   bool IsGiftCenterActivityOpen() override;
   std::string InterfaceText(int id) override;
+};
 
+class GameLifecycleSteps : public GameLifecycle {
+ public:
+  bool IsIOSSPMode() override;
   void InitializeWordFilter() override;
   void ResetCameraModule(GameModule& cameraModule) override;
-  void ReleaseWordFilter() override;
+  bool IsLoadingBundles() override;
   void ClearTextTables() override;
+  void ResetBundleLoader() override;
+  void ReleaseWordFilter() override;
   void ResetLauncherTexts() override;
   void KeepResolution() override;
+  void JumpToCheckUpdate() override;
+};
 
+class SDKAccountSignals : public AccountSignals {
+ public:
   bool IsLogoutSucc() override;
   bool IsSwitchAcc() override;
   void ClearSwitchAcc() override;
   void InitializeSDK() override;
   bool IsInGame() override;
   void Logout() override;
-  void JumpToCheckUpdate() override;
-  bool IsBattlePaused() override;
-  bool IsIOSSPMode() override;
-  bool IsLoadingBundles() override;
-  void ResetBundleLoader() override;
+};
+
+class BundleBaseLoad : public BaseLoad {
+ public:
   void StartBaseLoad(std::function<void()> done) override;
-  void EnsureUIRoot() override;
   void LoadUIConfig() override;
-  bool PlayControlSound(engine::GameObject* control) override;
-  void PlaySoundEffect(int soundId) override;
-  int ControlSoundId(engine::GameObject* control, int fallback) override;
-  engine::Camera* UICamera() override;
+};
+
+class GameBattleStage : public BattleStage {
+ public:
   engine::GameObject* GetActorRoot() override;
   engine::GameObject* GetSkillRoot() override;
   GameBase::PoolCtrl* AttachActor(engine::GameObject* instance, int formationId, int forceId,
                                   std::function<bool(engine::GameObject*)> release) override;
+  bool IsBattlePaused() override;
+};
+
+class AudioControlSounds : public ControlSounds {
+ public:
+  bool PlayControlSound(engine::GameObject* control) override;
+  void PlaySoundEffect(int soundId) override;
+  int ControlSoundId(engine::GameObject* control, int fallback) override;
+};
+
+class GameUIRoot : public UIRootAccess {
+ public:
+  void EnsureUIRoot() override;
+  engine::Camera* UICamera() override;
+};
+
+// All of the above, installed while it lives (one at a time).
+class GameWiring {
+ public:
+  GameWiring();
+  ~GameWiring();
+  GameWiring(const GameWiring&) = delete;
+  GameWiring& operator=(const GameWiring&) = delete;
+
+ private:
+  GameSubsystemMakers makers_;
+  GameScriptExtensions scripts_;
+  GameLifecycleSteps lifecycle_;
+  SDKAccountSignals account_;
+  BundleBaseLoad baseLoad_;
+  GameBattleStage battle_;
+  AudioControlSounds sounds_;
+  GameUIRoot uiRoot_;
 };

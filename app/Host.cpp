@@ -1,15 +1,13 @@
 #include "app/Host.h"
 
 #include "app/DeliveryStart.h"
-#include "app/GameWiring.h"
+#include "app/HostWiring.h"
 #include "engine/anim/AnimComponentTypes.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/canvas/CanvasComponentTypes.h"
 #include "engine/canvas/CanvasDump.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/gestures/CanvasUIHitTest.h"
-#include "engine/gestures/Gestra.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
 #include "engine/storage/Files.h"
@@ -155,9 +153,9 @@ int RunHost(const HostOptions& options) {
   engine::RegisterAnimComponentTypes();
   engine::RegisterCanvasComponentTypes();
   RegisterFrameComponentTypes();
-  NeighbourServices::Install(std::make_unique<GameWiring>());
   int exitCode = 0;
   {
+    HostWiring wiring(options);
     engine::Engine engine(clock, wallClock);
     // A run on the manual clock goes faster than real time: only a headless mix keeps its sound in step.
     engine::AudioOptions audioOptions;
@@ -165,8 +163,6 @@ int RunHost(const HostOptions& options) {
     audioOptions.headless = fixed;
     engine::AudioSystem audio(engine, audioOptions);
     engine::Input input(engine);
-    CanvasUIHitTest uiHitTest;
-    Gestra::SetUIHitTest(&uiHitTest);
     engine::WebSettings webSettings;
     webSettings.extraCaBundle = options.caBundle;
     engine::WebClient web(engine, webSettings);
@@ -212,10 +208,7 @@ int RunHost(const HostOptions& options) {
     if (options.dumpUi) std::fputs(engine::DumpCanvases(engine).c_str(), stdout);
     engine::Log("trivvets: stopping after {} s of frame time", elapsed);
     engine.Shutdown();
-    Gestra::SetUIHitTest(nullptr);
   }
-  NeighbourServices::Install(nullptr);
-  StopDelivery();
   engine::Logger::SetFile("");
   return exitCode;
 }

@@ -40,7 +40,7 @@ void BM_GameManagerFrame(benchmark::State& state) {
   engine::Logger::SetConsole(false);
   engine::ManualClock clock;
   engine::ManualWallClock wall;
-  NeighbourServices::Install(std::make_unique<GameWiring>());
+  GameWiring wiring;
   // The benchmark runs this body more than once: start each run from a fresh start-up command.
   AppFacade::Instance().RegisterCommand("StartUp", CommandTypeOf<StartUpCommand>());
   {
@@ -57,7 +57,6 @@ void BM_GameManagerFrame(benchmark::State& state) {
     for (auto _ : state) engine.Step(1.0 / 60);
     ReportAllocations(state, before, "allocs/frame");
   }
-  NeighbourServices::Install(nullptr);
 }
 BENCHMARK(BM_GameManagerFrame);
 

@@ -3,7 +3,9 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "frame/LuaManager.h"
-#include "frame/NeighbourServices.h"
+#include "frame/AccountSignals.h"
+#include "frame/GameLifecycle.h"
+#include "frame/SubsystemMakers.h"
 #include "frame/NormalScriptTimer.h"
 #include "frame/PanelManager.h"
 #include "frame/PoolModule.h"
@@ -37,9 +39,9 @@ void GameManager::Awake() {
 }
 
 void GameManager::RegisterFrameModules() {
-  NeighbourServices& neighbours = NeighbourServices::Get();
+  SubsystemMakers& makers = SubsystemMakers::Get();
   auto later = [&](const char* name) {
-    if (auto module = neighbours.CreateModule(name))
+    if (auto module = makers.CreateModule(name))
       RegisterGameModule(name, std::move(module));
     else
       engine::LogWarning("[GameManager] no game module {}", name);
@@ -122,7 +124,7 @@ void GameManager::RunFixedSteps() {
 }
 
 void GameManager::CheckSDKFlags() {
-  NeighbourServices& sdk = NeighbourServices::Get();
+  AccountSignals& sdk = AccountSignals::Get();
   if (sdk.IsLogoutSucc() && !isAppPaused) {
     sdk.InitializeSDK();
     if (sdk.IsInGame()) sdk.Logout();
@@ -152,13 +154,13 @@ void GameManager::OnApplicationPause(bool paused) {
     pauseTime = now;
     return;
   }
-  NeighbourServices& neighbours = NeighbourServices::Get();
-  neighbours.KeepResolution();
+  GameLifecycle& steps = GameLifecycle::Get();
+  steps.KeepResolution();
   double away = std::chrono::duration<double>(now - pauseTime).count();
   engine::Scene* scene = GetEngine().ActiveScene();
   std::string sceneName = scene ? scene->Name() : std::string();
   if (sceneName != kLauncherScene && away >= kBackgroundLimitSeconds) {
-    neighbours.JumpToCheckUpdate();
+    steps.JumpToCheckUpdate();
     engine::Log("==========> LoginManager.Instance.JumpToCheckUpdate()");
   }
   engine::Log("==========> delta {}, scene.name {}", away, sceneName);
@@ -189,16 +191,16 @@ void GameManager::Init() {
 
 void GameManager::OnInitialize() {
   if (initialize) return;
-  NeighbourServices& neighbours = NeighbourServices::Get();
-  neighbours.CreateWaitingOverlay();
-  if (neighbours.IsIOSSPMode()) neighbours.SetWaitingOverlaySilent();
+  GameLifecycle& steps = GameLifecycle::Get();
+  steps.CreateWaitingOverlay();
+  if (steps.IsIOSSPMode()) steps.SetWaitingOverlaySilent();
   LuaManager* lua = GetLuaManager();
   if (!lua) {
     engine::LogError("[GameManager.OnInitialize] no \"LuaManager\" is registered: the scripts cannot start");
     return;
   }
   lua->InitStart();
-  neighbours.InitializeWordFilter();
+  steps.InitializeWordFilter();
   lua->DoFile("PreLoad");
   lua->DoFile("Base/Game_C");
   Lumbra::Util::CallMethod("Game", "OnInitOK");
@@ -207,25 +209,25 @@ void GameManager::OnInitialize() {
 }
 
 engine::Routine GameManager::Reset() {
-  NeighbourServices& neighbours = NeighbourServices::Get();
+  GameLifecycle& steps = GameLifecycle::Get();
   engine::Ref<GameManager> self(this);
 
-  if (GameModule* camera = FindGameModule("CameraModule")) neighbours.ResetCameraModule(*camera);
-  neighbours.ReleaseScreenTransitions();
+  if (GameModule* camera = FindGameModule("CameraModule")) steps.ResetCameraModule(*camera);
+  steps.ReleaseScreenTransitions();
   co_await engine::NextFrame();
 
-  while (neighbours.IsLoadingBundles()) co_await engine::NextFrame();
+  while (steps.IsLoadingBundles()) co_await engine::NextFrame();
   Lumbra::Util::CallMethod("Game", "Clear");
-  neighbours.ClearTextTables();
-  neighbours.CloseFade();
+  steps.ClearTextTables();
+  steps.CloseFade();
   co_await engine::NextFrame();
 
-  while (neighbours.IsLoadingBundles()) co_await engine::NextFrame();
+  while (steps.IsLoadingBundles()) co_await engine::NextFrame();
   if (PanelManager* panels = PanelManager::GetInst()) panels->Clear();
   co_await engine::NextFrame();
 
   // Only the steps that use this component's own state need it alive; the process-wide ones always run.
-  neighbours.ResetBundleLoader();
+  steps.ResetBundleLoader();
   if (self) {
     for (const char* name : {"ScalableScriptTimer", "NormalScriptTimer"})
       if (auto* timer = dynamic_cast<ScriptTimer*>(self->FindGameModule(name))) timer->Reset();
@@ -237,12 +239,12 @@ engine::Routine GameManager::Reset() {
     if (LuaManager* lua = self->GetLuaManager()) lua->Close();
   co_await engine::NextFrame();
 
-  neighbours.ReleaseWordFilter();
+  steps.ReleaseWordFilter();
   initialize = false;
-  neighbours.ResetLauncherTexts();
+  steps.ResetLauncherTexts();
 }
 
 void GameManager::CheckIAPConn(std::function<void()> callback) {
   if (!callback) return;
-  StartRoutine(NeighbourServices::Get().CheckAppState(std::move(callback)));
+  StartRoutine(GameLifecycle::Get().CheckAppState(std::move(callback)));
 }

@@ -4,7 +4,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "frame/LongPressEventTrigger.h"
-#include "frame/NeighbourServices.h"
+#include "frame/ControlSounds.h"
 #include "frame/Util.h"
 
 #include <optional>
@@ -59,7 +59,7 @@ void LuaBehaviour::OnDestroy() {
 }
 
 void LuaBehaviour::PlayButtonSound(engine::GameObject* go) const {
-  if (!NeighbourServices::Get().PlayControlSound(go)) Lumbra::Util::CallMethod("Audio", "PressButtonSound");
+  if (!ControlSounds::Get().PlayControlSound(go)) Lumbra::Util::CallMethod("Audio", "PressButtonSound");
 }
 
 void LuaBehaviour::Trigger(engine::GameObject* go) const {
@@ -117,7 +117,7 @@ void LuaBehaviour::AddClick(engine::GameObject* go, std::function<void(engine::G
   button->onClick.AddListener([self, control, func = std::move(_kFunc)] {
     if (!control) return;
     if (func) func(control.Get());
-    NeighbourServices& n = NeighbourServices::Get();
+    ControlSounds& n = ControlSounds::Get();
     n.PlaySoundEffect(n.ControlSoundId(control.Get(), kDefaultClickSound));
     if (self) self->Trigger(control.Get());
   });

@@ -2,7 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/script/NativeModules.h"
-#include "frame/NeighbourServices.h"
+#include "frame/ScriptExtensions.h"
 #include "frame/Util.h"
 #include "frame/bind/FrameBindings.h"
 
@@ -32,13 +32,13 @@ void LuaManager::InitStart() {
   lua_settop(L, 0);
 
   BindFrameClasses(L);
-  NeighbourServices::Get().BindScriptClasses(L);
+  ScriptExtensions::Get().BindScriptClasses(L);
   lua->SetRoutineHost(this);
 
   loader->AddSearchPath(Lumbra::Util::DataPath() + "lua");
   lua->Start();
 
-  NeighbourServices& switches = NeighbourServices::Get();
+  ScriptExtensions& switches = ScriptExtensions::Get();
   lua->DoString(ClientConstants(switches.GMViewFlag(), switches.IsOpenInternalPay(),
                                 switches.IsGiftCenterActivityOpen()),
                 "LuaState");

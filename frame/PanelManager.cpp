@@ -8,7 +8,7 @@
 #include "frame/AutoAdjustAllScreen.h"
 #include "frame/LuaBehaviour.h"
 #include "frame/MyComponentCtrl.h"
-#include "frame/NeighbourServices.h"
+#include "frame/UIRootAccess.h"
 #include "frame/ResourceManager.h"
 
 engine::Ref<PanelManager> PanelManager::m_instance;
@@ -55,13 +55,13 @@ PanelManager* PanelManager::GetInst(engine::GameObject* root) {
 
 engine::GameObject* PanelManager::Parent() {
   if (!parent) {
-    NeighbourServices::Get().EnsureUIRoot();
+    UIRootAccess::Get().EnsureUIRoot();
     if (engine::Engine* engine = engine::Engine::Current()) parent = engine->FindWithTag(kPanelRootTag);
   }
   return parent.Get();
 }
 
-engine::Camera* PanelManager::UICamera() { return NeighbourServices::Get().UICamera(); }
+engine::Camera* PanelManager::UICamera() { return UIRootAccess::Get().UICamera(); }
 
 std::string PanelManager::ShortName(const std::string& path) {
   std::string name = path.substr(path.find_last_of('/') + 1);

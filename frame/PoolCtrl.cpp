@@ -2,7 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "frame/NeighbourServices.h"
+#include "frame/BattleStage.h"
 
 namespace GameBase {
 
@@ -31,7 +31,7 @@ void PoolCtrl::Release(float _fReleaseTime) {
 }
 
 bool PoolCtrl::OnUpdate(float _fDeltaTime) {
-  if (AllowPause && NeighbourServices::Get().IsBattlePaused()) return false;
+  if (AllowPause && BattleStage::Get().IsBattlePaused()) return false;
   if (m_fReleaseTime <= 0) return true;
   m_fReleaseTime -= _fDeltaTime;
   if (m_fReleaseTime > 0) return true;

@@ -9,7 +9,8 @@
 #include "frame/LuaManager.h"
 #include "frame/ManagerName.h"
 #include "frame/MyComponentCtrl.h"
-#include "frame/NeighbourServices.h"
+#include "frame/BaseLoad.h"
+#include "frame/BattleStage.h"
 #include "frame/PoolCtrl.h"
 #include "frame/PoolModule.h"
 
@@ -43,7 +44,7 @@ double RealTime() {
 bool IsPanel(const std::string& name) { return name.find("_Panel") != std::string::npos; }
 
 engine::GameObject* PoolRoot(PoolRootType type) {
-  NeighbourServices& n = NeighbourServices::Get();
+  BattleStage& n = BattleStage::Get();
   return type == PoolRootType::ACTOR ? n.GetActorRoot() : n.GetSkillRoot();
 }
 
@@ -53,7 +54,7 @@ std::shared_ptr<GameBase::GameObjectPool> PreloadPrefabSync(const std::string& n
   GameBase::PoolModule* pools = Pools();
   if (!pools) return nullptr;
   return pools->CreatePool(name, nullptr, 1, false, PoolRoot(type),
-                           [](engine::GameObject* o) { NeighbourServices::Get().InitializeTimeLineSync(o); });
+                           [](engine::GameObject* o) { BattleStage::Get().InitializeTimeLineSync(o); });
 }
 
 std::string Trim(std::string s) {
@@ -88,11 +89,11 @@ void ResourceManager::LoadResource(std::function<void()> _InitOK) {
   if (m_bIsResourceLoading) return;
   m_bIsResourceLoading = true;
   engine::Ref<ResourceManager> self(this);
-  NeighbourServices::Get().StartBaseLoad([self, done = std::move(_InitOK)] {
+  BaseLoad::Get().StartBaseLoad([self, done = std::move(_InitOK)] {
     if (!self) return;
     self->m_bIsResourceLoadOk = true;
     self->m_bIsResourceLoading = false;
-    NeighbourServices::Get().LoadUIConfig();
+    BaseLoad::Get().LoadUIConfig();
     if (done) done();
   });
 }
@@ -208,7 +209,7 @@ GameBase::PoolCtrl* ResourceManager::SpawnActor(engine::Object* poolObject, cons
   instance->GetTransform().SetLocalScale({scale, scale, scale});
   GameBase::PoolModule* pools = Pools();
   std::weak_ptr<GameBase::GameObjectPool> weak = pools ? pools->GetPool(pool->Name()) : nullptr;
-  return NeighbourServices::Get().AttachActor(instance, formationId, forceId, [weak](engine::GameObject* o) {
+  return BattleStage::Get().AttachActor(instance, formationId, forceId, [weak](engine::GameObject* o) {
     auto p = weak.lock();
     return p && p->UnSpawn(o);
   });

@@ -8,7 +8,7 @@
 #include "frame/InputManager.h"
 #include "frame/LuaManager.h"
 #include "frame/ManagerName.h"
-#include "frame/NeighbourServices.h"
+#include "frame/SubsystemMakers.h"
 #include "frame/PanelManager.h"
 #include "frame/ResourceManager.h"
 #include "frame/ThreadManager.h"
@@ -47,7 +47,7 @@ void StartUpCommand::Execute(IMessage&) {
 
   AppFacade& facade = AppFacade::Instance();
   for (const char* name : kManagers) {
-    if (AddFrameManager(facade, name) || NeighbourServices::Get().AddManager(name)) {
+    if (AddFrameManager(facade, name) || SubsystemMakers::Get().AddManager(name)) {
       engine::Log("[StartUpCommand] manager registered: {}", name);
     } else {
       engine::LogWarning("[StartUpCommand] no manager for {}", name);

@@ -6,7 +6,8 @@
 #include "engine/storage/Storage.h"
 #include "engine/world/Camera.h"
 #include "engine/world/Physics.h"
-#include "frame/NeighbourServices.h"
+#include "frame/ScriptExtensions.h"
+#include "frame/UIRootAccess.h"
 
 #include <fmt/format.h>
 #include <openssl/evp.h>
@@ -229,7 +230,7 @@ int64_t Util::GetTime() {
 std::string Util::ConvertSecondToString(int64_t _iSecond, bool inChinese) {
   std::string day = "D", hour = "H", minute = "M", second = "S";
   if (inChinese) {
-    NeighbourServices& texts = NeighbourServices::Get();
+    ScriptExtensions& texts = ScriptExtensions::Get();
     day = texts.InterfaceText(19);
     hour = texts.InterfaceText(18);
     minute = texts.InterfaceText(17);
@@ -372,7 +373,7 @@ bool Util::TouchObjectbyName(const engine::Vector2& pos, const std::string& hitN
   return false;
 }
 
-engine::Camera* Util::GetUICamera() { return NeighbourServices::Get().UICamera(); }
+engine::Camera* Util::GetUICamera() { return UIRootAccess::Get().UICamera(); }
 
 engine::Bytes Util::EncryptBuff(const engine::Bytes& bytes, int _iEncode) {
   engine::Bytes out(bytes.size());

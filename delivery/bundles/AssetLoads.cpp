@@ -6,7 +6,7 @@
 #include "frame/AppFacade.h"
 #include "frame/GameManager.h"
 #include "frame/LuaManager.h"
-#include "frame/NeighbourServices.h"
+#include "frame/BattleStage.h"
 #include "frame/PoolModule.h"
 #include "ui/UIManager.h"
 
@@ -257,8 +257,8 @@ std::shared_ptr<GameBase::GameObjectPool> AssetBundleModule::PreloadPrefabSync(c
   auto* gameManager = AppFacade::Instance().GetManager<GameManager>("GameManager");
   auto* pools = gameManager ? dynamic_cast<GameBase::PoolModule*>(gameManager->FindGameModule("PoolModule")) : nullptr;
   if (!pools) return nullptr;
-  NeighbourServices& neighbours = NeighbourServices::Get();
-  engine::GameObject* parent = _kRootType == PoolRootType::ACTOR ? neighbours.GetActorRoot() : neighbours.GetSkillRoot();
+  BattleStage& stage = BattleStage::Get();
+  engine::GameObject* parent = _kRootType == PoolRootType::ACTOR ? stage.GetActorRoot() : stage.GetSkillRoot();
   return pools->CreatePool(_sPrefabName, nullptr, 1, false, parent, &AssetBundleModule::InitializeTimeLineSync);
 }
 

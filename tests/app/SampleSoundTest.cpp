@@ -1,4 +1,5 @@
 #include "app/DeliveryStart.h"
+#include "app/HostWiring.h"
 #include "delivery/BundleLoadManager.h"
 #include "engine/assets/Resources.h"
 #include "engine/audio/AudioClip.h"
@@ -12,6 +13,7 @@
 #include "tests/support/TempDir.h"
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -27,6 +29,7 @@ class SampleSoundTest : public testing_support::EngineFixture {
     host.looseScripts = true;
     host.contentDir = "content";
     host.dataDir = dir_.File("data");
+    wiring_.emplace(host);
     StartDelivery(host);
     bool ready = false;
     BundleLoadManager::GetInst()->ABLoadMgrInit([&] { ready = true; });
@@ -34,7 +37,7 @@ class SampleSoundTest : public testing_support::EngineFixture {
     EXPECT_TRUE(ready);
   }
   ~SampleSoundTest() override {
-    StopDelivery();
+    wiring_.reset();
     // Built-in resources are process-wide: free them while the object table still stands.
     engine::Resources::UnloadAll();
   }
@@ -42,6 +45,7 @@ class SampleSoundTest : public testing_support::EngineFixture {
   testing_support::TempDir dir_;
   engine::Storage storage_;
   std::unique_ptr<engine::AudioSystem> audio_;
+  std::optional<HostWiring> wiring_;
 };
 
 // Guards against sample content the client cannot play: its login music (6) and click (201) come through

@@ -34,7 +34,7 @@ class FrameServiceBindingsTest : public testing_support::FrameFixture {
     BundleLoader::Install(std::move(owned));
     ResourceManager::Reset();
     StartFrame();
-    NeighbourServices::Install(std::make_unique<Actors>());
+    UseNeighbours(std::make_unique<Actors>());
     for (const char* name : {"X", "Hero"}) bundles_->AddTemplate(name);
     lua_.Start();
     BindFrameClasses(lua_.L());

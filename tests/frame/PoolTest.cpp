@@ -173,7 +173,7 @@ TEST_F(PoolTest, TimedRelease) {
     };
     auto owned = std::make_unique<Paused>();
     owned->paused = c.paused;
-    NeighbourServices::Install(std::move(owned));
+    UseNeighbours(std::move(owned));
     PoolModule module;
     GameObject* o = module.CreateObject("fx", prefab_.get(), false, {3, 3, 3}, engine::math::Identity(), parent_);
     auto* ctrl = o->GetComponent<PoolCtrl>();

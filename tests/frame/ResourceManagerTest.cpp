@@ -132,7 +132,7 @@ struct Actors : testing_support::RecordingNeighbours {
 };
 
 TEST_F(ResourceManagerTest, AsyncActorSpawns) {
-  NeighbourServices::Install(std::make_unique<Actors>());
+  UseNeighbours(std::make_unique<Actors>());
   Actors::Actor* actor = nullptr;
   int calls = 0;
   ResourceManager::LoadPrefabAsyncAndCreateActorCtrl(3, 2, 1, 0, 5, 1, 0, "hero", 150, [&](engine::Object* o) {
@@ -158,7 +158,7 @@ TEST_F(ResourceManagerTest, AsyncActorSpawns) {
 }
 
 TEST_F(ResourceManagerTest, SyncActorSpawnWithoutAPool) {
-  NeighbourServices::Install(std::make_unique<Actors>());
+  UseNeighbours(std::make_unique<Actors>());
   EXPECT_NE(ResourceManager::LoadPrefabSyncAndCreateActorCtrl(0, 0, 0, 0, 0, 0, 1, "hero", 100), nullptr);
   EXPECT_EQ(log_.Count(engine::LogLevel::Error, "[LoadPrefabSyncAndCreateActorCtrl]pool not exist:hero"), 1);
   EXPECT_EQ(ResourceManager::LoadPrefabSyncAndCreateActorCtrl(0, 0, 0, 0, 0, 0, 1, "ghost", 100), nullptr);
@@ -174,7 +174,7 @@ TEST_F(ResourceManagerTest, BaseLoadRunsOnce) {
   };
   auto owned = std::make_unique<Slow>();
   Slow* slow = owned.get();
-  NeighbourServices::Install(std::move(owned));
+  UseNeighbours(std::move(owned));
   ResourceManager* rm = ResourceManager::GetInst();
   EXPECT_EQ(rm, ResourceManager::GetInst());
   EXPECT_EQ(rm->GetGameObject().Name(), "_ResourceManager");

@@ -4,7 +4,7 @@
 #include "frame/GameManager.h"
 #include "frame/Main.h"
 #include "frame/ManagerName.h"
-#include "frame/NeighbourServices.h"
+#include "frame/FrameNeighbours.h"
 #include "engine/storage/Files.h"
 #include "frame/BundleLoader.h"
 #include "frame/StartUpCommand.h"
@@ -15,8 +15,16 @@
 
 namespace testing_support {
 
-// Records the frame's calls into later subsystems, in order, and answers with settable values.
-class RecordingNeighbours : public NeighbourServices {
+// Records the frame's calls into later subsystems, in order, and answers with settable values. It serves
+// every interface the frame asks of later folders; tests override the calls they need.
+class RecordingNeighbours : public SubsystemMakers,
+                            public ScriptExtensions,
+                            public GameLifecycle,
+                            public AccountSignals,
+                            public BaseLoad,
+                            public BattleStage,
+                            public ControlSounds,
+                            public UIRootAccess {
  public:
   std::vector<std::string> calls;
   int loadingFrames = 0;  // IsLoadingBundles answers true this many times
@@ -80,9 +88,7 @@ class FolderScripts : public BundleLoader {
 class FrameFixture : public EngineFixture {
  protected:
   FrameFixture() {
-    auto owned = std::make_unique<RecordingNeighbours>();
-    neighbours_ = owned.get();
-    NeighbourServices::Install(std::move(owned));
+    UseNeighbours(std::make_unique<RecordingNeighbours>());
     // Each test starts from a fresh facade state, also when several run in one process.
     AppFacade::Instance().RegisterCommand("StartUp", CommandTypeOf<StartUpCommand>());
     GameManager::initialize = false;
@@ -93,7 +99,7 @@ class FrameFixture : public EngineFixture {
   }
   ~FrameFixture() override {
     engine_.reset();
-    NeighbourServices::Install(nullptr);
+    InstallNeighbours(nullptr);
     BundleLoader::Install(nullptr);
   }
 
@@ -104,8 +110,20 @@ class FrameFixture : public EngineFixture {
     ASSERT_NE(gm_, nullptr);
   }
 
+  // Installs `neighbours` for every frame interface in place of the current ones, for the rest of the test.
+  void UseNeighbours(std::unique_ptr<RecordingNeighbours> neighbours) {
+    InstallNeighbours(neighbours.get());
+    ownedNeighbours_ = std::move(neighbours);
+    neighbours_ = ownedNeighbours_.get();
+  }
+
   RecordingNeighbours* neighbours_ = nullptr;
   GameManager* gm_ = nullptr;
+
+ private:
+  static void InstallNeighbours(RecordingNeighbours* n) { FrameNeighbours{n, n, n, n, n, n, n, n}.Install(); }
+
+  std::unique_ptr<RecordingNeighbours> ownedNeighbours_;
 };
 
 }  // namespace testing_support

@@ -1,0 +1,39 @@
+#include "app/HostWiring.h"
+
+#include "delivery/bundles/AssetBundleModule.h"
+#include "delivery/bundles/AssetBundleModuleAudio.h"
+#include "delivery/bundles/AssetBundleModuleLoader.h"
+#include "engine/assets/Resources.h"
+#include "engine/gestures/Gestra.h"
+#include "frame/BundleLoader.h"
+#include "frame/ResourceManager.h"
+#include "services/AudioAssets.h"
+#include "services/ConfigSource.h"
+#include "services/StringConst.h"
+
+HostWiring::HostWiring(const HostOptions& options) {
+  BundleLoader::Install(std::make_unique<AssetBundleModuleLoader>());
+  AudioAssets::Install(std::make_unique<AssetBundleModuleAudio>());
+  StringConst::Hooks texts;
+  texts.savedLanguage = [] { return AssetBundleModule::GetSavedLanguageName().value_or(""); };
+  StringConst::SetHooks(texts);
+  auto tables = [](std::string_view name) { return ResourceManager::LoadMultiVersionConfigBytes(std::string(name)); };
+  ConfigSource::SetLoaders(tables, tables);
+  if (options.looseScripts) {
+    engine::Resources::SetRoot(options.contentDir + "/package");
+    AssetBundleModule::SetLooseContent(options.contentDir);
+  } else {
+    engine::Resources::SetRoot(options.packageDir + "/Resources");
+  }
+  Gestra::SetUIHitTest(&uiHitTest_);
+}
+
+HostWiring::~HostWiring() {
+  Gestra::SetUIHitTest(nullptr);
+  engine::Resources::SetRoot("");
+  AssetBundleModule::SetLooseContent("");
+  ConfigSource::SetLoaders(nullptr, nullptr);
+  StringConst::SetHooks({});
+  AudioAssets::Install(nullptr);
+  BundleLoader::Install(nullptr);
+}
