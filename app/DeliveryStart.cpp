@@ -22,5 +22,6 @@ void StartDelivery(const HostOptions& options) {
   update->CheckLocalBundleVersion();
   update->ReadLocalVersinFile();
   if (!update->CheckIsSPathAB()) engine::LogError("trivvets: the package {} is not in bundle mode", options.packageDir);
+  update->PreloadLocalManifest();
   engine::Log("trivvets: bundles from {}", options.packageDir);
 }

@@ -99,20 +99,8 @@ AssetBundleLoad::AssetBundleLoad(AssetBundleModule& module, const std::string& _
                                  AssetBundleLoadCallBack _kCallBack)
     : name(_sAssetBundleName), m_sDependenciesBy(_sDependenciesBy), m_eType(_eType), module_(module) {
   m_kCallBack.Add(std::move(_kCallBack));
+  m_Operation = module.m_Sources.OpenAsync(name);
   const std::string& platform = ResourceUpdateModule::m_PlatformName;
-  if (!engine::IsSafeRelativeName(name)) {
-    // Nothing is opened outside the bundle folders: the load ends without a bundle.
-    engine::LogError("[AssetBundleLoad]refused a bundle name outside the bundle folder:" + name);
-    m_Operation = std::make_shared<engine::AssetBundleCreateRequest>([] { return nullptr; }, name);
-  } else if (auto it = module.looseBundles_.find(name); it != module.looseBundles_.end()) {
-    engine::ContentBundle source = it->second;
-    m_Operation = std::make_shared<engine::AssetBundleCreateRequest>(
-        [source] { return engine::AssetBundle::FromFiles(source.name, source.scenes, source.assets); }, name);
-  } else {
-    ResourceUpdateModule* update = ResourceUpdateModule::GetInst();
-    std::string root = update ? update->GetDataReadPath(name) : ResourceUpdateModule::SPath_Url();
-    m_Operation = engine::AssetBundle::LoadFromFileAsync(root + platform + "/" + name);
-  }
   if (const auto& manifest = module.AssetBundleManifestObject()) {
     for (const std::string& dep : manifest->GetDirectDependencies(name)) {
       std::string mapped = module.RemapVariantName(dep);
@@ -144,15 +132,17 @@ void AssetBundleModule::Initialize() {
   AssetBundleModule* module = instance().Get();
   if (!module) return;
   module->AssetBundleModuleReset();
-  module->looseBundles_.clear();
+  module->m_Sources.Clear();
   if (!looseContent().empty()) {
-    auto tree = engine::ContentLayout::Scan(looseContent());
-    if (tree) {
-      for (const engine::ContentBundle& b : *tree) module->looseBundles_[b.name] = b;
+    // A tree that does not scan serves nothing: its loads fail, never falling through to a package.
+    if (auto tree = engine::ContentLayout::Scan(looseContent())) {
+      module->m_Sources.Mount(std::make_shared<engine::ContentTreeSource>(looseContent(), *tree));
       module->SetAssetBundleManifestObject(engine::ContentLayout::ManifestOf(*tree));
     }
-  } else if (ResourceUpdateModule* update = ResourceUpdateModule::GetInst()) {
-    module->SetAssetBundleManifestObject(update->GetMainBundleManifest());
+  } else {
+    ResourceUpdateModule::MountBundleSources(module->m_Sources);
+    if (ResourceUpdateModule* update = ResourceUpdateModule::GetInst())
+      module->SetAssetBundleManifestObject(update->GetMainBundleManifest());
   }
   module->ApplyStartSettings();
 }

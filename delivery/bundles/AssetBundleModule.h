@@ -2,7 +2,7 @@
 
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/AssetBundleManifest.h"
-#include "engine/assets/ContentLayout.h"
+#include "engine/assets/BundleSources.h"
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
 #include "frame/PoolRootType.h"
@@ -108,7 +108,6 @@ class AssetBundleLoad {
 
   std::string name;
   std::shared_ptr<engine::AssetBundleCreateRequest> m_Operation;
-  std::shared_ptr<engine::AssetBundle> m_Loose;  // a bundle of the loose source tree, ready at once
   std::string m_sDependenciesBy;
   std::vector<std::string> Dependeccies;
   CallBackList<LoadedAB*> m_kCallBack;
@@ -174,9 +173,12 @@ class AssetBundleModule : public engine::Component {
   static void Initialize();
   // The instance; null before Initialize.
   static AssetBundleModule* GetInst();
-  // Serves bundles from a content source tree, unpacked (the development start); empty turns it off.
+  // Serves bundles from a content source tree, unpacked (the development start), instead of the update
+  // module's cache and package; empty turns it off. Read at Initialize.
   static void SetLooseContent(std::string folder);
   static const std::string& LooseContent();
+  // Where bundles are read from, in read order; Initialize mounts them afresh.
+  engine::BundleSources& Sources() { return m_Sources; }
 
   void AssetBundleModuleReset();
 
@@ -271,5 +273,5 @@ class AssetBundleModule : public engine::Component {
   std::vector<std::shared_ptr<LoadedAB>> m_DelayRemoveList;
   std::optional<std::vector<std::string>> m_kbundlesWithVariant;
   std::shared_ptr<engine::AssetBundleManifest> m_Manifest;
-  std::map<std::string, engine::ContentBundle> looseBundles_;
+  engine::BundleSources m_Sources;
 };

@@ -379,21 +379,54 @@ bool ResourceUpdateModule::SaveBytesToFile(const std::string& name, const std::v
   return true;
 }
 
-std::string ResourceUpdateModule::GetDataReadPath(const std::string& name) {
-  if (DataLoadMode == DataLoadModeEnum::ZipMode) return DPath_Url();
+ResourceUpdateModule::ReadPlace ResourceUpdateModule::ReadPlaceOf(const std::string& name) const {
+  if (DataLoadMode == DataLoadModeEnum::ZipMode) return ReadPlace::Cache;
   if (name == m_PlatformName || name == m_PlatformName + DeliveryConst::kNewSuffix) {
     bool cache = m_ClientVersionType == ClientVersionNewType::DPathNew ||
                  m_ClientVersionType == ClientVersionNewType::ServerNew_SPath ||
                  m_ClientVersionType == ClientVersionNewType::ServerNew_DPath;
-    return cache ? DPath_Url() : SPath_Url();
+    return cache ? ReadPlace::Cache : ReadPlace::Package;
   }
   AssetBundleModule* loader = AssetBundleModule::GetInst();
-  if (loader && !loader->AssetBundleManifestObject()) {
-    engine::LogError("[AssetBundleLoad]not load manifest:" + name);
-    return "";
+  if (loader && !loader->AssetBundleManifestObject()) return ReadPlace::None;
+  if (!contains(m_LoadFromSPathABFileList, name) && contains(m_LoadFromDPathABFileList, name)) return ReadPlace::Cache;
+  return ReadPlace::Package;
+}
+
+std::string ResourceUpdateModule::GetDataReadPath(const std::string& name) {
+  switch (ReadPlaceOf(name)) {
+    case ReadPlace::Cache:
+      return DPath_Url();
+    case ReadPlace::Package:
+      return SPath_Url();
+    case ReadPlace::None:
+      break;
   }
-  if (!contains(m_LoadFromSPathABFileList, name) && contains(m_LoadFromDPathABFileList, name)) return DPath_Url();
-  return SPath_Url();
+  engine::LogError("[AssetBundleLoad]not load manifest:" + name);
+  return "";
+}
+
+void ResourceUpdateModule::MountBundleSources(engine::BundleSources& sources) {
+  auto servedFrom = [](ReadPlace place) {
+    return [place](const std::string& name) {
+      ResourceUpdateModule* update = GetInst();
+      return update ? update->ReadPlaceOf(name) == place : place == ReadPlace::Package;
+    };
+  };
+  sources.Mount(
+      std::make_shared<engine::BundleFolder>("cache", DPath_Url() + m_PlatformName, servedFrom(ReadPlace::Cache)));
+  sources.Mount(
+      std::make_shared<engine::BundleFolder>("package", SPath_Url() + m_PlatformName, servedFrom(ReadPlace::Package)));
+}
+
+void ResourceUpdateModule::PreloadLocalManifest() {
+  if (DataLoadMode == DataLoadModeEnum::ZipMode) {
+    if (CheckIsFirstRun()) return;
+    ReadDPathVersinFile();
+    LoadDPathABManifestFile();
+  } else if (DataLoadMode == DataLoadModeEnum::SPathABMode && m_ClientVersionType == ClientVersionNewType::DPathNew) {
+    LoadDPathABManifestFile();
+  }
 }
 
 // --- the file lists, as far as the start-up choice checks them

@@ -2,6 +2,7 @@
 
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/AssetBundleManifest.h"
+#include "engine/assets/BundleSources.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 
@@ -91,7 +92,14 @@ class ResourceUpdateModule : public engine::Component {
   // A name that is absolute or climbs out of the cache is refused.
   static bool SaveBytesToFile(const std::string& name, const std::vector<uint8_t>& bytes);
   // The root folder from which bundle `name` is read; the loader appends the platform folder and name.
+  // Empty (logged) while the loader has no manifest.
   std::string GetDataReadPath(const std::string& name);
+  // Mounts the cache folder over the package folder, each serving the bundles that the read root above
+  // sends to it (in zip mode the cache serves all). Without an update module the package serves all.
+  static void MountBundleSources(engine::BundleSources& sources);
+  // The launch's manifest preload: with the cache's client.json in use, the cache's manifest (zip mode,
+  // not a first run: first the cache bundle's client.json).
+  void PreloadLocalManifest();
 
   // The file lists as the choice at start-up checks them.
   void ReadFileTxt(const std::string& _sFileText);
@@ -113,6 +121,9 @@ class ResourceUpdateModule : public engine::Component {
   void OnDestroy() override;
 
  private:
+  enum class ReadPlace { Cache, Package, None };
+  ReadPlace ReadPlaceOf(const std::string& name) const;
+
   static engine::Ref<ResourceUpdateModule> m_Instance;
   ClientVersionNewType m_ClientVersionType = ClientVersionNewType::None;
   std::shared_ptr<engine::AssetBundleManifest> m_SPathABManifest;

@@ -344,3 +344,50 @@ TEST_F(AssetBundleModuleTest, TraversalNameRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// A bundle that the read lists send to the cache is read from there; the others from the package.
+TEST_F(AssetBundleModuleTest, CacheServesItsListedBundlesOverThePackage) {
+  std::string cache = ResourceUpdateModule::DPath_Url_WithPlatformNameWithBackSlant();
+  Write("bundles/solo/notes.txt", "from the cache");
+  Pack();  // the new solo into the package folder, then moved into the cache
+  auto cached = *engine::Files::ReadBytes(dir_.File("pkg/Android/solo"));
+  ASSERT_TRUE(engine::Files::WriteBytes(cache + "solo", cached.data(), cached.size()));
+  Write("bundles/solo/notes.txt", "notes");
+  Pack();
+  auto notes = [&] {
+    engine::TextAsset* text = nullptr;
+    m_->LoadAssetBundleAsync("solo", "notes.txt", LoadedABType::UNLOAD_BY_DEPENDENCES,
+                             [&](engine::Asset* a) { text = dynamic_cast<engine::TextAsset*>(a); }, "");
+    Steps(2);
+    std::string out = text ? text->text() : "none";
+    m_->AssetBundleModuleReset();
+    return out;
+  };
+  EXPECT_EQ(notes(), "notes");
+  update_->m_LoadFromDPathABFileList = {"solo"};
+  EXPECT_EQ(notes(), "from the cache");
+  engine::Files::Delete(cache + "solo");
+  EXPECT_EQ(notes(), "none") << "a listed bundle missing from the cache is not taken from the package";
+  EXPECT_TRUE(log_.Contains("[AssetBundleLoad]no bundle source has:solo"));
+}
+
+// A development run serves its content tree alone: a bundle the tree lacks fails with one line instead of
+// being read from the build's package.
+TEST_F(AssetBundleModuleTest, ContentTreeDoesNotFallThroughToThePackage) {
+  testing_support::TempDir tree;
+  engine::Files::WriteText(tree.File("bundles/leaf/leaf.txt"), "leaf");
+  AssetBundleModule::SetLooseContent(tree.Path());
+  AssetBundleModule::Initialize();
+  AssetBundleModule::SetLooseContent("");
+  int leaf = 0, solo = 0;
+  Request("leaf", AssetBundleModule::RootReference, LoadedABType::UNLOAD_BY_DEPENDENCES, &leaf);
+  Request("solo", AssetBundleModule::RootReference, LoadedABType::UNLOAD_BY_DEPENDENCES, &solo);
+  Step();
+  EXPECT_EQ(leaf, 1);
+  EXPECT_EQ(solo, 0) << "the package holds solo, the tree does not";
+  EXPECT_EQ(log_.Count(LogLevel::Error, "[AssetBundleLoad]no bundle source has:solo (searched: content tree "), 1);
+}
+
+}  // namespace

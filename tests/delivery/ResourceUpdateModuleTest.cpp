@@ -123,6 +123,23 @@ TEST_F(ResourceUpdateModuleTest, ClientJsonChoice) {
   }
 }
 
+// A start that takes the cache's client.json must also take the cache's manifest, or the loader starts
+// with none and no script ever loads. The package's copy keeps the cache's manifest unread.
+TEST_F(ResourceUpdateModuleTest, CacheClientJsonBringsTheCacheManifest) {
+  for (bool cacheCopy : {false, true}) {
+    Files::DeleteRecursive(ResourceUpdateModule::DPath_Url());
+    if (cacheCopy) WriteCacheCopy("1.2.3.0");
+    m_ = E().CreateObject("ResourceUpdateModule")->AddComponent<ResourceUpdateModule>();
+    m_->ReadLocalVersinFile();
+    ASSERT_TRUE(m_->CheckIsSPathAB());
+    m_->PreloadLocalManifest();
+    EXPECT_EQ(m_->DPathABManifest() != nullptr, cacheCopy);
+    AssetBundleModule::Initialize();
+    EXPECT_TRUE(AssetBundleModule::GetInst()->AssetBundleManifestObject()) << cacheCopy;
+  }
+  EXPECT_EQ(log_.Count(engine::LogLevel::Error), 0);
+}
+
 // A package without its client configuration keeps the defaults and says so.
 TEST_F(ResourceUpdateModuleTest, PackageWithoutClientConfig) {
   Files::Delete(dir_.File("pkg/Android/lua_config_client"));
