@@ -52,7 +52,7 @@ void scanTextTree(const fs::path& root, const std::string& prefix, bool scripts,
   }
 }
 
-bool scanBundleFolder(const fs::path& dir, ContentBundle& b) {
+void scanBundleFolder(const fs::path& dir, ContentBundle& b) {
   for (const std::string& rel : filesBelow(dir)) {
     std::string file = rel.substr(rel.rfind('/') == std::string::npos ? 0 : rel.rfind('/') + 1);
     if (rel == "deps.txt") {
@@ -60,9 +60,10 @@ bool scanBundleFolder(const fs::path& dir, ContentBundle& b) {
       for (std::string line; std::getline(in, line);) {
         while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back()))) line.pop_back();
         if (line.empty()) continue;
+        // One bad line costs that dependency only, as in the packed bundles.
         if (!IsSafeRelativeName(line)) {
-          LogError("content bundle {}: unsafe dependency name \"{}\"", b.name, line);
-          return false;
+          LogError("content bundle {}: unsafe dependency name \"{}\" left out", b.name, line);
+          continue;
         }
         b.deps.push_back(lower(line));
       }
@@ -70,7 +71,6 @@ bool scanBundleFolder(const fs::path& dir, ContentBundle& b) {
     }
     b.assets.push_back({ContentLayout::AssetNameOfFile(file), ContentLayout::TypeOfFile(file), (dir / rel).string()});
   }
-  return true;
 }
 
 bool check(const ContentBundle& b) {
@@ -126,7 +126,7 @@ std::optional<std::vector<ContentBundle>> ContentLayout::Scan(const std::string&
     }
     ContentBundle& b = bundles[name];
     b.name = name;
-    if (!scanBundleFolder(it->path(), b)) return std::nullopt;
+    scanBundleFolder(it->path(), b);
     b.scenes = !b.assets.empty() && b.assets.front().type == AssetType::Scene;
   }
   std::vector<ContentBundle> out;

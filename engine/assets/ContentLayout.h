@@ -26,7 +26,8 @@ struct ContentBundle {
 class ContentLayout {
  public:
   // Every bundle of the tree at `root`, sorted by name; none (logged) when the tree breaks a rule (two
-  // assets of one name in a bundle, scenes mixed with other assets, an unsafe dependency name).
+  // assets of one name in a bundle, scenes mixed with other assets). An unsafe dependency name is left
+  // out of its bundle's dependencies (logged).
   static std::optional<std::vector<ContentBundle>> Scan(const std::string& root);
   // The asset type a file of a bundle folder gives, by extension: .prefab template, .scene scene, .png
   // sprite, .wav/.ogg audio, .shader, .mat material; anything else text.

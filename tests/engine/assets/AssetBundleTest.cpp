@@ -296,6 +296,20 @@ TEST(ContentLayoutTest, BrokenTreesAreRefused) {
   EXPECT_TRUE(log.Contains("scenes mixed"));
 }
 
+// An unsafe line in deps.txt costs only that dependency (with an error line), not the whole tree.
+TEST(ContentLayoutTest, UnsafeDependencyNameIsLeftOut) {
+  testing_support::TempDir dir;
+  Files::WriteText(dir.File("bundles/ui_a/UI_A.prefab"), "{}");
+  Files::WriteText(dir.File("bundles/ui_a/deps.txt"), "../outside\nshaders\n");
+  Files::WriteText(dir.File("bundles/shaders/Standard.shader"), "opaque");
+  LogCapture log;
+  auto bundles = ContentLayout::Scan(dir.Path());
+  ASSERT_TRUE(bundles);
+  EXPECT_EQ(bundles->size(), 2u);
+  EXPECT_EQ(ContentLayout::ManifestOf(*bundles)->GetDirectDependencies("ui_a"), std::vector<std::string>{"shaders"});
+  EXPECT_EQ(log.Count(LogLevel::Error, "content bundle ui_a: unsafe dependency name \"../outside\" left out"), 1);
+}
+
 TEST(ResourcesTest, BuiltInResourcesByPathWithoutExtension) {
   testing_support::TempDir dir;
   Files::WriteText(dir.File("UIPrefab/UI_Logo_Panel.prefab"), R"({"name":"UI_Logo_Panel"})");
