@@ -109,17 +109,21 @@ int ResourceManager::AddRequest(ObjectCallback callback, std::string countedName
 int ResourceManager::AddCallBack(ObjectCallback callback) { return AddRequest(std::move(callback), {}); }
 
 void ResourceManager::DoCallBack(int _iID, const std::string& _sName, engine::Object* obj) {
-  auto it = m_kCallBackDict.find(_iID);
-  if (it == m_kCallBackDict.end()) {
+  if (!m_kCallBackDict.count(_iID)) {
     BundleLoader::Get().ReleaseResource(_sName, "");
     return;
   }
+  Deliver(_iID, obj);
+}
+
+void ResourceManager::Deliver(int id, engine::Object* obj) {
+  auto it = m_kCallBackDict.find(id);
+  if (it == m_kCallBackDict.end()) return;
   Request request = std::move(it->second);
   m_kCallBackDict.erase(it);
   if (request.cancelled) {
-    // A cancelled counted load gives its preload reference back through the counting, so the bundle goes
-    // back exactly once, when the name's last reference does.
-    ReleaseResource(request.countedName);
+    // A cancelled counted load gives its preload count back, unless a release after the cancel already did.
+    if (!request.countReturned) ReleaseResource(request.countedName);
     return;
   }
   if (request.callback) request.callback(obj);
@@ -137,33 +141,45 @@ void ResourceManager::CloseCallBack(int _iID) {
   it->second.callback = nullptr;
 }
 
-bool ResourceManager::CountUp(const std::string& name, bool isPool, bool cache) {
+void ResourceManager::CountUp(const std::string& name, bool isPool, bool cache) {
   auto [it, made] = m_kPreloadDict.try_emplace(name);
   PreloadCount& entry = it->second;
   if (made) entry.cache = cache;
   ++entry.count;
   entry.time = RealTime();
   if (isPool) entry.isPool = true;
-  return !made;
 }
 
-void ResourceManager::RequestTemplate(const std::string& name, int id, bool extraReference) {
-  // The loader holds the bundle once per load under its counted root key; a counted name keeps one such
-  // reference for all its loads, so every load after the first gives its own back when it is answered.
+void ResourceManager::SettleHold(const std::string& name, bool gotTemplate) {
+  // Every load holds the bundle once under the loader's root key. A counted name keeps the first hold
+  // that brought its template until its last release; every other hold goes back as it arrives (a
+  // bundle without the template, or one the loader could not load, holds nothing worth keeping).
+  auto it = m_kPreloadDict.find(name);
+  if (gotTemplate && it != m_kPreloadDict.end() && !it->second.held)
+    it->second.held = true;
+  else
+    BundleLoader::Get().ReleaseResource(name, "");
+}
+
+void ResourceManager::RequestTemplate(const std::string& name, int id, bool counted) {
   BundleLoader::Get().LoadPrefabAsync(
       name,
-      [id, name, extraReference](engine::GameObjectTemplate* prefab) {
-        if (extraReference && prefab) BundleLoader::Get().ReleaseResource(name, "");
-        DoCallBack(id, name, prefab);
+      [id, name, counted](engine::GameObjectTemplate* prefab) {
+        if (!counted) {
+          DoCallBack(id, name, prefab);
+          return;
+        }
+        SettleHold(name, prefab != nullptr);
+        Deliver(id, prefab);
       },
       "");
 }
 
 int ResourceManager::LoadPrefabAsync(const std::string& assetName, ObjectCallback func) {
   bool counted = !IsPanel(assetName);
-  bool extra = counted && CountUp(assetName, false, false);
+  if (counted) CountUp(assetName, false, false);
   int id = AddRequest(std::move(func), counted ? assetName : std::string());
-  RequestTemplate(assetName, id, extra);
+  RequestTemplate(assetName, id, counted);
   return id;
 }
 
@@ -173,7 +189,7 @@ engine::GameObjectTemplate* ResourceManager::LoadPrefabSync(const std::string& a
 
 int ResourceManager::LoadPrefabAsyncAndCreatePool(const std::string& _sPrefabName, ObjectCallback _Action,
                                                   PoolRootType _kRootType, bool _bIsCache) {
-  bool extra = CountUp(_sPrefabName, true, _bIsCache);
+  CountUp(_sPrefabName, true, _bIsCache);
   std::string name = _sPrefabName;
   int id = AddRequest(
       [name, _kRootType, action = std::move(_Action)](engine::Object*) {
@@ -183,7 +199,7 @@ int ResourceManager::LoadPrefabAsyncAndCreatePool(const std::string& _sPrefabNam
         if (action) action(pool.get());
       },
       _sPrefabName);
-  RequestTemplate(_sPrefabName, id, extra);
+  RequestTemplate(_sPrefabName, id, true);
   return id;
 }
 
@@ -251,7 +267,7 @@ int ResourceManager::LoadPrefabAsyncAndCreateActorCtrl(int _iFormationID, int _i
     if (actor && action) action(actor);
   }, _sPrefabName);
   LoadPrefabAsyncAndCreatePool(
-      _sPrefabName, [spawnId, name](engine::Object* pool) { DoCallBack(spawnId, name, pool); }, PoolRootType::ACTOR,
+      _sPrefabName, [spawnId](engine::Object* pool) { Deliver(spawnId, pool); }, PoolRootType::ACTOR,
       false);
   return spawnId;
 }
@@ -267,15 +283,24 @@ void ResourceManager::ReleaseResource(const std::string& _sAssetBundleName) {
     }
     return;
   }
+  // A release that follows a cancel gives the cancelled request's count back, so that request's late
+  // answer does not spend another holder's count.
+  for (auto& [id, request] : m_kCallBackDict) {
+    if (request.cancelled && !request.countReturned && request.countedName == _sAssetBundleName) {
+      request.countReturned = true;
+      break;
+    }
+  }
   if (it->second.count > 1) {
     --it->second.count;
     return;
   }
-  bool isPool = it->second.isPool;
+  bool isPool = it->second.isPool, held = it->second.held;
   m_kPreloadDict.erase(it);
   GameBase::PoolModule* pools = Pools();
   if (isPool && pools && pools->CheckPoolExist(_sAssetBundleName)) pools->Clear(true, _sAssetBundleName);
-  BundleLoader::Get().ReleaseResource(_sAssetBundleName, "");
+  // A name released before its bundle arrived has no hold yet: the arriving load gives its own back.
+  if (held) BundleLoader::Get().ReleaseResource(_sAssetBundleName, "");
 }
 
 void ResourceManager::ClearPoolByList(const std::vector<std::string>& names) {

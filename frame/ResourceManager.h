@@ -30,6 +30,7 @@ class ResourceManager : public engine::Component {
     double time = 0;  // real time since start-up at the last count up
     bool cache = false;
     bool isPool = false;
+    bool held = false;  // the name keeps one bundle reference (taken when a load brought the template)
   };
 
   static constexpr const char* BVFileName = "BundleVer";
@@ -111,11 +112,16 @@ class ResourceManager : public engine::Component {
     ObjectCallback callback;
     std::string countedName;  // the preload reference this request took, if any
     bool cancelled = false;
+    bool countReturned = false;  // cancelled, and a release of the name since gave its count back
   };
-  // Counts one preload reference; true when the name already had an entry.
-  static bool CountUp(const std::string& name, bool isPool, bool cache);
+  // Counts one preload reference.
+  static void CountUp(const std::string& name, bool isPool, bool cache);
   static int AddRequest(ObjectCallback callback, std::string countedName);
-  static void RequestTemplate(const std::string& name, int id, bool extraReference);
+  static void RequestTemplate(const std::string& name, int id, bool counted);
+  // Keeps or gives back the bundle hold that an arriving counted load of `name` took.
+  static void SettleHold(const std::string& name, bool gotTemplate);
+  // Answers request `id`; an id no longer pending is ignored (its hold was settled on arrival).
+  static void Deliver(int id, engine::Object* obj);
   static GameBase::PoolCtrl* SpawnActor(engine::Object* pool, const std::string& name, float x, float y, float z,
                                         float dirX, float dirY, int formationId, int forceId, int modelScale);
 

@@ -10,6 +10,8 @@
 
 #include <gmock/gmock.h>
 
+#include <sstream>
+
 namespace {
 
 using engine::GameObject;
@@ -84,6 +86,40 @@ TEST_F(ResourceManagerTest, CancelledLoadGivesItsReferenceBackOnce) {
   ResourceManager::CloseCallBack(panel);
   bundles_->AnswerAll();
   EXPECT_EQ(bundles_->roots["UI_Bag_Panel"], 0);
+}
+
+// However loads of one name are cancelled, released and answered, the name holds its bundle once and the
+// last release leaves no hold and spends no other holder's count. Steps: L load, C<n> close the n-th
+// load, R release, A answer every waiting load.
+TEST_F(ResourceManagerTest, CountedLoadsLeaveNoHoldBehind) {
+  bundles_->withoutTemplate.insert("Empty");
+  struct Case {
+    const char* name;
+    const char* steps;
+    const char* why;
+  } cases[] = {
+      {"X", "L C0 R A", "closed and released while the bundle loads"},
+      {"X", "L L C0 R A R", "a cancelled arrival beside another holder"},
+      {"X", "L L A C0 R R", "closed after its answer"},
+      {"X", "L R A", "released before its answer"},
+      {"Empty", "L L A R R", "a bundle without the template, counted twice"},
+      {"Empty", "L C0 R A", "a bundle without the template, cancelled"},
+  };
+  for (const Case& c : cases) {
+    log_.Clear();
+    bundles_->roots.clear();
+    std::vector<int> ids;
+    std::istringstream steps(c.steps);
+    for (std::string step; steps >> step;) {
+      if (step == "L") ids.push_back(ResourceManager::LoadPrefabAsync(c.name, nullptr));
+      if (step[0] == 'C') ResourceManager::CloseCallBack(ids.at(std::stoul(step.substr(1))));
+      if (step == "R") ResourceManager::ReleaseResource(c.name);
+      if (step == "A") bundles_->AnswerAll();
+    }
+    EXPECT_EQ(bundles_->roots[c.name], 0) << c.why;
+    EXPECT_EQ(ResourceManager::PreloadDict().count(c.name), 0u) << c.why;
+    EXPECT_EQ(log_.Count(engine::LogLevel::Error), 0) << c.why;
+  }
 }
 
 TEST_F(ResourceManagerTest, PooledLoadAndItsRelease) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +18,8 @@ class QueuedBundles : public BundleLoader {
  public:
   std::map<std::string, std::shared_ptr<engine::GameObjectTemplate>> templates;
   std::map<std::string, std::string> configs;  // by name + extension
+  // Bundles that load (and are held) but hold no template of their name.
+  std::set<std::string> withoutTemplate;
   std::vector<std::pair<std::string, std::function<void(engine::GameObjectTemplate*)>>> pending;
   std::vector<std::string> released;
   // Root-key holds per bundle, as the loader counts them: one per answered load, one less per release.
@@ -51,7 +54,7 @@ class QueuedBundles : public BundleLoader {
     pending.clear();
     for (auto& [name, cb] : answers) {
       engine::GameObjectTemplate* prefab = LoadPrefabSync(name, "");
-      if (prefab) ++roots[name];
+      if (prefab || withoutTemplate.count(name)) ++roots[name];
       cb(prefab);
     }
   }
