@@ -137,13 +137,13 @@ void Net::Send(uint16_t msgid, const google::protobuf::MessageLite& msg, bool re
   uint16_t seq = 1;
   if (!_use_reverifying_seq) seq = ++_seq;
   PacketData packet(PacketHead(msgid, seq, _ack), std::move(*body));
-  Send(packet.ToArray());
-  if (retrans) _snd_queue.push_back(std::move(packet));
+  // A packet that can never be framed would be refused again at every retransmission.
+  if (Send(packet.ToArray()) && retrans) _snd_queue.push_back(std::move(packet));
 }
 
-void Net::Send(std::span<const uint8_t> data) {
+bool Net::Send(std::span<const uint8_t> data) {
   if (_client_heartbeat) _client_heartbeat->OnSendPacket();
-  if (_client) _client->Send(data);
+  return !_client || _client->Send(data);
 }
 
 void Net::RetransCmd() {

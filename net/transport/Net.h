@@ -51,10 +51,12 @@ class Net : public engine::Component {
   void Disconnect();
 
   // Numbers, serialises and sends a message; with `retrans` it is kept until acknowledged. A message that
-  // does not serialise is not sent (logged).
+  // does not serialise, or that the client refuses to frame, is not sent (logged) and not kept; its
+  // sequence number stays taken.
   void Send(uint16_t msgid, const google::protobuf::MessageLite& msg, bool retrans);
-  // Sends a packet that is already serialised; lost without a client.
-  void Send(std::span<const uint8_t> data);
+  // Sends a packet that is already serialised; lost without a client. False only when the client refuses
+  // to frame it (logged).
+  bool Send(std::span<const uint8_t> data);
   // Resends every queued packet with fresh sequence numbers.
   void RetransCmd();
   void ResetSeqAndWaitRestore() { _seq_restore_wait = true; }

@@ -2,18 +2,18 @@
 
 #include "engine/core/Log.h"
 
-#include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 struct TcpClient::Socket {
@@ -36,8 +36,12 @@ struct TcpClient::Socket {
 
 namespace {
 
-constexpr auto kTurnPause = std::chrono::milliseconds(5);
+// A turn of the receive thread waits this long for bytes before it looks at its stop flag and the sends
+// again; bytes that arrive end the wait at once.
+constexpr int kTurnPauseMs = 5;
 constexpr int kConnectPollMs = 10;
+// Room for what one read takes: several whole frames, and never less than one complete largest frame.
+constexpr size_t kReceiveBuffer = 256 * 1024;
 
 std::string ErrorText(int error) { return std::strerror(error); }
 
@@ -59,22 +63,6 @@ int PollConnect(int fd, int waitMs) {
   return error;
 }
 
-// Reads exactly `size` bytes: 1 when complete, 0 when the peer closed first, -1 on an error (errno set).
-int ReadExact(int fd, uint8_t* data, size_t size) {
-  size_t got = 0;
-  while (got < size) {
-    ssize_t n = ::recv(fd, data + got, size - got, 0);
-    if (n > 0) {
-      got += static_cast<size_t>(n);
-    } else if (n == 0) {
-      return 0;
-    } else if (errno != EINTR) {
-      return -1;
-    }
-  }
-  return 1;
-}
-
 uint32_t ReadU32(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
          (static_cast<uint32_t>(p[3]) << 24);
@@ -83,13 +71,18 @@ uint32_t ReadU32(const uint8_t* p) {
 }  // namespace
 
 TcpClient::TcpClient(std::string host, int port, bool compress)
-    : _host(std::move(host)), _port(port), _compress(compress) {}
+    : _host(std::move(host)),
+      _port(port),
+      _compress(compress),
+      sendZip_(PACKET_INFLATED_MAX),
+      receiveZip_(PACKET_INFLATED_MAX) {}
 
 TcpClient::~TcpClient() { Close(); }
 
 void TcpClient::SetKey(std::span<const uint8_t> key) {
   if (key.empty()) {
-    _crypt.reset();
+    engine::LogError("[TcpClient] refused an empty cipher key for {}:{}: the client never talks in clear", _host,
+                     _port);
     return;
   }
   if (!_crypt) _crypt = std::make_unique<Crypt>();
@@ -112,7 +105,7 @@ std::shared_ptr<ConnectOperation> TcpClient::ConnectAsync() {
     return nullptr;
   }
   // A new connect never meets the threads of an earlier one.
-  if (_thread.joinable() || connectThread_.joinable() || CurrentSocket()) Close();
+  if (_thread.joinable() || CurrentSocket()) Close();
 
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
@@ -151,16 +144,20 @@ std::shared_ptr<ConnectOperation> TcpClient::ConnectAsync() {
   int error = StartConnect(fd, socket->addresses[0].storage, socket->addresses[0].length);
   if (error == EINPROGRESS) error = PollConnect(fd, 0);
   if (error == 0 || (error != EINPROGRESS && socket->addresses.size() == 1)) {
-    OnConnectCallback(socket, error);
+    bool connected = OnConnectCallback(socket, error);
     op->Complete();
+    if (connected) _thread = std::thread(&TcpClient::CheckReceive, this, socket);
     return op;
   }
   size_t next = error == EINPROGRESS ? 0 : 1;
-  connectThread_ = std::thread(&TcpClient::ContinueConnect, this, socket, op, next);
+  _thread = std::thread(&TcpClient::ConnectThenReceive, this, socket, op, next);
   return op;
 }
 
-void TcpClient::ContinueConnect(std::shared_ptr<Socket> socket, std::shared_ptr<ConnectOperation> op, size_t next) {
+// One thread per connection, started by the owner: it finishes a pending connect and becomes the receive
+// thread, so only the owner's thread ever writes or joins _thread.
+void TcpClient::ConnectThenReceive(std::shared_ptr<Socket> socket, std::shared_ptr<ConnectOperation> op,
+                                   size_t next) {
   int error = ECONNREFUSED;
   for (size_t i = next; i < socket->addresses.size(); ++i) {
     // The first address's connect was already started by ConnectAsync when it is still pending.
@@ -174,26 +171,24 @@ void TcpClient::ContinueConnect(std::shared_ptr<Socket> socket, std::shared_ptr<
     }
     if (error == 0 || error == ECANCELED) break;
   }
-  OnConnectCallback(socket, error);
+  bool connected = OnConnectCallback(socket, error);
   op->Complete();
+  if (connected) CheckReceive(std::move(socket));
 }
 
-void TcpClient::OnConnectCallback(const std::shared_ptr<Socket>& socket, int error) {
+bool TcpClient::OnConnectCallback(const std::shared_ptr<Socket>& socket, int error) {
   if (error != 0) {
     engine::LogError("[TcpClient] connect to {}:{} failed: {}", _host, _port, ErrorText(error));
-    return;
+    return false;
   }
   std::lock_guard lock(mutex_);
   if (socket->closed.load() || _socket != socket) {
     engine::LogError("[TcpClient] connect to {}:{} completed after its socket was closed", _host, _port);
-    return;
+    return false;
   }
-  // Reads block in the receive thread (Close shuts the socket down to end them); sends never block.
-  int flags = ::fcntl(socket->fd, F_GETFL);
-  ::fcntl(socket->fd, F_SETFL, flags & ~O_NONBLOCK);
   socket->connected.store(true);
   _complete.store(false);
-  _thread = std::thread(&TcpClient::CheckReceive, this, socket);
+  return true;
 }
 
 bool TcpClient::Connect() {
@@ -204,61 +199,90 @@ bool TcpClient::Connect() {
 }
 
 void TcpClient::CheckReceive(std::shared_ptr<Socket> socket) {
-  Bytes payload;
+  // A new connection starts at a frame boundary with fresh keystreams.
+  received_.resize(kReceiveBuffer);
+  receivedUsed_ = 0;
   for (;;) {
     if (_complete.load() || CurrentSocket() != socket) return;
     if (!Flush(*socket)) return;
-    // Every frame already here is taken in this turn; then the thread pauses.
-    for (;;) {
-      pollfd p{socket->fd, POLLIN, 0};
-      int rc = ::poll(&p, 1, 0);
-      if (rc <= 0) break;
-      if (p.revents & POLLIN) {
-        int available = 0;
-        if (::ioctl(socket->fd, FIONREAD, &available) != 0 || available <= 0) {
-          engine::Log("Close Socket");
-          CloseSocket();
-          return;
-        }
-        if (!ReceiveFrame(*socket, payload)) return;
-        if (_complete.load()) return;
-        continue;
-      }
-      if (p.revents & (POLLERR | POLLHUP | POLLNVAL)) {
-        engine::Log("SelectError Close Socket");
+    pollfd p{socket->fd, POLLIN, 0};
+    int rc = ::poll(&p, 1, kTurnPauseMs);
+    if (_complete.load()) return;
+    if (rc <= 0) continue;
+    if (p.revents & POLLIN) {
+      // One read takes everything that has arrived, up to the room left.
+      ssize_t n = ::recv(socket->fd, received_.data() + receivedUsed_, received_.size() - receivedUsed_, MSG_DONTWAIT);
+      if (n > 0) {
+        TakeFrames(static_cast<size_t>(n));
+      } else if (n == 0) {
+        engine::Log("Close Socket");
         CloseSocket();
         return;
+      } else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+        engine::LogError("[TcpClient] read from {}:{} failed: {}", _host, _port, ErrorText(errno));
+        std::this_thread::sleep_for(std::chrono::milliseconds(kTurnPauseMs));
       }
-      break;
+    } else if (p.revents & (POLLERR | POLLHUP | POLLNVAL)) {
+      engine::Log("SelectError Close Socket");
+      CloseSocket();
+      return;
     }
-    std::this_thread::sleep_for(kTurnPause);
   }
 }
 
-// One whole frame into the queue. False when the thread must end (the peer closed).
-bool TcpClient::ReceiveFrame(Socket& socket, Bytes& payload) {
-  uint8_t prefixBytes[PH_LEN];
-  int rc = ReadExact(socket.fd, prefixBytes, PH_LEN);
-  if (rc == 1) {
-    uint32_t prefix = DecryptPrefix(std::span<uint8_t, PH_LEN>(prefixBytes, PH_LEN));
-    payload.resize(prefix & PACKET_MASK);
-    rc = payload.empty() ? 1 : ReadExact(socket.fd, payload.data(), payload.size());
-    if (rc == 1) {
-      if (UnpackPacket(prefix, payload)) {
-        std::lock_guard lock(queueMutex_);
-        _rcv_queue.push_back(std::move(payload));
-      }
-      payload.clear();
-      return true;
+void TcpClient::ReceiveBytes(std::span<const uint8_t> bytes) {
+  if (received_.size() != kReceiveBuffer) received_.resize(kReceiveBuffer);
+  while (!bytes.empty()) {
+    size_t n = std::min(bytes.size(), received_.size() - receivedUsed_);
+    std::memcpy(received_.data() + receivedUsed_, bytes.data(), n);
+    bytes = bytes.subspan(n);
+    TakeFrames(n);
+  }
+}
+
+// Deciphers the `received` bytes just placed after the ones kept, cuts out the complete frames and queues
+// their packets; the start of an incomplete frame moves to the front of the buffer.
+void TcpClient::TakeFrames(size_t received) {
+  uint8_t* data = received_.data();
+  if (_crypt) _crypt->Decrpty(std::span<uint8_t>(data + receivedUsed_, received));
+  receivedUsed_ += received;
+  size_t at = 0;
+  while (receivedUsed_ - at >= PH_LEN) {
+    const uint32_t prefix = ReadU32(data + at);
+    const size_t length = prefix & PACKET_MASK;
+    if (receivedUsed_ - at - PH_LEN < length) break;
+    std::span<const uint8_t> payload(data + at + PH_LEN, length);
+    at += PH_LEN + length;
+    if (prefix & PACKET_ZIP) {
+      if (!Inflate(payload, batch_.bytes)) continue;
+    } else {
+      batch_.bytes.insert(batch_.bytes.end(), payload.begin(), payload.end());
     }
+    batch_.ends.push_back(batch_.bytes.size());
   }
-  if (rc == 0 || _complete.load()) {
-    engine::Log("Close Socket");
-    CloseSocket();
-    return false;
+  if (at > 0) {
+    std::memmove(data, data + at, receivedUsed_ - at);
+    receivedUsed_ -= at;
   }
-  engine::LogError("[TcpClient] read from {}:{} failed: {}", _host, _port, ErrorText(errno));
-  return true;
+  if (batch_.ends.empty()) return;
+  std::lock_guard lock(queueMutex_);
+  if (_rcv_queue.ends.empty()) {
+    std::swap(_rcv_queue, batch_);
+  } else {
+    const size_t base = _rcv_queue.bytes.size();
+    _rcv_queue.bytes.insert(_rcv_queue.bytes.end(), batch_.bytes.begin(), batch_.bytes.end());
+    for (size_t end : batch_.ends) _rcv_queue.ends.push_back(base + end);
+  }
+  batch_.Clear();
+}
+
+// Appends the inflated packet to `out`; false (logged, `out` unchanged) when the payload does not inflate.
+bool TcpClient::Inflate(std::span<const uint8_t> payload, Bytes& out) {
+  std::string error;
+  if (receiveZip_.Uncompress(payload, out, error)) return true;
+  engine::LogError("[TcpClient] dropped a compressed packet of {} bytes that does not inflate: {}", payload.size(),
+                   error);
+  return false;
 }
 
 uint32_t TcpClient::DecryptPrefix(std::span<uint8_t, PH_LEN> prefix) {
@@ -270,11 +294,7 @@ bool TcpClient::UnpackPacket(uint32_t prefix, Bytes& data) {
   if (_crypt) _crypt->Decrpty(data);
   if (!(prefix & PACKET_ZIP)) return true;
   Bytes packet;
-  std::string error;
-  if (!receiveZip_.Uncompress(data, packet, error)) {
-    engine::LogError("[TcpClient] dropped a compressed packet of {} bytes that does not inflate: {}", data.size(), error);
-    return false;
-  }
+  if (!Inflate(data, packet)) return false;
   data = std::move(packet);
   return true;
 }
@@ -305,10 +325,11 @@ bool TcpClient::PackPacket(std::span<const uint8_t> content, Bytes& frame) {
   return true;
 }
 
-void TcpClient::Send(std::span<const uint8_t> content) {
+bool TcpClient::Send(std::span<const uint8_t> content) {
   Bytes frame;
-  if (!PackPacket(content, frame)) return;
+  if (!PackPacket(content, frame)) return false;
   PostSend(frame);
+  return true;
 }
 
 bool TcpClient::PostSend(std::span<const uint8_t> data) {
@@ -350,11 +371,17 @@ bool TcpClient::Flush(Socket& socket) {
 }
 
 std::optional<Bytes> TcpClient::DequeuePacket() {
-  std::lock_guard lock(queueMutex_);
-  if (_rcv_queue.empty()) return std::nullopt;
-  Bytes packet = std::move(_rcv_queue.front());
-  _rcv_queue.pop_front();
-  return packet;
+  if (drainedNext_ == drained_.ends.size()) {
+    drained_.Clear();
+    drainedNext_ = 0;
+    std::lock_guard lock(queueMutex_);
+    std::swap(drained_, _rcv_queue);
+  }
+  if (drainedNext_ == drained_.ends.size()) return std::nullopt;
+  const size_t begin = drainedNext_ ? drained_.ends[drainedNext_ - 1] : 0;
+  const size_t end = drained_.ends[drainedNext_++];
+  return Bytes(drained_.bytes.begin() + static_cast<std::ptrdiff_t>(begin),
+               drained_.bytes.begin() + static_cast<std::ptrdiff_t>(end));
 }
 
 void TcpClient::CloseSocket() {
@@ -376,13 +403,7 @@ void TcpClient::Close() {
     }
   }
   // Joined without the lock: the receive thread's own CloseSocket takes it.
-  if (connectThread_.joinable()) connectThread_.join();
-  std::thread receiver;
-  {
-    std::lock_guard lock(mutex_);
-    receiver = std::move(_thread);
-  }
-  if (receiver.joinable()) receiver.join();
+  if (_thread.joinable()) _thread.join();
   std::lock_guard lock(mutex_);
   if (_socket) _socket->connected.store(false);
   _socket.reset();

@@ -1,83 +1,78 @@
 #include "net/transport/ZlibStream.h"
 
-#include <zlib.h>
+#include <libdeflate.h>
 
-#include <algorithm>
+#include <fmt/format.h>
 
-struct ZlibStream::Streams {
-  z_stream deflater{};
-  z_stream inflater{};
-  bool deflaterReady = false;
-  bool inflaterReady = false;
-};
-
-ZlibStream::ZlibStream() : streams_(std::make_unique<Streams>()) {}
-
-ZlibStream::~ZlibStream() {
-  if (streams_->deflaterReady) deflateEnd(&streams_->deflater);
-  if (streams_->inflaterReady) inflateEnd(&streams_->inflater);
-}
+#include <new>
 
 namespace {
 
-std::string ZlibError(const z_stream& z, int code) {
-  return z.msg ? std::string(z.msg) : "zlib error " + std::to_string(code);
-}
+// zlib's default level; libdeflate's levels compress like zlib's of the same number.
+constexpr int kDefaultLevel = 6;
 
 }  // namespace
 
+struct ZlibStream::Codec {
+  explicit Codec(size_t max) : maxInflated(max) {}
+  ~Codec() {
+    if (compressor) libdeflate_free_compressor(compressor);
+    if (decompressor) libdeflate_free_decompressor(decompressor);
+  }
+
+  const size_t maxInflated;
+  libdeflate_compressor* compressor = nullptr;
+  libdeflate_decompressor* decompressor = nullptr;
+  // The inflate target: a stream's size is known only after inflating it, so it inflates into room for
+  // the largest allowed and is copied out.
+  std::unique_ptr<uint8_t[]> inflated;
+};
+
+ZlibStream::ZlibStream(size_t maxInflated) : codec_(std::make_unique<Codec>(maxInflated)) {}
+
+ZlibStream::~ZlibStream() = default;
+
 bool ZlibStream::Compress(std::span<const uint8_t> data, Bytes& out, std::string& error) {
-  z_stream& z = streams_->deflater;
-  int rc = streams_->deflaterReady ? deflateReset(&z) : deflateInit(&z, Z_DEFAULT_COMPRESSION);
-  if (rc != Z_OK) {
-    error = ZlibError(z, rc);
+  Codec& c = *codec_;
+  if (!c.compressor) c.compressor = libdeflate_alloc_compressor(kDefaultLevel);
+  if (!c.compressor) {
+    error = "out of memory for the compressor";
     return false;
   }
-  streams_->deflaterReady = true;
-  out.resize(deflateBound(&z, static_cast<uLong>(data.size())));
-  z.next_in = const_cast<Bytef*>(data.data());
-  z.avail_in = static_cast<uInt>(data.size());
-  z.next_out = out.data();
-  z.avail_out = static_cast<uInt>(out.size());
-  rc = deflate(&z, Z_FINISH);
-  if (rc != Z_STREAM_END) {
-    error = ZlibError(z, rc);
+  out.resize(libdeflate_zlib_compress_bound(c.compressor, data.size()));
+  size_t size = libdeflate_zlib_compress(c.compressor, data.data(), data.size(), out.data(), out.size());
+  if (size == 0) {
+    error = "compressed data does not fit its bound";
     return false;
   }
-  out.resize(z.total_out);
+  out.resize(size);
   return true;
 }
 
 bool ZlibStream::Uncompress(std::span<const uint8_t> data, Bytes& out, std::string& error) {
-  z_stream& z = streams_->inflater;
-  int rc = streams_->inflaterReady ? inflateReset(&z) : inflateInit(&z);
-  if (rc != Z_OK) {
-    error = ZlibError(z, rc);
+  Codec& c = *codec_;
+  if (!c.decompressor) c.decompressor = libdeflate_alloc_decompressor();
+  if (!c.inflated) c.inflated.reset(new (std::nothrow) uint8_t[c.maxInflated]);
+  if (!c.decompressor || !c.inflated) {
+    error = "out of memory for the decompressor";
     return false;
   }
-  streams_->inflaterReady = true;
-  out.resize(std::max<size_t>(data.size() * 4, 256));
-  z.next_in = const_cast<Bytef*>(data.data());
-  z.avail_in = static_cast<uInt>(data.size());
-  for (;;) {
-    z.next_out = out.data() + z.total_out;
-    z.avail_out = static_cast<uInt>(out.size() - z.total_out);
-    rc = inflate(&z, Z_NO_FLUSH);
-    if (rc == Z_STREAM_END) break;
-    if (rc == Z_BUF_ERROR && z.avail_in == 0) {
-      error = "truncated zlib stream";
+  size_t used = 0, size = 0;
+  switch (libdeflate_zlib_decompress_ex(c.decompressor, data.data(), data.size(), c.inflated.get(), c.maxInflated,
+                                        &used, &size)) {
+    case LIBDEFLATE_SUCCESS:
+      break;
+    case LIBDEFLATE_INSUFFICIENT_SPACE:
+      error = fmt::format("inflates to more than {} bytes", c.maxInflated);
       return false;
-    }
-    if (rc != Z_OK && rc != Z_BUF_ERROR) {
-      error = ZlibError(z, rc);
+    default:
+      error = "damaged or truncated zlib stream";
       return false;
-    }
-    if (z.avail_out == 0) out.resize(out.size() * 2);
   }
-  if (z.avail_in != 0) {
+  if (used != data.size()) {
     error = "extra bytes after the zlib stream";
     return false;
   }
-  out.resize(z.total_out);
+  out.insert(out.end(), c.inflated.get(), c.inflated.get() + size);
   return true;
 }

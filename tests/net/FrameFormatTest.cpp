@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <random>
 #include <string>
@@ -237,9 +238,91 @@ TEST(FrameFormatTest, BadZlibDroppedKeystreamInStep) {
   EXPECT_EQ(Unframe(receiver, Bytes(stream.begin() + bad.size(), stream.end())), Of("still here"));
 }
 
+Bytes Zlib(const Bytes& data) {
+  Bytes out(compressBound(static_cast<uLong>(data.size())));
+  uLongf size = static_cast<uLongf>(out.size());
+  EXPECT_EQ(compress2(out.data(), &size, data.data(), static_cast<uLong>(data.size()), Z_DEFAULT_COMPRESSION), Z_OK);
+  out.resize(size);
+  return out;
+}
+
+// The servers use zlib: what the client deflates must inflate with zlib, and zlib's output must inflate
+// in the client.
+TEST(FrameFormatTest, CompressedPayloadsAreZlibStreams) {
+  TcpClient clear("127.0.0.1", 1, true);
+  const Bytes content = RandomBytes(3000, 4);
+  Bytes frame;
+  ASSERT_TRUE(clear.PackPacket(content, frame));
+  Bytes back(content.size());
+  uLongf size = static_cast<uLongf>(back.size());
+  ASSERT_EQ(uncompress(back.data(), &size, frame.data() + 4, static_cast<uLong>(frame.size() - 4)), Z_OK);
+  EXPECT_EQ(back, content);
+
+  const Bytes zipped = Zlib(content);
+  Bytes flagged = {static_cast<uint8_t>(zipped.size()), static_cast<uint8_t>(zipped.size() >> 8), 0x00, 0x40};
+  flagged.insert(flagged.end(), zipped.begin(), zipped.end());
+  EXPECT_EQ(Unframe(clear, flagged), content);
+}
+
+// A small payload that inflates without a bound (a "zip bomb") is dropped with a log line at the
+// protocol maximum; a packet of exactly the maximum still arrives, and the keystream stays in step.
+TEST(FrameFormatTest, InflateStopsAtTheMaximum) {
+  engine::Logger::SetConsole(false);
+  engine::LogCapture log;
+  Bytes stream;
+  for (size_t size : {TcpClient::PACKET_INFLATED_MAX + 1, TcpClient::PACKET_INFLATED_MAX}) {
+    Bytes zipped = Zlib(Bytes(size, 0));
+    ASSERT_LE(zipped.size(), TcpClient::PACKET_MASK);
+    const uint32_t prefix = TcpClient::PACKET_ZIP | static_cast<uint32_t>(zipped.size());
+    for (int i = 0; i < 4; ++i) stream.push_back(static_cast<uint8_t>(prefix >> (8 * i)));
+    stream.insert(stream.end(), zipped.begin(), zipped.end());
+  }
+  Crypt crypt;
+  crypt.SetKey(kKey);
+  crypt.Encrypt(stream);
+  TcpClient receiver("127.0.0.1", 1, true);
+  receiver.SetKey(kKey);
+  receiver.ReceiveBytes(stream);
+  auto packet = receiver.DequeuePacket();
+  ASSERT_TRUE(packet);
+  EXPECT_EQ(packet->size(), TcpClient::PACKET_INFLATED_MAX);
+  EXPECT_FALSE(receiver.DequeuePacket());
+  EXPECT_EQ(log.Count(engine::LogLevel::Error, "inflates to more than 1048576 bytes"), 1);
+}
+
+// The receive side cuts frames out of bytes however they arrive: one byte at a time, in odd pieces, all
+// at once, and in a run far longer than its buffer. Each way gives every packet once, in order, and a
+// damaged frame in the middle is dropped (logged) without upsetting the frames after it.
+TEST(FrameFormatTest, ReceivedBytesCutIntoPackets) {
+  engine::Logger::SetConsole(false);
+  std::vector<Bytes> packets;
+  for (size_t size : {6, 0, 128, 129, 2000, 7, 60000, 60000, 60000, 60000, 60000, 9})
+    packets.push_back(RandomBytes(size, static_cast<unsigned>(size + packets.size())));
+  TcpClient clear("127.0.0.1", 1, true);
+  Bytes stream, frame;
+  for (const Bytes& p : packets) {
+    ASSERT_TRUE(clear.PackPacket(p, frame));
+    stream.insert(stream.end(), frame.begin(), frame.end());
+    if (p.size() == 2000) stream.insert(stream.end(), {5, 0, 0, 0x40, 0x78, 0x9C, 1, 2, 3});
+  }
+  Crypt crypt;
+  crypt.SetKey(kKey);
+  crypt.Encrypt(stream);
+  for (size_t piece : {size_t{1}, size_t{3}, size_t{4093}, stream.size()}) {
+    engine::LogCapture log;
+    TcpClient receiver("127.0.0.1", 1, true);
+    receiver.SetKey(kKey);
+    for (size_t at = 0; at < stream.size(); at += piece)
+      receiver.ReceiveBytes(std::span(stream).subspan(at, std::min(piece, stream.size() - at)));
+    for (const Bytes& p : packets) EXPECT_EQ(receiver.DequeuePacket(), p) << "pieces of " << piece;
+    EXPECT_FALSE(receiver.DequeuePacket());
+    EXPECT_EQ(log.Count(engine::LogLevel::Error, "does not inflate"), 1);
+  }
+}
+
 // The reused zlib stream gives the same results for many buffers in a row, and rejects trailing bytes.
 TEST(ZlibStreamTest, ReusedStreamRoundTrips) {
-  ZlibStream zip;
+  ZlibStream zip(TcpClient::PACKET_INFLATED_MAX);
   std::string error;
   for (unsigned i = 0; i < 20; ++i) {
     Bytes data = i % 2 ? RandomBytes(100 + i * 97, i) : Bytes(5000 + i, static_cast<uint8_t>(i));

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <random>
 #include <string>
 
 namespace {
@@ -102,6 +103,23 @@ TEST_F(NetTest, SequenceNumbering) {
   ASSERT_TRUE(server_.WaitForPackets(6));
   EXPECT_EQ(ServerSeqs(), (std::vector<uint16_t>{1, 2, 65535, 0, 1, 1}));
   EXPECT_EQ(server_.Packets()[2].packet._head._ack, 9);
+}
+
+// A message too long to frame is refused once and never kept for retransmission, so resending the queue
+// does not refuse it again; its sequence number stays taken.
+TEST_F(NetTest, UnframeableMessageNotKeptForRetransmission) {
+  OpenServer();
+  std::mt19937 rng(5);
+  std::string incompressible(70000, 0);
+  for (char& c : incompressible) c = static_cast<char>(rng());
+  net_->Send(Packet::SCRIPTCALL_NTF, Call(incompressible), true);
+  EXPECT_TRUE(net_->SendQueue().empty());
+  net_->Send(Packet::SCRIPTCALL_NTF, Call("after"), true);
+  EXPECT_EQ(Seqs(net_->SendQueue()), (std::vector<uint16_t>{2}));
+  net_->RetransCmd();
+  EXPECT_EQ(log_.Count(engine::LogLevel::Error, "does not fit in a frame"), 1);
+  ASSERT_TRUE(server_.WaitForPackets(2));
+  EXPECT_EQ(ServerSeqs(), (std::vector<uint16_t>{2, 3}));
 }
 
 // The retransmit queue is trimmed by the received ack, oldest first, across the 16-bit wrap, and stops

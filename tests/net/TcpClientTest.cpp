@@ -167,6 +167,22 @@ TEST_F(TcpClientTest, NoKeyRefusesToConnect) {
   EXPECT_EQ(server_.ConnectionCount(), 0);
 }
 
+// An empty key never takes the cipher away: it is refused (logged) and the client keeps the key it has,
+// so what it sends afterwards is still enciphered and the server, keyed the same, reads it.
+TEST_F(TcpClientTest, EmptyKeyRefused) {
+  TcpClient client("127.0.0.1", server_.Port(), true);
+  client.SetKey({});
+  EXPECT_FALSE(client.HasKey());
+  client.SetKey(kKey);
+  client.SetKey({});
+  EXPECT_TRUE(client.HasKey());
+  EXPECT_EQ(log_.Count(engine::LogLevel::Error, "refused an empty cipher key"), 2);
+  ASSERT_TRUE(client.Connect());
+  client.Send(PacketBytes(1, 5, 3));
+  ASSERT_TRUE(server_.WaitForPackets(1));
+  EXPECT_EQ(server_.Packets()[0].packet._head._seq, 5);
+}
+
 // A refused connect completes unconnected with the error logged; sending then loses the frame quietly.
 TEST_F(TcpClientTest, RefusedConnect) {
   int port = server_.Port();

@@ -11,6 +11,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -21,6 +22,7 @@ namespace {
 constexpr size_t kPrefix = 4;
 constexpr uint32_t kZipFlag = 0x40000000;
 constexpr size_t kZipMin = 128;
+constexpr size_t kInflatedMax = 1 << 20;
 
 void SetNonBlocking(int fd) { ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK); }
 
@@ -217,9 +219,11 @@ void GameServer::Queue(Session& session, const PacketData& packet) {
   Bytes content = packet.ToArray();
   uint32_t flag = 0;
   if (options_.compress && content.size() > kZipMin) {
-    Bytes zipped;
-    std::string error;
-    if (zip_.Compress(content, zipped, error)) {
+    Bytes zipped(compressBound(static_cast<uLong>(content.size())));
+    uLongf size = static_cast<uLongf>(zipped.size());
+    if (compress2(zipped.data(), &size, content.data(), static_cast<uLong>(content.size()), Z_DEFAULT_COMPRESSION) ==
+        Z_OK) {
+      zipped.resize(size);
       content = std::move(zipped);
       flag = kZipFlag;
     }
@@ -317,9 +321,11 @@ void GameServer::ReadFrom(Session& session) {
     std::span<const uint8_t> payload(session.inbox_.data() + used + kPrefix, length);
     used += kPrefix + length;
     Bytes inflated;
-    std::string error;
     if (prefix & kZipFlag) {
-      if (!zip_.Uncompress(payload, inflated, error)) continue;
+      inflated.resize(kInflatedMax);
+      uLongf size = static_cast<uLongf>(inflated.size());
+      if (uncompress(inflated.data(), &size, payload.data(), static_cast<uLong>(payload.size())) != Z_OK) continue;
+      inflated.resize(size);
       payload = inflated;
     }
     if (auto packet = PacketData::FromBytes(payload)) Dispatch(session, *packet);

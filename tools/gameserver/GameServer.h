@@ -2,7 +2,6 @@
 
 #include "net/transport/Crypt.h"
 #include "net/transport/PacketData.h"
-#include "net/transport/ZlibStream.h"
 
 #include <google/protobuf/message_lite.h>
 
@@ -17,7 +16,7 @@
 #include <vector>
 
 // A loopback login and game server for tests and the run command. It speaks the client's framing with a
-// frame reader of its own (incremental, not the client's exact reads), echoes pings, numbers its packets
+// frame reader and zlib codec of its own (zlib itself, not the client's codec), echoes pings, numbers its packets
 // with its own sequence and acknowledges the client's, and can be told to misbehave: lose connections,
 // split or merge frames, trickle bytes, refuse connections. Binds loopback addresses only.
 class GameServer {
@@ -151,5 +150,4 @@ class GameServer {
   bool listenResult_ = false;
   uint64_t commandsAsked_ = 0;
   uint64_t commandsDone_ = 0;
-  ZlibStream zip_;
 };
