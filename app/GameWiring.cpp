@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "frame/AppFacade.h"
 #include "frame/ManagerName.h"
+#include "frame/ModuleName.h"
 #include "net/LoginManager.h"
 #include "net/MessageManager.h"
 #include "net/RoleController.h"
@@ -46,10 +47,10 @@ bool GameSubsystemMakers::AddManager(std::string_view registryName) {
 }
 
 std::shared_ptr<GameModule> GameSubsystemMakers::CreateModule(std::string_view moduleName) {
-  if (moduleName == "MessageManager") return MessageManager::Instance();
-  if (moduleName == "RoleController") return RoleController::Instance();
-  if (moduleName == "CameraModule") return std::make_shared<CameraModule>();
-  if (moduleName == "TimelineModule") return std::make_shared<TimelineModule>();
+  if (moduleName == ModuleName::Message) return MessageManager::Instance();
+  if (moduleName == ModuleName::Role) return RoleController::Instance();
+  if (moduleName == ModuleName::Camera) return std::make_shared<CameraModule>();
+  if (moduleName == ModuleName::Timeline) return std::make_shared<TimelineModule>();
   return nullptr;
 }
 

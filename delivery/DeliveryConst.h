@@ -34,7 +34,6 @@ inline constexpr const char* kPrefGameSetting = "GameSetting";
 
 // Bundles and reference keys of the loader.
 inline constexpr const char* kRootReference = "_OrvoRoot";
-inline constexpr const char* kPoolReference = "_Pool";
 inline constexpr const char* kAssetBundleModuleObject = "AssetBundleModule";
 inline constexpr const char* kAudioSeBundle = "audiose";
 inline constexpr const char* kShaderBundle = "shaders";

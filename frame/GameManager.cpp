@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "frame/LuaManager.h"
+#include "frame/ModuleName.h"
 #include "frame/AccountSignals.h"
 #include "frame/GameLifecycle.h"
 #include "frame/SubsystemMakers.h"
@@ -46,13 +47,13 @@ void GameManager::RegisterFrameModules() {
     else
       engine::LogWarning("[GameManager] no game module {}", name);
   };
-  RegisterGameModule("PoolModule", std::make_shared<GameBase::PoolModule>());
-  later("MessageManager");
-  later("RoleController");
-  later("CameraModule");
-  later("TimelineModule");
-  RegisterGameModule("ScalableScriptTimer", std::make_shared<ScalableScriptTimer>());
-  RegisterGameModule("NormalScriptTimer", std::make_shared<NormalScriptTimer>());
+  RegisterGameModule(ModuleName::Pool, std::make_shared<GameBase::PoolModule>());
+  later(ModuleName::Message);
+  later(ModuleName::Role);
+  later(ModuleName::Camera);
+  later(ModuleName::Timeline);
+  RegisterGameModule(ModuleName::ScalableTimer, std::make_shared<ScalableScriptTimer>());
+  RegisterGameModule(ModuleName::NormalTimer, std::make_shared<NormalScriptTimer>());
 }
 
 void GameManager::RegisterGameModule(const std::string& _sName, std::shared_ptr<GameModule> _kModule) {
@@ -78,11 +79,11 @@ GameModule& GameManager::GetGameModule(const std::string& _sName) const {
 }
 
 int GameManager::GetLogicFrame() const {
-  return static_cast<NormalScriptTimer&>(GetGameModule("NormalScriptTimer")).GetLogicFrame();
+  return GetGameModule<NormalScriptTimer>(ModuleName::NormalTimer).GetLogicFrame();
 }
 
 int GameManager::GetBattleLogicFrame() const {
-  return static_cast<ScalableScriptTimer&>(GetGameModule("ScalableScriptTimer")).GetBattleLogicFrame();
+  return GetGameModule<ScalableScriptTimer>(ModuleName::ScalableTimer).GetBattleLogicFrame();
 }
 
 void GameManager::SetTimeScale(float scale) {
@@ -212,7 +213,7 @@ engine::Routine GameManager::Reset() {
   GameLifecycle& steps = GameLifecycle::Get();
   engine::Ref<GameManager> self(this);
 
-  if (GameModule* camera = FindGameModule("CameraModule")) steps.ResetCameraModule(*camera);
+  if (GameModule* camera = FindGameModule(ModuleName::Camera)) steps.ResetCameraModule(*camera);
   steps.ReleaseScreenTransitions();
   co_await engine::NextFrame();
 
@@ -229,8 +230,8 @@ engine::Routine GameManager::Reset() {
   // Only the steps that use this component's own state need it alive; the process-wide ones always run.
   steps.ResetBundleLoader();
   if (self) {
-    for (const char* name : {"ScalableScriptTimer", "NormalScriptTimer"})
-      if (auto* timer = dynamic_cast<ScriptTimer*>(self->FindGameModule(name))) timer->Reset();
+    for (const char* name : {ModuleName::ScalableTimer, ModuleName::NormalTimer})
+      if (auto* timer = self->FindGameModule<ScriptTimer>(name)) timer->Reset();
   }
   ResourceManager::Reset();
   co_await engine::NextFrame();

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,6 +24,19 @@ class GameManager : public Manager {
   GameModule& GetGameModule(const std::string& _sName) const;
   // Null when the name is not registered.
   GameModule* FindGameModule(const std::string& _sName) const;
+  // The module registered under the name as a T; null when the name is not registered or its module is
+  // not a T.
+  template <class T>
+  T* FindGameModule(const std::string& _sName) const {
+    return dynamic_cast<T*>(FindGameModule(_sName));
+  }
+  // The same, throwing std::invalid_argument for an unknown name or a module that is not a T.
+  template <class T>
+  T& GetGameModule(const std::string& _sName) const {
+    T* module = dynamic_cast<T*>(&GetGameModule(_sName));
+    if (!module) throw std::invalid_argument("GetGameModule: the game module " + _sName + " is of another type");
+    return *module;
+  }
   const std::vector<std::pair<std::string, std::shared_ptr<GameModule>>>& GameModuleList() const {
     return m_GameModuleList;
   }

@@ -3,6 +3,7 @@
 #include "frame/AppFacade.h"
 #include "frame/GameManager.h"
 #include "frame/ManagerName.h"
+#include "frame/ModuleName.h"
 #include "frame/NormalScriptTimer.h"
 #include "frame/ScalableScriptTimer.h"
 
@@ -29,12 +30,12 @@ uint64_t PointAfter(int current, int time_delay) {
 GameManager* LuaHelper::GetGameManager() { return AppFacade::Instance().GetManager<GameManager>(ManagerName::Game); }
 
 uint64_t LuaHelper::RegisterNormalTimePoint(int time_delay) {
-  auto& timer = static_cast<NormalScriptTimer&>(RequireGameManager().GetGameModule("NormalScriptTimer"));
+  auto& timer = RequireGameManager().GetGameModule<NormalScriptTimer>(ModuleName::NormalTimer);
   return timer.Register(PointAfter(timer.GetLogicFrame(), time_delay));
 }
 
 uint64_t LuaHelper::RegisterScalableTimePoint(int time_delay) {
-  auto& timer = static_cast<ScalableScriptTimer&>(RequireGameManager().GetGameModule("ScalableScriptTimer"));
+  auto& timer = RequireGameManager().GetGameModule<ScalableScriptTimer>(ModuleName::ScalableTimer);
   return timer.Register(PointAfter(timer.GetBattleLogicFrame(), time_delay));
 }
 

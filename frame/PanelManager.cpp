@@ -19,7 +19,6 @@ std::map<int64_t, std::string> PanelManager::m_PanelObjectToName;
 namespace {
 
 constexpr const char* kHolder = "_PanelManager";
-constexpr const char* kPanelRootTag = "GUIRoot";
 constexpr int kUILayer = 5;
 constexpr float kReferenceHeight = 750.f;  // the UI root's reference height; panels keep a 2:1 area of it
 constexpr float kPanelWidth = 2 * kReferenceHeight;
@@ -56,7 +55,7 @@ PanelManager* PanelManager::GetInst(engine::GameObject* root) {
 engine::GameObject* PanelManager::Parent() {
   if (!parent) {
     UIRootAccess::Get().EnsureUIRoot();
-    if (engine::Engine* engine = engine::Engine::Current()) parent = engine->FindWithTag(kPanelRootTag);
+    if (engine::Engine* engine = engine::Engine::Current()) parent = engine->FindWithTag(UIRootAccess::PanelRoot);
   }
   return parent.Get();
 }

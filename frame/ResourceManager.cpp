@@ -8,6 +8,7 @@
 #include "frame/GameManager.h"
 #include "frame/LuaManager.h"
 #include "frame/ManagerName.h"
+#include "frame/ModuleName.h"
 #include "frame/MyComponentCtrl.h"
 #include "frame/BaseLoad.h"
 #include "frame/BattleStage.h"
@@ -29,7 +30,7 @@ constexpr const char* kConfigExt = ".json";
 
 GameBase::PoolModule* Pools() {
   auto* gm = AppFacade::Instance().GetManager<GameManager>(ManagerName::Game);
-  return gm ? dynamic_cast<GameBase::PoolModule*>(gm->FindGameModule("PoolModule")) : nullptr;
+  return gm ? gm->FindGameModule<GameBase::PoolModule>(ModuleName::Pool) : nullptr;
 }
 
 void LogScriptTrace(const char* chunk) {

@@ -11,6 +11,9 @@ class UIRootAccess : public Provided<UIRootAccess> {
  public:
   virtual ~UIRootAccess() = default;
 
+  // The name and tag of the UI root's panel root, the parent of every panel.
+  static constexpr const char* PanelRoot = "GUIRoot";
+
   // UIManager.GetInst(): makes sure the UI root (and its "GUIRoot" panel root) exists.
   virtual void EnsureUIRoot() {}
   // UIManager.UICamera: the UI root's camera, or null.

@@ -1,15 +1,16 @@
 #pragma once
 
+#include "frame/UIRootAccess.h"
+
 // Names and texts of the UI toolkit that are data: objects, tags, tables and log lines.
 namespace UIConst {
 
 inline constexpr const char* UICanvasName = "UICanvas";
 inline constexpr const char* UICameraName = "UICamera";
 inline constexpr const char* SafeCameraName = "SafeCamera";
-inline constexpr const char* GUIRootName = "GUIRoot";
+inline constexpr const char* GUIRoot = UIRootAccess::PanelRoot;  // the panel root's name and tag
 inline constexpr const char* EventSystemName = "EventSystem";
 inline constexpr const char* GuiCameraTag = "GuiCamera";
-inline constexpr const char* GUIRootTag = "GUIRoot";
 inline constexpr const char* UIManagerHolder = "_UIManager";
 inline constexpr int UILayer = 5;
 

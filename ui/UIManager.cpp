@@ -86,7 +86,7 @@ UIManager* UIManager::GetInst() {
   if (s_ShowBubbleCanvas) s_ShowBubbleCanvas(true);
   m_UICanvasObj = engine->Find(UIConst::UICanvasName);
   if (GameObject* canvasObj = m_UICanvasObj.Get()) {
-    m_GUIRoot = engine->FindWithTag(UIConst::GUIRootTag);
+    m_GUIRoot = engine->FindWithTag(UIConst::GUIRoot);
     if (m_GUIRoot)
       AttachToPanelRoot();
     else
@@ -158,10 +158,10 @@ void UIManager::BuildRoot(Engine& engine) {
   safe->backgroundColor = Color::Black();
   safe->depth = -50;
 
-  GameObject* root = engine.CreateObject(UIConst::GUIRootName, canvasObj);
+  GameObject* root = engine.CreateObject(UIConst::GUIRoot, canvasObj);
   root->GetTransform().SetLocalPosition(Vector3(0.f));
   root->GetTransform().SetLocalScale(Vector3(1.f));
-  root->SetTag(UIConst::GUIRootTag);
+  root->SetTag(UIConst::GUIRoot);
   root->SetLayer(UIConst::UILayer);
   RectTransform* rt = RectTransform::Ensure(*root);
   rt->SetAnchorMin({0, 0});

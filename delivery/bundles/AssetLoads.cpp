@@ -5,6 +5,8 @@
 #include "engine/core/Log.h"
 #include "frame/AppFacade.h"
 #include "frame/GameManager.h"
+#include "frame/ManagerName.h"
+#include "frame/ModuleName.h"
 #include "frame/LuaManager.h"
 #include "frame/BattleStage.h"
 #include "frame/PoolModule.h"
@@ -254,8 +256,8 @@ std::optional<std::vector<uint8_t>> AssetBundleModule::LoadLua(const std::string
 std::shared_ptr<GameBase::GameObjectPool> AssetBundleModule::PreloadPrefabSync(const std::string& _sPrefabName,
                                                                                PoolRootType _kRootType,
                                                                                engine::GameObject*) {
-  auto* gameManager = AppFacade::Instance().GetManager<GameManager>("GameManager");
-  auto* pools = gameManager ? dynamic_cast<GameBase::PoolModule*>(gameManager->FindGameModule("PoolModule")) : nullptr;
+  auto* gameManager = AppFacade::Instance().GetManager<GameManager>(ManagerName::Game);
+  auto* pools = gameManager ? gameManager->FindGameModule<GameBase::PoolModule>(ModuleName::Pool) : nullptr;
   if (!pools) return nullptr;
   BattleStage& stage = BattleStage::Get();
   engine::GameObject* parent = _kRootType == PoolRootType::ACTOR ? stage.GetActorRoot() : stage.GetSkillRoot();

@@ -8,6 +8,7 @@
 #include "frame/PoolModule.h"
 #include "frame/ResourceManager.h"
 #include "frame/bind/FrameBindings.h"
+#include "frame/ModuleName.h"
 #include "tests/support/FrameFixture.h"
 #include "tests/support/QueuedBundles.h"
 
@@ -87,7 +88,7 @@ TEST_F(FrameServiceBindingsTest, ScriptLoadsPoolsSpawnsAndReleases) {
   EXPECT_EQ(String("afterRelease"), "false");
   Steps(40);
   EXPECT_EQ(String("again:IsInitialized()"), "false");
-  auto& pools = dynamic_cast<GameBase::PoolModule&>(gm_->GetGameModule("PoolModule"));
+  auto& pools = gm_->GetGameModule<GameBase::PoolModule>(ModuleName::Pool);
   EXPECT_EQ(pools.GetPool("Hero")->GetAvailableCount(), 1);
   EXPECT_EQ(String("PoolRootType.ACTOR"), "0");
   EXPECT_EQ(String("ResourceManager.LoadMultiLngConfig('nope')"), "nil");

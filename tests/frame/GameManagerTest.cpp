@@ -1,4 +1,8 @@
 #include "frame/GameManager.h"
+#include "frame/ModuleName.h"
+#include "frame/NormalScriptTimer.h"
+#include "frame/PoolModule.h"
+#include "frame/ScalableScriptTimer.h"
 #include "tests/support/FrameFixture.h"
 
 #include <gmock/gmock.h>
@@ -50,6 +54,16 @@ TEST_F(GameManagerTest, ModulesAreRegisteredInOrder) {
   gm_->RegisterGameModule("CameraModule", other);
   EXPECT_EQ(&gm_->GetGameModule("CameraModule"), other.get());
   EXPECT_EQ(gm_->GameModuleList()[3].first, "CameraModule");
+}
+
+// A module asked for as the wrong type is refused, not used as that type.
+TEST_F(GameManagerTest, TypedLookUpChecksTheModuleType) {
+  EXPECT_NE(gm_->FindGameModule<NormalScriptTimer>(ModuleName::NormalTimer), nullptr);
+  EXPECT_EQ(gm_->FindGameModule<ScalableScriptTimer>(ModuleName::NormalTimer), nullptr);
+  EXPECT_EQ(gm_->FindGameModule<NormalScriptTimer>("Nope"), nullptr);
+  EXPECT_NO_THROW(gm_->GetGameModule<GameBase::PoolModule>(ModuleName::Pool));
+  EXPECT_THROW(gm_->GetGameModule<NormalScriptTimer>(ModuleName::Pool), std::invalid_argument);
+  EXPECT_THROW(gm_->GetGameModule<NormalScriptTimer>("Nope"), std::invalid_argument);
 }
 
 // A frame of 0.05 s runs three unscaled steps, then three scaled ones, then one update pass.

@@ -4,6 +4,7 @@
 #include "frame/PoolCtrl.h"
 #include "frame/PoolModule.h"
 #include "frame/ResourceManager.h"
+#include "frame/ModuleName.h"
 #include "tests/support/FrameFixture.h"
 #include "tests/support/QueuedBundles.h"
 #include "tests/support/TempDir.h"
@@ -29,7 +30,7 @@ class ResourceManagerTest : public testing_support::FrameFixture {
     for (const char* name : {"X", "A", "B", "UI_Bag_Panel", "hero"}) bundles_->AddTemplate(name);
   }
   void TearDown() override { BundleLoader::Install(nullptr); }
-  GameBase::PoolModule& Pools() { return dynamic_cast<GameBase::PoolModule&>(gm_->GetGameModule("PoolModule")); }
+  GameBase::PoolModule& Pools() { return gm_->GetGameModule<GameBase::PoolModule>(ModuleName::Pool); }
 
   QueuedBundles* bundles_ = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "engine/script/LuaState.h"
 #include "engine/storage/Files.h"
 #include "frame/LuaHelper.h"
+#include "frame/ModuleName.h"
 #include "frame/NormalScriptTimer.h"
 #include "frame/ScalableScriptTimer.h"
 #include "frame/bind/LuaHelperBind.h"
@@ -20,8 +21,8 @@ class ScriptTimerTest : public testing_support::FrameFixture {
  protected:
   void SetUp() override {
     StartFrame();
-    normal_ = &static_cast<NormalScriptTimer&>(gm_->GetGameModule("NormalScriptTimer"));
-    scalable_ = &static_cast<ScalableScriptTimer&>(gm_->GetGameModule("ScalableScriptTimer"));
+    normal_ = &gm_->GetGameModule<NormalScriptTimer>(ModuleName::NormalTimer);
+    scalable_ = &gm_->GetGameModule<ScalableScriptTimer>(ModuleName::ScalableTimer);
     LuaHelper::RegesiterTimerCallBack([this](uint64_t point, bool scalable) {
       fired_.push_back((scalable ? "s" : "n") + std::to_string(point) + "@" +
                        std::to_string(scalable ? gm_->CurScaledFrame : gm_->CurUnscaledFrame));
