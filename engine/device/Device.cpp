@@ -1,13 +1,13 @@
 #include "engine/device/Device.h"
 
 #include <malloc.h>
-#if defined(__SANITIZE_ADDRESS__)
-extern "C" size_t __sanitizer_get_current_allocated_bytes();
-#endif
 #include <unistd.h>
 
 #include <fstream>
 #include <sstream>
+
+// Present only when a sanitizer runtime with its own allocator (address, thread, memory) is linked in.
+extern "C" size_t __sanitizer_get_current_allocated_bytes() __attribute__((weak));
 
 namespace engine {
 namespace {
@@ -58,13 +58,13 @@ MemoryFigures Device::Memory() {
   std::ifstream statm("/proc/self/statm");
   uint64_t size = 0, resident = 0;
   if (statm >> size >> resident) figures.totalReserved = resident * static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
-#if defined(__SANITIZE_ADDRESS__)
-  // The sanitizer's allocator replaces malloc's, whose counters then stay zero.
-  figures.totalAllocated = __sanitizer_get_current_allocated_bytes();
-#else
-  struct mallinfo2 heap = mallinfo2();
-  figures.totalAllocated = heap.uordblks + heap.hblkhd;
-#endif
+  if (__sanitizer_get_current_allocated_bytes) {
+    // The sanitizer's allocator replaces malloc's, whose counters then stay zero.
+    figures.totalAllocated = __sanitizer_get_current_allocated_bytes();
+  } else {
+    struct mallinfo2 heap = mallinfo2();
+    figures.totalAllocated = heap.uordblks + heap.hblkhd;
+  }
   return figures;
 }
 

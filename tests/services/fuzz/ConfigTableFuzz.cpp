@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-// libFuzzer entry: clang++ -fsanitize=fuzzer,address (see tests/services/CMakeLists.txt, TRIVVETS_FUZZ).
+// libFuzzer target: the config-table reader on arbitrary table text.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool quiet = [] {
     engine::Logger::SetConsole(false);
