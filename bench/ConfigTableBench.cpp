@@ -1,3 +1,4 @@
+#include "bench/support/SideBySide.h"
 #include "services/JsonManager.h"
 
 #include <benchmark/benchmark.h>
@@ -37,44 +38,68 @@ std::vector<std::string> Columns() {
   return names;
 }
 
-// Parse2Table, then every cell through UseRow(id) and the row's getters by column name.
-void BM_ConfigTableLoadAndReadById(benchmark::State& state) {
+// Every cell by row id through UseRow and the row's getters by column name, against plain nlohmann-json
+// indexed directly by column name and row index (the ids are the row numbers plus one). Goal: ratio <= 1.2.
+void BM_ConfigTableReadEveryCellById(benchmark::State& state) {
   const std::string& text = TableText();
   std::vector<std::string> names = Columns();
-  for (auto _ : state) {
-    auto table = JsonManager::Parse2Table(text);
-    for (int id = 1; id <= kRows; ++id) {
-      ConfigRow* row = table->UseRow(id);
-      for (const std::string& name : names) benchmark::DoNotOptimize(row->Cell(name));
-    }
-  }
+  auto table = JsonManager::Parse2Table(text);
+  nlohmann::json plain = nlohmann::json::parse(text);
+  RunSideBySide(
+      state,
+      [&] {
+        for (int id = 1; id <= kRows; ++id) {
+          ConfigRow* row = table->UseRow(id);
+          for (const std::string& name : names) benchmark::DoNotOptimize(row->Cell(name));
+        }
+      },
+      [&] {
+        for (int r = 0; r < kRows; ++r)
+          for (const std::string& name : names) benchmark::DoNotOptimize(&plain[name][r]);
+      });
   state.SetItemsProcessed(state.iterations() * kRows * kColumns);
 }
-BENCHMARK(BM_ConfigTableLoadAndReadById)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConfigTableReadEveryCellById)->Unit(benchmark::kMillisecond);
+
+// The same with the load: Parse2Table against nlohmann-json's parse.
+void BM_ConfigTableLoadAndReadEveryCellById(benchmark::State& state) {
+  const std::string& text = TableText();
+  std::vector<std::string> names = Columns();
+  RunSideBySide(
+      state,
+      [&] {
+        auto table = JsonManager::Parse2Table(text);
+        for (int id = 1; id <= kRows; ++id) {
+          ConfigRow* row = table->UseRow(id);
+          for (const std::string& name : names) benchmark::DoNotOptimize(row->Cell(name));
+        }
+      },
+      [&] {
+        nlohmann::json plain = nlohmann::json::parse(text);
+        for (int r = 0; r < kRows; ++r)
+          for (const std::string& name : names) benchmark::DoNotOptimize(&plain[name][r]);
+      });
+  state.SetItemsProcessed(state.iterations() * kRows * kColumns);
+}
+BENCHMARK(BM_ConfigTableLoadAndReadEveryCellById)->Unit(benchmark::kMillisecond);
 
 // The same reads in one pass over the rows, as the table readers do at load time.
 void BM_ConfigRowsPass(benchmark::State& state) {
   const std::string& text = TableText();
   std::vector<std::string> names = Columns();
-  for (auto _ : state) {
-    for (ConfigRow& row : JsonManager::ParseConfigRows(text))
-      for (const std::string& name : names) benchmark::DoNotOptimize(row.Cell(name));
-  }
+  RunSideBySide(
+      state,
+      [&] {
+        for (ConfigRow& row : JsonManager::ParseConfigRows(text))
+          for (const std::string& name : names) benchmark::DoNotOptimize(row.Cell(name));
+      },
+      [&] {
+        nlohmann::json plain = nlohmann::json::parse(text);
+        for (int r = 0; r < kRows; ++r)
+          for (const std::string& name : names) benchmark::DoNotOptimize(&plain[name][r]);
+      });
   state.SetItemsProcessed(state.iterations() * kRows * kColumns);
 }
 BENCHMARK(BM_ConfigRowsPass)->Unit(benchmark::kMillisecond);
-
-// The baseline: plain nlohmann-json, indexed directly by column name and row index.
-void BM_PlainJsonLoadAndIndex(benchmark::State& state) {
-  const std::string& text = TableText();
-  std::vector<std::string> names = Columns();
-  for (auto _ : state) {
-    nlohmann::json table = nlohmann::json::parse(text);
-    for (int r = 0; r < kRows; ++r)
-      for (const std::string& name : names) benchmark::DoNotOptimize(&table[name][r]);
-  }
-  state.SetItemsProcessed(state.iterations() * kRows * kColumns);
-}
-BENCHMARK(BM_PlainJsonLoadAndIndex)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -80,11 +80,20 @@ int ConfigRow::ToInt(const json& cell) {
   }
 }
 
-const json* ConfigRow::Cell(std::string_view key) const {
+const ConfigRow::Entry* ConfigRow::Find(std::string_view key) const {
   auto it = std::lower_bound(_dict.begin(), _dict.end(), key,
                              [](const Entry& e, std::string_view k) { return e.key < k; });
-  return it != _dict.end() && it->key == key ? it->cell : nullptr;
+  return it != _dict.end() && it->key == key ? &*it : nullptr;
 }
+
+const json* ConfigRow::Cell(std::string_view key) const {
+  const Entry* entry = Find(key);
+  if (!entry) return nullptr;
+  if (!entry->cell) throw ConfigError(fmt::format("the column {} ends before this row", key));
+  return entry->cell;
+}
+
+bool ConfigRow::Contains(std::string_view key) const { return Find(key) != nullptr; }
 
 const json& ConfigRow::operator[](std::string_view key) const {
   static const json null;
@@ -93,7 +102,6 @@ const json& ConfigRow::operator[](std::string_view key) const {
 }
 
 void ConfigRow::Add(std::string_view key, const json& cell) {
-  // A table fills its row in sorted column order: that case appends without a search.
   if (_dict.empty() || _dict.back().key < key) {
     _dict.push_back(Entry{key, &cell});
     return;
@@ -102,6 +110,14 @@ void ConfigRow::Add(std::string_view key, const json& cell) {
                              [](const Entry& e, std::string_view k) { return e.key < k; });
   if (it != _dict.end() && it->key == key) throw ConfigError(fmt::format("the row already has the column {}", key));
   _dict.insert(it, Entry{key, &cell});
+}
+
+void ConfigRow::Fill(std::span<const Column> columns, size_t idx) {
+  _dict.resize(columns.size());
+  for (size_t i = 0; i < columns.size(); ++i) {
+    const json::array_t& cells = *columns[i].cells;
+    _dict[i] = Entry{columns[i].key, idx < cells.size() ? &cells[idx] : nullptr};
+  }
 }
 
 int ConfigRow::GetInt(std::string_view key) const {

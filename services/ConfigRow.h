@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -25,7 +26,8 @@ class ConfigRow {
   // another kind.
   template <class T>
   T Get(std::string_view key) const;
-  // The cell itself, or null when the row has no such column.
+  // The cell itself, or null when the row has no such column. Throws ConfigError when the column ends
+  // before this row (every getter below reads through it).
   const nlohmann::json* Cell(std::string_view key) const;
   // The cell, or a null node for a missing column.
   const nlohmann::json& operator[](std::string_view key) const;
@@ -37,12 +39,20 @@ class ConfigRow {
   // A copy of the array cell. Nullopt (logged "<key> Can't convert to array.") for a missing column or a null
   // cell; throws ConfigError for a cell of another kind.
   std::optional<std::vector<nlohmann::json>> GetList(std::string_view key) const;
-  // True when the row has the column, also when its cell is null.
-  bool Contains(std::string_view key) const { return Cell(key) != nullptr; }
+  // True when the row has the column, also when its cell is null or the column ends before this row.
+  bool Contains(std::string_view key) const;
 
   // Adds a column that refers to `cell`; both `key` and `cell` must outlive the row's use. Throws
   // ConfigError when the row already has the column.
   void Add(std::string_view key, const nlohmann::json& cell);
+  // One column of a table as a row fill reads it.
+  struct Column {
+    std::string_view key;
+    const nlohmann::json::array_t* cells;
+  };
+  // Replaces the row by the cells at `idx` of columns sorted by key; a column that ends before `idx` is kept
+  // and reading it throws ConfigError. The columns must outlive the row's use.
+  void Fill(std::span<const Column> columns, size_t idx);
   // Removes every column; keeps the storage, so a refilled row allocates nothing.
   void Clear() { _dict.clear(); }
   size_t Size() const { return _dict.size(); }
@@ -55,8 +65,9 @@ class ConfigRow {
  private:
   struct Entry {
     std::string_view key;
-    const nlohmann::json* cell;
+    const nlohmann::json* cell;  // null: the column ends before this row
   };
+  const Entry* Find(std::string_view key) const;
   // Sorted by key: a table fills it in its columns' sorted order, so lookups are binary searches.
   std::vector<Entry> _dict;
 };

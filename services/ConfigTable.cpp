@@ -2,6 +2,8 @@
 
 #include "engine/core/Log.h"
 
+#include <fmt/format.h>
+
 #include <climits>
 
 using nlohmann::json;
@@ -25,6 +27,8 @@ ConfigTable::Rows::iterator ConfigTable::Rows::begin() const { return iterator(t
 bool ConfigTable::ResetData(json data) {
   _row.Clear();
   _ids = nullptr;
+  _indexById.clear();
+  _columns.clear();
   _datas = json::object();
   if (!data.is_object()) {
     engine::LogError("[ConfigTable] the table is not a JSON object of columns");
@@ -50,33 +54,30 @@ bool ConfigTable::ResetData(json data) {
       engine::LogError("[ConfigTable] the column {} is not an array", column.key());
       return false;
     }
-    if (column->size() < id->size()) {
-      engine::LogError("[ConfigTable] the column {} has {} cells for {} ids", column.key(), column->size(), id->size());
-      return false;
-    }
   }
   _datas = std::move(data);
   _ids = &_datas[IdKey];
+  // The object's members come in key order, which is the order a row keeps.
+  for (auto column = _datas.cbegin(); column != _datas.cend(); ++column)
+    _columns.push_back(ConfigRow::Column{column.key(), column->get_ptr<const json::array_t*>()});
+  // Rows read by id in a loop would otherwise scan the id column for each: one index, the later row of a
+  // repeated id overwriting the earlier. Ids beyond 32 bits never match a request and stay out.
+  _indexById.reserve(_ids->size());
+  for (int i = 0; i < Count(); ++i) {
+    const json& cell = (*_ids)[i];
+    if (cell.is_number_unsigned() ? cell.get<uint64_t>() <= static_cast<uint64_t>(INT_MAX)
+                                  : cell.get<int64_t>() >= INT_MIN && cell.get<int64_t>() <= INT_MAX)
+      _indexById[static_cast<int>(cell.get<int64_t>())] = i;
+  }
   return true;
 }
 
 int ConfigTable::IndexOf(int id) const {
-  if (!_ids) return -1;
-  for (int i = Count() - 1; i >= 0; --i) {
-    const json& cell = (*_ids)[i];
-    // Unsigned cells beyond the signed 64-bit range never match a 32-bit request.
-    if (cell.is_number_unsigned() ? cell.get<uint64_t>() == static_cast<uint64_t>(id) && id >= 0
-                                  : cell.get<int64_t>() == static_cast<int64_t>(id))
-      return i;
-  }
-  return -1;
+  auto found = _indexById.find(id);
+  return found == _indexById.end() ? -1 : found->second;
 }
 
-void ConfigTable::Fill(int idx) {
-  _row.Clear();
-  // The object's members come in sorted order, which keeps the row sorted without searching.
-  for (auto it = _datas.cbegin(); it != _datas.cend(); ++it) _row.Add(it.key(), (*it)[idx]);
-}
+void ConfigTable::Fill(int idx) { _row.Fill(_columns, static_cast<size_t>(idx)); }
 
 ConfigRow* ConfigTable::UseRow(int id) {
   int idx = IndexOf(id);
@@ -92,7 +93,11 @@ ConfigRow* ConfigTable::UseRowByIndex(int idx) {
 std::map<std::string, json> ConfigTable::GetRowByIndex(int idx) const {
   std::map<std::string, json> row;
   if (idx < 0 || idx >= Count()) return row;
-  for (auto it = _datas.cbegin(); it != _datas.cend(); ++it) row.emplace(it.key(), (*it)[idx]);
+  for (auto it = _datas.cbegin(); it != _datas.cend(); ++it) {
+    if (static_cast<size_t>(idx) >= it->size())
+      throw ConfigError(fmt::format("the column {} ends before row {}", it.key(), idx));
+    row.emplace(it.key(), (*it)[idx]);
+  }
   return row;
 }
 

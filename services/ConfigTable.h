@@ -6,6 +6,8 @@
 
 #include <map>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 // A column-major config table: a JSON object whose members are columns (arrays of cells); row i is element i
 // of every column. The "id" column is required and gives the number of rows.
@@ -46,8 +48,8 @@ class ConfigTable {
   ConfigTable& operator=(const ConfigTable&) = delete;
 
   // Takes `data` as the table's columns. False, logged, and the table left without rows when `data` is not
-  // an object of arrays, has no "id" column ("数据表中没有id列！！"), has an id that is no integer, or has a
-  // column shorter than "id".
+  // an object of arrays, has no "id" column ("数据表中没有id列！！") or has an id that is no integer. A column
+  // shorter than "id" is kept: reading one of its missing cells throws ConfigError.
   bool ResetData(nlohmann::json data);
   // The number of rows; 0 without data.
   int Count() const { return _ids ? static_cast<int>(_ids->size()) : 0; }
@@ -58,7 +60,8 @@ class ConfigTable {
   ConfigRow* UseRow(int id);
   // The table's one row filled with row `idx`; null when `idx` is outside [0, Count).
   ConfigRow* UseRowByIndex(int idx);
-  // A copy of row `idx` by column name; empty when `idx` is outside [0, Count).
+  // A copy of row `idx` by column name; empty when `idx` is outside [0, Count). Throws ConfigError when a
+  // column ends before the row.
   std::map<std::string, nlohmann::json> GetRowByIndex(int idx) const;
   // The id of row `idx`; 0 when `idx` is out of range. Throws ConfigError for an id beyond 32 bits.
   int GetId(int idx) const;
@@ -71,5 +74,7 @@ class ConfigTable {
 
   nlohmann::json _datas = nlohmann::json::object();
   const nlohmann::json* _ids = nullptr;  // the "id" column inside _datas
+  std::vector<ConfigRow::Column> _columns;   // _datas's columns in key order, for refilling the row
+  std::unordered_map<int, int> _indexById;  // built at load; a repeated id keeps its last row
   ConfigRow _row;
 };

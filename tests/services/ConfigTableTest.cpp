@@ -118,7 +118,6 @@ TEST_F(ConfigTableTest, BadTablesAreRefusedWithALogLine) {
   const Case cases[] = {
       {"{}", true, "数据表中没有id列！！"},
       {R"({"name":["a"]})", true, "数据表中没有id列！！"},
-      {R"({"id":[1,2],"name":["a"]})", true, "the column name has 1 cells for 2 ids"},
       {R"({"id":[1,"2"]})", true, "not an integer"},
       {R"({"id":[1,2.5]})", true, "not an integer"},
       {"{\"id\":[1],", false, "Parse2Table"},
@@ -140,6 +139,33 @@ TEST_F(ConfigTableTest, BadTablesAreRefusedWithALogLine) {
   log_.Clear();
   EXPECT_EQ(JsonManager::Parse2Table(std::optional<Bytes>()), nullptr);
   EXPECT_EQ(log_.Count(engine::LogLevel::Error), 1);
+}
+
+// A column shorter than "id" keeps the table: only reading one of its missing cells is an error, and the
+// other columns of that row still read.
+TEST_F(ConfigTableTest, ShortColumnFailsOnlyTheReadsPastItsEnd) {
+  auto table = JsonManager::Parse2Table(R"({"id":[1,2,3],"name":["a","b"],"n":[10,20,30]})");
+  ASSERT_TRUE(table);
+  EXPECT_EQ(table->Count(), 3);
+  EXPECT_EQ(table->UseRow(2)->Get<std::string>("name"), "b");
+  ConfigRow* last = table->UseRow(3);
+  ASSERT_TRUE(last);
+  EXPECT_EQ(last->GetInt("n"), 30);
+  EXPECT_TRUE(last->Contains("name"));
+  EXPECT_THROW(last->Get<std::string>("name"), ConfigError);
+  EXPECT_THROW(last->GetInt("name"), ConfigError);
+  EXPECT_THROW(last->GetList("name"), ConfigError);
+  EXPECT_EQ(table->GetRowByIndex(1).at("name"), "b");
+  EXPECT_THROW(table->GetRowByIndex(2), ConfigError);
+  std::vector<int> ns;
+  for (ConfigRow& row : table->Iterate()) ns.push_back(row.GetInt("n"));
+  EXPECT_EQ(ns, (std::vector<int>{10, 20, 30}));
+
+  // New data replaces the id index too.
+  ASSERT_TRUE(table->ResetData(json::parse(R"({"id":[7,3]})")));
+  EXPECT_EQ(table->IndexOf(1), -1);
+  EXPECT_EQ(table->IndexOf(3), 1);
+  EXPECT_EQ(table->IndexOf(7), 0);
 }
 
 // The byte-order marks of UTF-8 and UTF-16 files are accepted.

@@ -95,6 +95,7 @@ TEST_F(TextsTest, TextTablesResolveByKindAndId) {
       {"string/StringConfig_Interface", R"({"id":[1,2,2,3],"string":["a","b","c","d"]})"},
       {"string/StringConfig_Item", R"({"id":[1,2],"string":["sword",5]})"},
       {"string/StringConfig_Task", "{oops"},
+      {"string/StringConfig_Skill", R"({"id":[1,2,3],"string":["fire","ice"],"note":["x"]})"},
       {"string/StringConfig_Unit", ""},
   }));
   LanguageService& texts = LanguageService::Instance();
@@ -106,6 +107,11 @@ TEST_F(TextsTest, TextTablesResolveByKindAndId) {
   EXPECT_EQ(texts.GetFromFile(TextType::ITEM, 1), "sword");
   EXPECT_TRUE(log_.Contains("[ReadTextAsset]string/StringConfig_Item format error,id:2"));
   EXPECT_TRUE(log_.Contains("[ReadTextAsset]string/StringConfig_Task format error,id:"));
+  // A short column loses only the rows past its end; a short column the reader never reads loses nothing.
+  EXPECT_EQ(texts.GetFromFile(TextType::SKILL, 2), "ice");
+  EXPECT_EQ(texts.GetFromFile(TextType::SKILL, 3), "ERROR_TEXT");
+  EXPECT_TRUE(log_.Contains("the column string ends before this row"));
+  EXPECT_TRUE(log_.Contains("[ReadTextAsset]string/StringConfig_Skill format error,id:3"));
   EXPECT_TRUE(log_.Contains("Localization Files Not Found :string/StringConfig_Unit"));
   EXPECT_TRUE(log_.Contains("Localization Files Not Found :string/StringConfig_Name"));
   EXPECT_EQ(texts.GetFromFile(TextType::DESC, 1), "ERROR_TEXT");

@@ -38,7 +38,10 @@ inline void ExerciseTable(std::string_view text) {
       } catch (const ConfigError&) {
       }
       if (ConfigRow* row = table->UseRow(i)) read(*row);
-      table->GetRowByIndex(i);
+      try {
+        table->GetRowByIndex(i);
+      } catch (const ConfigError&) {
+      }
     }
   }
   try {

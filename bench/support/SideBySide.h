@@ -1,0 +1,32 @@
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+// Times our work and a baseline doing the same work on the same data, alternately within one run, and
+// reports both per iteration and their ratio as the counters "ours_ns", "baseline_ns" and "ratio"
+// (ours / baseline: below 1 is faster than the baseline).
+template <class Ours, class Baseline>
+void RunSideBySide(benchmark::State& state, Ours&& ours, Baseline&& baseline) {
+  using Clock = std::chrono::steady_clock;
+  Clock::duration oursTime{}, baselineTime{};
+  bool oursFirst = true;
+  for (auto _ : state) {
+    // Alternating the order keeps warm caches from always favouring the second.
+    for (int turn = 0; turn < 2; ++turn) {
+      bool runOurs = (turn == 0) == oursFirst;
+      auto start = Clock::now();
+      if (runOurs) ours();
+      else baseline();
+      (runOurs ? oursTime : baselineTime) += Clock::now() - start;
+    }
+    oursFirst = !oursFirst;
+  }
+  double n = static_cast<double>(state.iterations());
+  double oursNs = std::chrono::duration<double, std::nano>(oursTime).count() / n;
+  double baselineNs = std::chrono::duration<double, std::nano>(baselineTime).count() / n;
+  state.counters["ours_ns"] = oursNs;
+  state.counters["baseline_ns"] = baselineNs;
+  state.counters["ratio"] = baselineNs > 0 ? oursNs / baselineNs : 0;
+}
