@@ -30,6 +30,8 @@
 #include "services/VoskShareManager.h"
 #include "services/WordFilter.h"
 #include "ui/UIManager.h"
+#include "ui/UI_FadeInOut_Manager.h"
+#include "ui/UI_Waiting_Panel_Manager.h"
 #include "ui/bind/UIBind.h"
 
 #include <string>
@@ -66,6 +68,12 @@ bool GameScriptExtensions::GMViewFlag() { return DebugConfig::Instance().GMViewF
 bool GameScriptExtensions::IsOpenInternalPay() { return DebugConfig::Instance().IsOpenInternalPay(); }
 bool GameScriptExtensions::IsGiftCenterActivityOpen() { return DebugConfig::Instance().IsGiftCenterActivityOpen(); }
 std::string GameScriptExtensions::InterfaceText(int id) { return LanguageService::Instance().GetFromFile(TextType::INTERFACE, id); }
+
+void GameLifecycleSteps::CreateWaitingOverlay() { UI_Waiting_Panel_Manager::GetInstance(); }
+void GameLifecycleSteps::SetWaitingOverlaySilent() { UI_Waiting_Panel_Manager::GetInstance()->SetForceSilentMode(true); }
+void GameLifecycleSteps::CloseFade() {
+  if (UI_FadeInOut_Manager::IsExist()) UI_FadeInOut_Manager::GetInst()->CloseUI();
+}
 
 void GameLifecycleSteps::InitializeWordFilter() { WordFilter::Instance().Initialize(); }
 void GameLifecycleSteps::ReleaseWordFilter() { WordFilter::Instance().Release(); }

@@ -23,7 +23,10 @@ class GameScriptExtensions : public ScriptExtensions {
 
 class GameLifecycleSteps : public GameLifecycle {
  public:
+  void CreateWaitingOverlay() override;
   bool IsIOSSPMode() override;
+  void SetWaitingOverlaySilent() override;
+  void CloseFade() override;
   void InitializeWordFilter() override;
   void ResetCameraModule(GameModule& cameraModule) override;
   bool IsLoadingBundles() override;

@@ -20,6 +20,7 @@
 #include "frame/Main.h"
 #include "frame/ManagerName.h"
 #include "services/ConfigSource.h"
+#include "ui/UIComponentTypes.h"
 
 #include <atomic>
 #include <chrono>
@@ -153,6 +154,7 @@ int RunHost(const HostOptions& options) {
   engine::RegisterAnimComponentTypes();
   engine::RegisterCanvasComponentTypes();
   RegisterFrameComponentTypes();
+  RegisterUIComponentTypes();
   int exitCode = 0;
   {
     HostWiring wiring(options);

@@ -34,6 +34,10 @@ class BundleLoader {
                                const std::string& /*referenceKey*/) {
     if (callback) callback(nullptr);
   }
+  // The sprite of the UI asset table entry (kind, id), held until the next scene change; calls back once on
+  // the main thread, with null when the load failed; never calls back for an unknown entry.
+  virtual void LoadSprite(int /*kind*/, int /*id*/, std::function<void(engine::SpriteAsset*)> /*callback*/,
+                          bool /*unloadMode*/) {}
   // The file "Config/" + name + ext from the loaded config bundles; none when missing.
   virtual std::optional<std::vector<uint8_t>> LoadConfigBytes(const std::string& /*name*/, const std::string& /*ext*/) {
     return std::nullopt;

@@ -23,6 +23,11 @@ void AssetBundleModuleLoader::LoadPrefabAsync(const std::string& name,
     callback(nullptr);
 }
 
+void AssetBundleModuleLoader::LoadSprite(int kind, int id, std::function<void(engine::SpriteAsset*)> callback,
+                                         bool unloadMode) {
+  if (AssetBundleModule* m = AssetBundleModule::GetInst()) m->LoadSprite(kind, id, std::move(callback), unloadMode);
+}
+
 std::optional<std::vector<uint8_t>> AssetBundleModuleLoader::LoadConfigBytes(const std::string& name,
                                                                               const std::string& ext) {
   AssetBundleModule* m = AssetBundleModule::GetInst();

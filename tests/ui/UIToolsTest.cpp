@@ -1,0 +1,163 @@
+#include "ui/UITools.h"
+
+#include "engine/assets/Asset.h"
+#include "engine/assets/Resources.h"
+#include "engine/canvas/Selectable.h"
+#include "engine/storage/Files.h"
+#include "frame/BundleLoader.h"
+#include "frame/Util.h"
+#include "tests/support/EngineFixture.h"
+#include "tests/support/TempDir.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using engine::GameObject;
+
+// Sprite loads that wait for the test: each answer names the sprite after its kind and id ("1:10"), or fails.
+class QueuedSprites : public BundleLoader {
+ public:
+  struct Load {
+    int kind, id;
+    std::function<void(engine::SpriteAsset*)> callback;
+  };
+  std::vector<Load> pending;
+  std::vector<std::shared_ptr<engine::SpriteAsset>> made;
+
+  void LoadSprite(int kind, int id, std::function<void(engine::SpriteAsset*)> cb, bool) override {
+    pending.push_back({kind, id, std::move(cb)});
+  }
+  void Answer(size_t index, bool ok = true) {
+    Load& load = pending.at(index);
+    engine::SpriteAsset* asset = nullptr;
+    if (ok) {
+      made.push_back(std::make_shared<engine::SpriteAsset>(std::to_string(load.kind) + ":" + std::to_string(load.id),
+                                                           4, 4, std::vector<uint8_t>(64)));
+      asset = made.back().get();
+    }
+    load.callback(asset);
+  }
+};
+
+class UIToolsTest : public testing_support::EngineFixture {
+ protected:
+  UIToolsTest() {
+    auto owned = std::make_unique<QueuedSprites>();
+    sprites_ = owned.get();
+    BundleLoader::Install(std::move(owned));
+    image_ = E().CreateObject("Row")->AddComponent<engine::Image>();
+  }
+  ~UIToolsTest() override { BundleLoader::Install(nullptr); }
+  static std::string SpriteName(const engine::Image* image) { return image->sprite() ? image->sprite()->name : "-"; }
+
+  QueuedSprites* sprites_ = nullptr;
+  engine::Image* image_ = nullptr;
+};
+
+// Guards the latest-request rule of a reused row: whichever order the replies come in, the row ends with
+// the image it asked for last, the stale reply is dropped, and a repeated request applies once.
+TEST_F(UIToolsTest, LatestRequestPerElementWins) {
+  for (bool newerFirst : {false, true}) {
+    sprites_->pending.clear();
+    image_->SetSprite(nullptr);
+    UITools::SetImageSprite(image_, 1, 10);
+    UITools::SetImageSprite(image_, 1, 11);
+    sprites_->Answer(newerFirst ? 1 : 0);
+    sprites_->Answer(newerFirst ? 0 : 1);
+    EXPECT_EQ(SpriteName(image_), "1:11") << newerFirst;
+    EXPECT_EQ(UITools::PendingImageRequests(), 0u);
+  }
+  sprites_->pending.clear();
+  int applied = 0;
+  UITools::SetImageSpriteWithCallback(image_, 2, 5, [&] { ++applied; });
+  UITools::SetImageSpriteWithCallback(image_, 2, 5, [&] { ++applied; });
+  sprites_->Answer(0);
+  sprites_->Answer(1);
+  EXPECT_EQ(applied, 1);
+  EXPECT_EQ(SpriteName(image_), "2:5");
+}
+
+// Guards the failure paths: a failed load keeps the current sprite (and its record, until the next request);
+// an element destroyed before its reply is left alone; a missing image is logged.
+TEST_F(UIToolsTest, FailedAndOrphanedRepliesChangeNothing) {
+  UITools::SetImageSprite(image_, 1, 10);
+  sprites_->Answer(0);
+  UITools::SetImageSprite(image_, 1, 12);
+  sprites_->Answer(1, false);
+  EXPECT_EQ(SpriteName(image_), "1:10");
+  EXPECT_EQ(UITools::PendingImageRequests(), 1u);
+  UITools::SetImageSprite(image_, 1, 13);
+  E().DestroyImmediate(&image_->GetGameObject());
+  sprites_->Answer(2);
+  UITools::SetImageSprite(nullptr, 1, 1);
+  EXPECT_EQ(log_.Count(engine::LogLevel::Error, "ChangeImageSprite error: image is null"), 1);
+  GameObject* go = E().CreateObject("Go");
+  UITools::SetImageSpriteGo(go, 1, 1, 0, "missing/child");
+  EXPECT_EQ(log_.Count(engine::LogLevel::Error, "ChangeImageSprite error: image is null"), 2);
+}
+
+// Guards the button sprite slots: only a sprite-swapping button takes them, the latest request per slot
+// wins, and the grey toggle swaps the disabled and the first sprite.
+TEST_F(UIToolsTest, ButtonSlotsAndGrey) {
+  GameObject* tinted = E().CreateObject("Tinted");
+  tinted->AddComponent<engine::Button>();
+  UITools::SetButtonSpriteState(tinted, 1, 1, 2);
+  EXPECT_EQ(log_.Count(engine::LogLevel::Error, "button component is null or transition error"), 1);
+  EXPECT_TRUE(sprites_->pending.empty());
+
+  GameObject* go = E().CreateObject("Btn");
+  auto* image = go->AddComponent<engine::Image>();
+  auto* button = go->AddComponent<engine::Button>();
+  button->transition = engine::Selectable::Transition::SpriteSwap;
+  UITools::SetButtonSpriteState(go, 1, 7, 2);
+  UITools::SetButtonSpriteState(go, 1, 8, 2);
+  UITools::SetButtonSpriteState(go, 1, 9, 1);
+  sprites_->Answer(1);
+  sprites_->Answer(0);
+  sprites_->Answer(2);
+  EXPECT_EQ(button->spriteState.disabledSprite->name, "1:8");
+  EXPECT_EQ(button->spriteState.pressedSprite->name, "1:9");
+  EXPECT_EQ(UITools::PendingButtonRequests(), 0u);
+
+  UITools::SetButtonGray(go, true);
+  EXPECT_EQ(log_.Count(engine::LogLevel::Error, "Please Set Source Image for Btn"), 1);
+  image->SetSprite(engine::Sprite::Create(nullptr, {}, engine::Vector2(0.5f), 100.f, "normal"));
+  UITools::SetButtonGray(go, true);
+  EXPECT_EQ(SpriteName(image), "1:8");
+  UITools::SetButtonGray(go, false);
+  EXPECT_EQ(SpriteName(image), "normal");
+}
+
+// Guards the grey material: it comes from the package and is given back as the default for false.
+TEST_F(UIToolsTest, GreyMaterialFromThePackage) {
+  testing_support::TempDir package;
+  engine::Files::WriteText(package.File("Material/DefaultGray.mat"), "grey");
+  engine::Resources::SetRoot(package.Path());
+  EXPECT_TRUE(UITools::SetGrayImageType(image_, true));
+  EXPECT_EQ(image_->material()->name, "Material/DefaultGray");
+  EXPECT_FALSE(UITools::SetGrayImageType(image_, false));
+  EXPECT_EQ(image_->material(), image_->defaultMaterial());
+  EXPECT_FALSE(UITools::SetGrayImageType(nullptr, true));
+  engine::Resources::UnloadAll();
+}
+
+// Guards the look-ups: by path under an object, by name anywhere, activation on the way, components by
+// type name.
+TEST_F(UIToolsTest, ChildLookups) {
+  GameObject* root = E().CreateObject("Root");
+  GameObject* child = E().CreateObject("Icon", E().CreateObject("Frame", root));
+  child->AddComponent<engine::Image>();
+  EXPECT_EQ(UITools::GetObjByFindChild(root, "Frame/Icon"), child);
+  EXPECT_EQ(UITools::GetObjByFindChild(nullptr, "Root/Frame/Icon"), child);
+  EXPECT_EQ(UITools::GetObjByFindChild(root, "Frame/Icon", false), child);
+  EXPECT_FALSE(child->ActiveSelf());
+  EXPECT_EQ(UITools::GetComponentByFindChild(root, "Frame/Icon", "Image"), child->GetComponent<engine::Image>());
+  EXPECT_EQ(UITools::GetComponentInChildren(root, "Image"), nullptr);  // inactive
+  EXPECT_EQ(Lumbra::Util::FindInChildren(root, "Icon"), child);
+  EXPECT_EQ(UITools::GetObjByFindChild(root, "Nope"), nullptr);
+}
+
+}  // namespace

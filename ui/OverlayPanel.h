@@ -1,0 +1,10 @@
+#pragma once
+
+#include "engine/core/GameObject.h"
+
+#include <functional>
+
+// Asks the panel manager for an overlay's panel `name` from the bundles. It goes to `onPanel` while `owner`
+// lives; a panel that arrives after its owner was dropped is closed again.
+void LoadOverlayPanel(const char* name, engine::Ref<engine::Object> owner,
+                      std::function<void(engine::GameObject*)> onPanel);
