@@ -163,8 +163,18 @@ int AudioControlSounds::ControlSoundId(engine::GameObject* control, int fallback
 
 bool GameLifecycleSteps::IsIOSSPMode() { return ResourceUpdateModule::IsIOSSPMode; }
 
-GameWiring::GameWiring() {
-  FrameNeighbours{&makers_, &scripts_, &lifecycle_, &account_, &baseLoad_, &battle_, &sounds_, &uiRoot_}.Install();
+GameBase::PoolCtrl* BattleActorEffects::CreateEffect(const std::string& name, engine::GameObject* posNode, bool follow,
+                                                     float releaseTime, bool allowPause,
+                                                     engine::GameObjectTemplate* prefab) {
+  return OrvoBattleEngine::CreateEffect(name, posNode, follow, releaseTime, allowPause, prefab);
 }
 
-GameWiring::~GameWiring() { FrameNeighbours{}.Install(); }
+GameWiring::GameWiring() {
+  FrameNeighbours{&makers_, &scripts_, &lifecycle_, &account_, &baseLoad_, &battle_, &sounds_, &uiRoot_}.Install();
+  ActorEffects::Install(&actorEffects_);
+}
+
+GameWiring::~GameWiring() {
+  ActorEffects::Install(nullptr);
+  FrameNeighbours{}.Install();
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "frame/FrameNeighbours.h"
+#include "scene/ActorEffects.h"
 
 #include <string>
 
@@ -63,6 +64,13 @@ class GameBattleStage : public BattleStage {
   bool IsBattlePaused() override;
 };
 
+// The actors' effects, from the battle stage.
+class BattleActorEffects : public ActorEffects {
+ public:
+  GameBase::PoolCtrl* CreateEffect(const std::string& name, engine::GameObject* posNode, bool follow,
+                                   float releaseTime, bool allowPause, engine::GameObjectTemplate* prefab) override;
+};
+
 class AudioControlSounds : public ControlSounds {
  public:
   bool PlayControlSound(engine::GameObject* control) override;
@@ -93,4 +101,5 @@ class GameWiring {
   GameBattleStage battle_;
   AudioControlSounds sounds_;
   GameUIRoot uiRoot_;
+  BattleActorEffects actorEffects_;
 };

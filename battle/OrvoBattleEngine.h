@@ -1,15 +1,52 @@
 #pragma once
 
+#include "battle/BattleEvent.h"
 #include "engine/core/GameObject.h"
+#include "frame/PoolCtrl.h"
 
-// The battle stage facade that scripts and scenes use to play skill timelines and effects.
+#include <string>
+
+namespace engine {
+class GameObjectTemplate;
+}
+
+enum class PlayTimeLineMode { DEFAULT_MODE = 0, DUNGEON_MODE = 1 };
+enum class CameraAnimMode { PLAY = 0, RANDOM = 1, SKIP = 2 };
+
+// The battle stage's static entry point: the parents of pooled battle objects, pooled particle effects,
+// the battle-wide pause and stop of timelines, and the local player's force. It holds no battle rules.
 class OrvoBattleEngine {
  public:
   // True while the battle stage is paused; pooled objects initialised with pause allowed freeze their
   // timed release meanwhile.
   static bool IsPause;
-  // "ActorRoot": found by name or made and kept across scene loads, then cached; the parent of actor pools.
+  // Force id of the local player.
+  static int PlayerForce;
+  static PauseEvent OnPause;
+  static StopEvent OnStop;
+
+  // "ActorRoot", "ParticleSystemRoot", "SkillRoot": the cached object, else one found by name (it dies with
+  // its scene and is looked up again), else a new one kept across scene loads. Null without an engine.
   static engine::GameObject* GetActorRoot();
-  // "SkillRoot", the same way; the parent of timeline and skill-effect pools.
+  static engine::GameObject* GetPSRoot();
   static engine::GameObject* GetSkillRoot();
+
+  // A pooled particle effect from the pool of that name (made on first use under the position node when
+  // following it, else under the particle root), at the node's (or the root's) position, playing, released
+  // after the release time unless it is 0. Null (logged) when there is no pool or no object.
+  static GameBase::PoolCtrl* CreateEffect(const std::string& _sName, engine::GameObject* _kPosNode = nullptr,
+                                          bool _bIsFollow = false, float _fReleaseTime = 15.f,
+                                          bool _bAllowPause = false, engine::GameObjectTemplate* _kGo = nullptr);
+  // An effect at a world position; null when none was made.
+  static GameBase::PoolCtrl* PlayEffectOnPosition(const std::string& _sName, float _fPosX, float _fPosY, float _fPosZ,
+                                                  float _fReleaseTime = 15.f);
+
+  // Sets IsPause and raises OnPause.
+  static void Pause(bool _bIsPause);
+  // Raises OnStop: every playing timeline stops.
+  static void StopAllTimeLine();
+  // Stops the timelines, then empties every pool and destroys its objects at once.
+  static void Clear();
+  // Stops the timelines, then gives every pooled object back; the pools stay.
+  static void Release();
 };

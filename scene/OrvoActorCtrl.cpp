@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/world/Renderer.h"
 #include "frame/Util.h"
+#include "scene/ActorEffects.h"
 
 namespace {
 
@@ -14,18 +15,11 @@ constexpr std::array<const char*, kRootTypeCount> kRootNames = {
     "Socket_015", "Socket_016", "Socket_017", "Socket_018", "Socket_019",   "Socket_020",  "Name_01",
     "RootBuff",   "Collider"};
 
-OrvoActorCtrl::EffectMaker& Maker() {
-  static OrvoActorCtrl::EffectMaker maker;
-  return maker;
-}
-
 bool IsToon(const engine::Material& m) {
   return m.shader == OrvoActorCtrl::ToonShader || m.shader == OrvoActorCtrl::ToonHairShader;
 }
 
 }  // namespace
-
-void OrvoActorCtrl::SetEffectMaker(EffectMaker maker) { Maker() = std::move(maker); }
 
 OrvoActorCtrl::OrvoActorCtrl() {
   for (size_t i = 0; i < kRootNames.size(); ++i) m_sRootNames[i] = kRootNames[i];
@@ -169,11 +163,7 @@ void OrvoActorCtrl::FadeOut(std::function<void()> _kEnd, float _fTime) {
 GameBase::PoolCtrl* OrvoActorCtrl::PlayEffect(const std::string& _sName, RootType _eNodeType, bool _bIsFollow,
                                               float _fReleaseTime) {
   engine::GameObject* socket = GetRoot(_eNodeType);
-  if (!Maker()) {
-    engine::LogError("[PlayEffect]no battle stage for effect:{}", _sName);
-    return nullptr;
-  }
-  GameBase::PoolCtrl* effect = Maker()(_sName, nullptr, _bIsFollow, _fReleaseTime, false, nullptr);
+  GameBase::PoolCtrl* effect = ActorEffects::Get().CreateEffect(_sName, nullptr, _bIsFollow, _fReleaseTime, false, nullptr);
   if (!effect) return nullptr;
   engine::Transform& pose = effect->GetTransform();
   // Without the socket the effect stays where the stage put it, under the particle root.

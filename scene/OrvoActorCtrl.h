@@ -26,13 +26,6 @@ class GameObjectTemplate;
 // component and AnimationCtrl) across pool cycles.
 class OrvoActorCtrl : public GameBase::PoolCtrl {
  public:
-  // The battle stage's pooled particle effect (OrvoBattleEngine.CreateEffect): name, position node, follow,
-  // release time, allow pause, template; null when none was made (the maker has logged why).
-  using EffectMaker = std::function<GameBase::PoolCtrl*(const std::string&, engine::GameObject*, bool, float, bool,
-                                                        engine::GameObjectTemplate*)>;
-  // Installed by the host, so the scene runtime reaches the battle stage without depending on it.
-  static void SetEffectMaker(EffectMaker maker);
-
   static constexpr const char* DefaultDieEffect = "BCommon_Die_01";
   static constexpr const char* ToonShader = "VoskGame/Character/Standard_Toon_light";
   static constexpr const char* ToonHairShader = "VoskGame/Character/Standard_Toon_Hair_light";
@@ -74,7 +67,7 @@ class OrvoActorCtrl : public GameBase::PoolCtrl {
   // A timer in the death timer manager that runs for `_fTime` seconds and then calls `_kEnd`.
   void FadeOut(std::function<void()> _kEnd, float _fTime);
 
-  // A pooled effect placed on the socket (parented to it when following), facing the actor's forward;
+  // A pooled effect of the battle stage (ActorEffects) placed on the socket (parented to it when following), facing the actor's forward;
   // null when no effect was made.
   GameBase::PoolCtrl* PlayEffect(const std::string& _sName, RootType _eNodeType, bool _bIsFollow = false,
                                  float _fReleaseTime = 15.f);

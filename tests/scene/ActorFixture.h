@@ -3,6 +3,7 @@
 #include "engine/anim/Animation.h"
 #include "engine/core/GameObject.h"
 #include "engine/world/Renderer.h"
+#include "scene/ActorEffects.h"
 #include "scene/OrvoActorCtrl.h"
 #include "tests/support/EngineFixture.h"
 
@@ -25,15 +26,25 @@ class ActorFixture : public EngineFixture {
     float at;
   };
 
-  ActorFixture() {
-    OrvoActorCtrl::SetEffectMaker([this](const std::string& name, engine::GameObject*, bool follow, float release,
-                                         bool, engine::GameObjectTemplate*) -> GameBase::PoolCtrl* {
-      auto* ctrl = E().CreateObject(name, particleRoot_)->AddComponent<GameBase::PoolCtrl>();
-      effects_.push_back({name, follow, release, ctrl, now_});
+  // Effects made under the fixture's particle root; none while `fail` is set.
+  class FakeEffects : public ActorEffects {
+   public:
+    explicit FakeEffects(ActorFixture& f) : f_(f) {}
+    GameBase::PoolCtrl* CreateEffect(const std::string& name, engine::GameObject*, bool follow, float release, bool,
+                                     engine::GameObjectTemplate*) override {
+      if (fail) return nullptr;
+      auto* ctrl = f_.E().CreateObject(name, f_.particleRoot_)->AddComponent<GameBase::PoolCtrl>();
+      f_.effects_.push_back({name, follow, release, ctrl, f_.now_});
       return ctrl;
-    });
-  }
-  ~ActorFixture() override { OrvoActorCtrl::SetEffectMaker(nullptr); }
+    }
+    bool fail = false;
+
+   private:
+    ActorFixture& f_;
+  };
+
+  ActorFixture() { ActorEffects::Install(&fakeEffects_); }
+  ~ActorFixture() override { ActorEffects::Install(nullptr); }
 
   // The model with the given clips (name suffix after "Ani_Mossling", length, wrap).
   OrvoActorCtrl* MakeActor(std::vector<std::pair<std::string, float>> clips = {{"_Idle_01", 2.f},
@@ -79,6 +90,7 @@ class ActorFixture : public EngineFixture {
   std::vector<Effect> effects_;
   std::vector<float> releases_;  // the actor's time at the start of the step that released it
   float now_ = 0;
+  FakeEffects fakeEffects_{*this};
 };
 
 }  // namespace testing_support

@@ -201,7 +201,7 @@ TEST_F(OrvoActorCtrlTest, EffectsSitOnTheirSocket) {
   EXPECT_NEAR(glm::distance(fx->GetTransform().Forward(), engine::Vector3(1, 0, 0)), 0.f, 1e-5);
   EXPECT_EQ(effects_[0].releaseTime, 0.f);
 
-  OrvoActorCtrl::SetEffectMaker([](auto&&...) -> GameBase::PoolCtrl* { return nullptr; });
+  fakeEffects_.fail = true;
   EXPECT_EQ(actor->PlayEffect("FX_Aura", RootType::CHEST), nullptr);
 }
 
