@@ -1,3 +1,4 @@
+#include "bench/support/SideBySide.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/BundleWriter.h"
 #include "engine/core/Clock.h"
@@ -92,5 +93,24 @@ void BM_LooseFiles(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kAssets);
 }
 BENCHMARK(BM_LooseFiles)->Unit(benchmark::kMillisecond);
+
+// The goal of the bundle reader: opening the bundle and reading its 1,000 text assets costs at most 1.5x
+// reading the same bytes as 1,000 plain files.
+void BM_BundleVsPlainFiles(benchmark::State& state) {
+  Fixture& f = fixture();
+  size_t total = 0;
+  RunSideBySide(
+      state,
+      [&] {
+        auto bundle = AssetBundle::LoadFromFile(f.bundlePath);
+        for (const std::string& name : f.names) total += bundle->LoadAsset<TextAsset>(name)->bytes().size();
+        bundle->Unload(true);
+      },
+      [&] {
+        for (const std::string& name : f.names) total += Files::ReadBytes(f.dir + "/loose/" + name)->size();
+      });
+  benchmark::DoNotOptimize(total);
+}
+BENCHMARK(BM_BundleVsPlainFiles)->Unit(benchmark::kMillisecond);
 
 }  // namespace

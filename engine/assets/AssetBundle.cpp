@@ -1,20 +1,25 @@
 #include "engine/assets/AssetBundle.h"
 
 #include "engine/assets/AssetBundleManifest.h"
+#include "engine/assets/ZipArchive.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/storage/Files.h"
 
-#include <zip.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 
 namespace engine {
 namespace {
 
 // No single asset of a bundle comes near this; a larger size is a damaged index or archive.
-constexpr zip_uint64_t kMaxEntrySize = 256ull << 20;
+constexpr uint64_t kMaxEntrySize = 256ull << 20;
+constexpr uint64_t kMaxBundleSize = 1ull << 30;
 
 std::function<int(const std::string&)>& latencyHook() {
   static std::function<int(const std::string&)> hook;
@@ -41,52 +46,18 @@ uint64_t currentFrame() {
 
 class ZipBundle final : public AssetBundle {
  public:
-  ZipBundle(std::string name, bool scenes, std::vector<BundleEntry> entries, zip_t* archive,
-            std::vector<uint8_t> memory)
-      : AssetBundle(std::move(name), scenes, std::move(entries)), archive_(archive), memory_(std::move(memory)) {}
-  ~ZipBundle() override { Close(); }
+  ZipBundle(std::string name, bool scenes, std::vector<BundleEntry> entries, ZipArchive archive)
+      : AssetBundle(std::move(name), scenes, std::move(entries)), archive_(std::move(archive)) {}
 
  protected:
   std::optional<std::vector<uint8_t>> ReadEntry(const BundleEntry& entry) override {
     if (!archive_) return std::nullopt;
-    return ReadZipEntry(archive_, entry.file, name());
+    return archive_->Read(entry.file, kMaxEntrySize);
   }
-  void Close() override {
-    if (archive_) zip_discard(archive_);
-    archive_ = nullptr;
-    memory_.clear();
-  }
+  void Close() override { archive_.reset(); }
 
- public:
-  static std::optional<std::vector<uint8_t>> ReadZipEntry(zip_t* archive, const std::string& file,
-                                                          const std::string& bundle) {
-    zip_stat_t st;
-    zip_stat_init(&st);
-    if (zip_stat(archive, file.c_str(), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) || st.size > kMaxEntrySize) {
-      LogError("bundle {}: entry \"{}\" is missing or too large", bundle, file);
-      return std::nullopt;
-    }
-    zip_file_t* f = zip_fopen(archive, file.c_str(), 0);
-    if (!f) {
-      LogError("bundle {}: entry \"{}\" cannot be opened: {}", bundle, file, zip_strerror(archive));
-      return std::nullopt;
-    }
-    std::vector<uint8_t> bytes(static_cast<size_t>(st.size));
-    zip_int64_t got = bytes.empty() ? 0 : zip_fread(f, bytes.data(), bytes.size());
-    // Reading past the end makes libzip check the entry's CRC.
-    uint8_t extra;
-    zip_int64_t tail = zip_fread(f, &extra, 1);
-    std::string error = zip_file_strerror(f);
-    zip_fclose(f);
-    if (got != static_cast<zip_int64_t>(bytes.size()) || tail != 0) {
-      LogError("bundle {}: entry \"{}\" is damaged: {}", bundle, file, error);
-      return std::nullopt;
-    }
-    return bytes;
-  }
  private:
-  zip_t* archive_;
-  std::vector<uint8_t> memory_;
+  std::optional<ZipArchive> archive_;
 };
 
 class FileBundle final : public AssetBundle {
@@ -102,36 +73,66 @@ class FileBundle final : public AssetBundle {
   }
 };
 
-// Opens the archive and reads its index; null (logged) for anything damaged.
-std::shared_ptr<AssetBundle> openArchive(zip_t* archive, std::vector<uint8_t> memory, const std::string& what) {
-  auto index = ZipBundle::ReadZipEntry(archive, AssetBundle::kIndexEntry, what);
+// A string member of an index object; none when it is missing or of another type.
+std::optional<std::string> stringMember(const nlohmann::json& object, const char* key) {
+  auto it = object.find(key);
+  if (it == object.end() || !it->is_string()) return std::nullopt;
+  return it->get<std::string>();
+}
+
+// Reads the archive's index; null (logged as `what`) for anything damaged. Every member is checked for its type:
+// nothing in a bundle file may throw.
+std::shared_ptr<AssetBundle> openArchive(std::vector<uint8_t> bytes, const std::string& what) {
+  std::optional<ZipArchive> archive = ZipArchive::Open(std::move(bytes), what);
+  if (!archive) return nullptr;
+  auto index = archive->Read(AssetBundle::kIndexEntry, kMaxEntrySize);
   nlohmann::json doc = index ? nlohmann::json::parse(index->begin(), index->end(), nullptr, false) : nlohmann::json();
-  if (!doc.is_object() || !doc.contains("name") || !doc["name"].is_string() || !doc.contains("assets") ||
-      !doc["assets"].is_array()) {
-    LogError("bundle {} is damaged: no usable index", what);
-    zip_discard(archive);
+  std::optional<std::string> name = doc.is_object() ? stringMember(doc, "name") : std::nullopt;
+  auto scenes = doc.is_object() ? doc.find("scenes") : doc.end();
+  if (!name || !doc.contains("assets") || !doc["assets"].is_array() ||
+      (scenes != doc.end() && !scenes->is_boolean())) {
+    LogError("{} is damaged: no usable index", what);
     return nullptr;
   }
   std::vector<BundleEntry> entries;
   for (const auto& a : doc["assets"]) {
-    if (!a.is_object() || !a.contains("name") || !a["name"].is_string() || !a.contains("file") ||
-        !a["file"].is_string()) {
-      LogError("bundle {} is damaged: an index entry has no name or file", what);
-      zip_discard(archive);
+    std::optional<std::string> asset = a.is_object() ? stringMember(a, "name") : std::nullopt;
+    std::optional<std::string> file = a.is_object() ? stringMember(a, "file") : std::nullopt;
+    if (!asset || !file) {
+      LogError("{} is damaged: an index entry has no name or file", what);
       return nullptr;
     }
-    AssetType type = AssetTypeFromName(a.value("type", std::string("text")));
-    if (type == AssetType::Any || zip_name_locate(archive, a["file"].get<std::string>().c_str(), 0) < 0) {
-      LogError("bundle {} is damaged: asset \"{}\" has no payload or an unknown type", what,
-               a["name"].get<std::string>());
-      zip_discard(archive);
+    std::optional<std::string> typeName = a.contains("type") ? stringMember(a, "type") : std::string("text");
+    AssetType type = typeName ? AssetTypeFromName(*typeName) : AssetType::Any;
+    if (type == AssetType::Any || !archive->Contains(*file)) {
+      LogError("{} is damaged: asset \"{}\" has no payload or an unknown type", what, *asset);
       return nullptr;
     }
-    entries.push_back({a["name"].get<std::string>(), type, a["file"].get<std::string>()});
+    entries.push_back({*asset, type, *file});
   }
-  bool scenes = doc.value("scenes", false);
-  return std::make_shared<ZipBundle>(lower(doc["name"].get<std::string>()), scenes, std::move(entries), archive,
-                                     std::move(memory));
+  bool isScenes = scenes != doc.end() && scenes->get<bool>();
+  return std::make_shared<ZipBundle>(lower(*name), isScenes, std::move(entries), std::move(*archive));
+}
+
+// The whole file, read in one go; none when it is missing, no regular file or larger than a bundle can be.
+std::optional<std::vector<uint8_t>> readBundleFile(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  std::optional<std::vector<uint8_t>> out;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) <= kMaxBundleSize) {
+    std::vector<uint8_t> bytes(static_cast<size_t>(st.st_size));
+    size_t got = 0;
+    while (got < bytes.size()) {
+      ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      got += static_cast<size_t>(n);
+    }
+    if (got == bytes.size()) out = std::move(bytes);
+  }
+  ::close(fd);
+  return out;
 }
 
 }  // namespace
@@ -173,34 +174,19 @@ void AssetBundleRequest::Complete() {
 // --- the bundle
 
 std::shared_ptr<AssetBundle> AssetBundle::LoadFromFile(const std::string& path) {
-  int error = 0;
-  zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
-  if (!archive) {
-    zip_error_t ze;
-    zip_error_init_with_code(&ze, error);
-    LogError("bundle file {} cannot be opened: {}", path, zip_error_strerror(&ze));
-    zip_error_fini(&ze);
+  auto bytes = readBundleFile(path);
+  if (!bytes) {
+    LogError("bundle file {} cannot be opened: missing, unreadable or no bundle file", path);
     return nullptr;
   }
-  auto bundle = openArchive(archive, {}, path);
+  auto bundle = openArchive(std::move(*bytes), "bundle file " + path);
   if (bundle) bundle->RegisterScenes();
   return bundle;
 }
 
 std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(std::vector<uint8_t> bytes) {
-  zip_error_t ze;
-  zip_error_init(&ze);
-  zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &ze);
-  zip_t* archive = source ? zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &ze) : nullptr;
-  if (!archive) {
-    LogError("bundle in memory ({} bytes) cannot be opened: {}", bytes.size(), zip_error_strerror(&ze));
-    if (source) zip_source_free(source);
-    zip_error_fini(&ze);
-    return nullptr;
-  }
-  zip_error_fini(&ze);
-  // The archive reads from `bytes`' buffer, which moves into the bundle unchanged.
-  auto bundle = openArchive(archive, std::move(bytes), "in memory");
+  std::string what = "bundle in memory (" + std::to_string(bytes.size()) + " bytes)";
+  auto bundle = openArchive(std::move(bytes), what);
   if (bundle) bundle->RegisterScenes();
   return bundle;
 }

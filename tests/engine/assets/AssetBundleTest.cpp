@@ -209,6 +209,44 @@ TEST_F(AssetBundleTest, DamagedBundlesAreRefused) {
   EXPECT_EQ(AssetBundle::LoadFromMemory(*noIndex), nullptr);
 }
 
+// An index member of the wrong type must refuse the bundle with a line, never throw out of the reader
+// (for the client-config bundle that ended the client before its first frame).
+TEST_F(AssetBundleTest, IndexMembersOfTheWrongTypeAreRefused) {
+  const char* indexes[] = {
+      R"({"name":"x","assets":[{"name":"a","type":7,"file":"a/0"}]})",
+      R"({"name":"x","scenes":1,"assets":[]})",
+      R"({"name":"x","scenes":"yes","assets":[]})",
+      R"({"name":7,"assets":[]})",
+      R"({"name":"x","assets":{"a":1}})",
+      R"({"name":"x","assets":[{"name":["a"],"file":"a/0"}]})",
+      R"({"name":"x","assets":[{"name":"a","file":0}]})",
+      R"({"name":"x","assets":[7]})",
+      R"(["name","x"])",
+  };
+  for (const char* index : indexes) {
+    log_.Clear();
+    auto bytes = WriteZip({{"bundle.json", bytesOf(index)}, {"a/0", bytesOf("payload")}});
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(AssetBundle::LoadFromMemory(*bytes), nullptr) << index;
+    EXPECT_EQ(log_.Count(LogLevel::Error), 1) << index;
+  }
+  auto fine = WriteZip({{"bundle.json", bytesOf(R"({"name":"X","scenes":false,"assets":[{"name":"a","file":"a/0"}]})")},
+                        {"a/0", bytesOf("payload")}});
+  auto bundle = AssetBundle::LoadFromMemory(*fine);
+  ASSERT_TRUE(bundle) << "a missing type means text";
+  EXPECT_EQ(bundle->LoadAsset<TextAsset>("A")->text(), "payload");
+}
+
+// Every cut of a good bundle is refused or reads only checked bytes: the reader never runs past its input.
+TEST_F(AssetBundleTest, EveryTruncationIsSafe) {
+  auto good = *Files::ReadBytes(WriteSample());
+  for (size_t cut = 0; cut < good.size(); ++cut) {
+    auto bundle = AssetBundle::LoadFromMemory(std::vector<uint8_t>(good.begin(), good.begin() + cut));
+    if (bundle) bundle->LoadAllAssets();
+  }
+  SUCCEED();
+}
+
 // The bundle hash must follow the content and nothing else (the hot update compares it).
 TEST_F(AssetBundleTest, WriterOutputDependsOnlyOnContent) {
   auto make = [](std::string_view text) {
