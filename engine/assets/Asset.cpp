@@ -14,6 +14,9 @@ namespace {
 
 // A larger picture side is a damaged header, not a sprite of ours.
 constexpr int kMaxSpriteSide = 8192;
+// Deflate packs at most about 1032:1, and a pixel takes at least 1 bit before it becomes 32: a header that
+// claims more pixels than that from its byte count lies, and is refused before its pixels are allocated.
+constexpr uint64_t kMaxPixelBytesPerByte = 1032ull * 32;
 
 struct TypeName {
   AssetType type;
@@ -33,7 +36,8 @@ std::shared_ptr<Asset> decodePng(std::string name, const std::vector<uint8_t>& b
     LogError("sprite {} is no PNG picture: {}", name, image.message);
     return nullptr;
   }
-  if (image.width == 0 || image.height == 0 || image.width > kMaxSpriteSide || image.height > kMaxSpriteSide) {
+  if (image.width == 0 || image.height == 0 || image.width > kMaxSpriteSide || image.height > kMaxSpriteSide ||
+      uint64_t{image.width} * image.height * 4 > bytes.size() * kMaxPixelBytesPerByte) {
     LogError("sprite {} has an unusable size {}x{}", name, image.width, image.height);
     png_image_free(&image);
     return nullptr;

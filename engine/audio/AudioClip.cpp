@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 
 namespace engine {
 namespace {
@@ -40,14 +41,40 @@ sf_count_t MemWrite(const void*, sf_count_t, void*) { return 0; }
 
 sf_count_t MemTell(void* user) { return static_cast<MemoryFile*>(user)->pos; }
 
-// Reads every frame of an open file and closes it.
-std::shared_ptr<AudioClip> ReadAll(SNDFILE* file, const SF_INFO& info, std::string name) {
+// No clip of ours is longer; a longer sound is a damaged or hostile file, never decoded whole.
+constexpr double kMaxSeconds = 600;
+constexpr int kMaxFrequency = 192000;
+constexpr sf_count_t kChunkFrames = 16384;
+
+struct CloseFile {
+  void operator()(SNDFILE* f) const { sf_close(f); }
+};
+using FilePtr = std::unique_ptr<SNDFILE, CloseFile>;
+
+// Decodes an open file in chunks, never trusting the frame count of its header; closes it on every path.
+std::shared_ptr<AudioClip> ReadAll(FilePtr file, const SF_INFO& info, std::string name) {
+  if (info.channels < 1 || info.channels > 2 || info.samplerate < 1 || info.samplerate > kMaxFrequency) {
+    LogError("[AudioClip] {}: unsupported sound ({} channels, {} Hz)", name, info.channels, info.samplerate);
+    return nullptr;
+  }
+  const auto channels = static_cast<size_t>(info.channels);
+  const auto maxFrames = static_cast<sf_count_t>(kMaxSeconds * info.samplerate);
   std::vector<int16_t> samples;
-  if (info.channels > 0 && info.frames > 0)
-    samples.resize(static_cast<size_t>(info.frames) * static_cast<size_t>(info.channels));
-  sf_count_t read = samples.empty() ? 0 : sf_readf_short(file, samples.data(), info.frames);
-  sf_close(file);
-  samples.resize(static_cast<size_t>(std::max<sf_count_t>(read, 0)) * static_cast<size_t>(info.channels));
+  std::vector<int16_t> chunk(static_cast<size_t>(kChunkFrames) * channels);
+  sf_count_t frames = 0;
+  for (sf_count_t got; (got = sf_readf_short(file.get(), chunk.data(), kChunkFrames)) > 0;) {
+    frames += got;
+    if (frames > maxFrames) {
+      LogError("[AudioClip] {}: longer than {} s, not decoded", name, kMaxSeconds);
+      return nullptr;
+    }
+    samples.insert(samples.end(), chunk.begin(), chunk.begin() + static_cast<ptrdiff_t>(got * info.channels));
+  }
+  if (sf_error(file.get()) != SF_ERR_NO_ERROR || (frames == 0 && info.frames > 0)) {
+    LogError("[AudioClip] {}: damaged sound: {}", name, sf_strerror(file.get()));
+    return nullptr;
+  }
+  if (frames < info.frames) LogWarning("[AudioClip] {}: ends after {} of {} frames", name, frames, info.frames);
   return AudioClip::FromSamples(std::move(name), info.channels, info.samplerate, std::move(samples));
 }
 
@@ -55,24 +82,24 @@ std::shared_ptr<AudioClip> ReadAll(SNDFILE* file, const SF_INFO& info, std::stri
 
 std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path) {
   SF_INFO info{};
-  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  FilePtr file(sf_open(path.c_str(), SFM_READ, &info));
   if (!file) {
     LogError("[AudioClip] cannot decode {}: {}", path, sf_strerror(nullptr));
     return nullptr;
   }
-  return ReadAll(file, info, std::filesystem::path(path).stem().string());
+  return ReadAll(std::move(file), info, std::filesystem::path(path).stem().string());
 }
 
 std::shared_ptr<AudioClip> AudioClip::Decode(std::string name, std::span<const uint8_t> bytes) {
   SF_VIRTUAL_IO io{MemLength, MemSeek, MemRead, MemWrite, MemTell};
   MemoryFile memory{bytes};
   SF_INFO info{};
-  SNDFILE* file = sf_open_virtual(&io, SFM_READ, &info, &memory);
+  FilePtr file(sf_open_virtual(&io, SFM_READ, &info, &memory));
   if (!file) {
     LogError("[AudioClip] cannot decode {}: {}", name, sf_strerror(nullptr));
     return nullptr;
   }
-  return ReadAll(file, info, std::move(name));
+  return ReadAll(std::move(file), info, std::move(name));
 }
 
 std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, int channels, int frequency,

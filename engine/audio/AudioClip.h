@@ -12,9 +12,10 @@ namespace engine {
 class AudioClip {
  public:
   // Decodes a sound file (WAV, OGG and whatever else libsndfile reads); the name is the file name without
-  // folder and extension. Null, with an error log, when the file is missing or undecodable.
+  // folder and extension. Null, with an error log, when the file is missing or undecodable, has other than 1
+  // or 2 channels or a frequency above 192 kHz, or lasts more than 10 minutes.
   static std::shared_ptr<AudioClip> Load(const std::string& path);
-  // Decodes a sound file held in memory (a bundle's payload). Null, with an error log, when undecodable.
+  // Decodes a sound file held in memory (a bundle's payload). Null, with an error log, as Load.
   static std::shared_ptr<AudioClip> Decode(std::string name, std::span<const uint8_t> bytes);
   // Wraps samples already decoded. Null, with an error log, for other than 1 or 2 channels, a frequency
   // of 0 or less, or a sample count that is no whole number of frames.

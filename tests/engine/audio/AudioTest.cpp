@@ -132,6 +132,56 @@ TEST_F(AudioTest, RefusesBadSoundData) {
   EXPECT_EQ(log_.Count(LogLevel::Error, "[AudioClip]"), 7);
 }
 
+// A FLAC stream header alone: 42 bytes that promise `frames` mono 16-bit frames at 44.1 kHz and hold none.
+std::vector<uint8_t> FlacHeaderOnly(uint64_t frames) {
+  std::vector<uint8_t> b = {'f', 'L', 'a', 'C', 0x80, 0, 0, 34, 0x10, 0, 0x10, 0, 0, 0, 0, 0, 0, 0};
+  uint64_t packed = uint64_t{44100} << 44 | uint64_t{0} << 41 | uint64_t{15} << 36 | frames;
+  for (int i = 7; i >= 0; --i) b.push_back(static_cast<uint8_t>(packed >> (8 * i)));
+  b.resize(42, 0);  // the MD5 of the (absent) samples
+  return b;
+}
+
+// Guards against trusting a header's frame count: a 42-byte file must not commit memory for a gigabyte of
+// samples or give a clip, and a sound longer than any clip of ours is refused rather than decoded whole.
+TEST_F(AudioTest, LengthComesFromTheDataNotTheHeader) {
+  EXPECT_EQ(AudioClip::Decode("liar", FlacHeaderOnly(uint64_t{1} << 29)), nullptr);
+  EXPECT_EQ(log_.Count(LogLevel::Error, "[AudioClip] liar: damaged sound"), 1);
+
+  SF_INFO info{};
+  info.samplerate = 1000;
+  info.channels = 1;
+  info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+  SNDFILE* f = sf_open(dir_.File("long.wav").c_str(), SFM_WRITE, &info);
+  ASSERT_NE(f, nullptr);
+  std::vector<int16_t> second(1000, 100);
+  for (int i = 0; i < 601; ++i) sf_writef_short(f, second.data(), 1000);
+  sf_close(f);
+  EXPECT_EQ(AudioClip::Load(dir_.File("long.wav")), nullptr);
+  EXPECT_EQ(log_.Count(LogLevel::Error, "[AudioClip] long: longer than 600 s"), 1);
+}
+
+// Guards against a decoder that throws, reads past its input or keeps the file open on cut sound files.
+TEST_F(AudioTest, TruncatedSoundsDecodeSafely) {
+  struct Case {
+    const char* file;
+    int format;
+  } cases[] = {{"t.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16}, {"t.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
+               {"t.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    WriteTone(dir_.File(c.file), c.format, 2, 8000);
+    auto whole = *engine::Files::ReadBytes(dir_.File(c.file));
+    for (size_t step = 1; step < 16; ++step) {
+      std::vector<uint8_t> cut(whole.begin(), whole.begin() + static_cast<ptrdiff_t>(whole.size() * step / 16));
+      auto clip = AudioClip::Decode("cut", cut);
+      EXPECT_LE(clip ? clip->SampleFrames() : 0, 8000);
+      engine::Files::WriteBytes(dir_.File("cut.bin"), cut.data(), cut.size());
+      clip = AudioClip::Load(dir_.File("cut.bin"));
+      EXPECT_LE(clip ? clip->SampleFrames() : 0, 8000);
+    }
+  }
+}
+
 // Guards against playback that runs on the wall clock instead of the engine's frames: the state of a
 // source must follow the manual clock exactly.
 TEST_F(AudioTest, PlaybackFollowsTheManualClock) {
