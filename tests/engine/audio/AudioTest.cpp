@@ -16,6 +16,10 @@
 #include <string>
 #include <vector>
 
+// libsndfile keeps the Vorbis header state it made when it refuses a damaged Ogg stream (a few KB per
+// refused file, inside the library): not ours to free, so not reported.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libvorbis.so\n"; }
+
 namespace {
 
 using engine::AudioClip;
