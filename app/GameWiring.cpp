@@ -14,7 +14,8 @@
 #include "net/LoginManager.h"
 #include "net/MessageManager.h"
 #include "net/RoleController.h"
-#include "net/SDKManager.h"
+#include "net/bind/NetBind.h"
+#include "net/sdk/SDKManager.h"
 #include "scene/CameraModule.h"
 #include "scene/OrvoActorCtrl.h"
 #include "services/AudioManager.h"
@@ -62,6 +63,7 @@ void GameScriptExtensions::BindScriptClasses(lua_State* L) {
   BindWordFilter(L);
   BindUI(L);
   BindClient(L);
+  BindNetClasses(L);
 }
 
 bool GameScriptExtensions::GMViewFlag() { return DebugConfig::Instance().GMViewFlag() == 1; }
@@ -89,7 +91,9 @@ void GameLifecycleSteps::KeepResolution() { DeviceTool::KeepResolution(); }
 bool SDKAccountSignals::IsLogoutSucc() { return SDKManager::isLogoutSucc; }
 bool SDKAccountSignals::IsSwitchAcc() { return SDKManager::isSwitchAcc; }
 void SDKAccountSignals::ClearSwitchAcc() { SDKManager::isSwitchAcc = false; }
-void SDKAccountSignals::InitializeSDK() { SDKManager::Instance().Initialize(); }
+void SDKAccountSignals::InitializeSDK() {
+  if (SDKManager* sdk = SDKManager::Instance()) sdk->Initialize();
+}
 
 bool SDKAccountSignals::IsInGame() {
   LoginManager* login = LoginManager::Instance();

@@ -8,6 +8,9 @@
 #include "engine/canvas/CanvasDump.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/device/DesktopChannelSdk.h"
+#include "engine/device/DeviceMessages.h"
+#include "engine/device/JavaBridge.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
 #include "engine/storage/Files.h"
@@ -19,6 +22,7 @@
 #include "frame/GameManager.h"
 #include "frame/Main.h"
 #include "frame/ManagerName.h"
+#include "net/ResetNetState.h"
 #include "services/ConfigSource.h"
 #include "ui/UIComponentTypes.h"
 
@@ -45,6 +49,7 @@ constexpr const char* kUsage =
     "  --dump-ui        print the UI tree with screen rectangles when the run ends\n"
     "  --ca-bundle FILE also trust the certificate authorities in FILE (PEM) for HTTPS\n"
     "  --audio-out FILE render the sound headless and write it to FILE (WAV)\n"
+    "  --device FILE    play the channel SDK's answers from FILE (JSON; see engine/device/DesktopChannelSdk.h)\n"
     "  --help           this text\n";
 
 std::atomic<bool> g_stop{false};
@@ -102,6 +107,8 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
       if (!ParseNumber(v, o.fixedDt) || o.fixedDt <= 0) return fail("--fixed-dt takes a positive number");
     } else if (a == "--audio-out") {
       o.audioOut = v;
+    } else if (a == "--device") {
+      o.deviceScript = v;
     } else if (a == "--input") {
       o.inputScript = v;
     } else if (a == "--ca-bundle") {
@@ -168,6 +175,10 @@ int RunHost(const HostOptions& options) {
     engine::WebSettings webSettings;
     webSettings.extraCaBundle = options.caBundle;
     engine::WebClient web(engine, webSettings);
+    engine::DeviceMessages deviceMessages(engine);
+    engine::DesktopChannelSdk channelSdk(deviceMessages);
+    if (!options.deviceScript.empty()) channelSdk.LoadScript(options.deviceScript);
+    engine::JavaBridge::Install(&channelSdk);
     engine.App().persistentDataPath = options.dataDir;
     engine.App().streamingAssetsPath = options.packageDir;
     engine::Log("trivvets: data folder {}", options.dataDir);
@@ -210,6 +221,8 @@ int RunHost(const HostOptions& options) {
     if (options.dumpUi) std::fputs(engine::DumpCanvases(engine).c_str(), stdout);
     engine::Log("trivvets: stopping after {} s of frame time", elapsed);
     engine.Shutdown();
+    ResetNetState();
+    engine::JavaBridge::Install(nullptr);
   }
   engine::Logger::SetFile("");
   return exitCode;

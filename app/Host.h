@@ -17,6 +17,7 @@ struct HostOptions {
   std::string inputScript;   // a file of timed taps and drags to replay
   bool dumpUi = false;       // print the UI tree with screen rectangles when the run ends
   std::string caBundle;      // extra certificate authorities to trust (the loopback file server's test CA)
+  std::string deviceScript;  // the channel-SDK stand-in's answers (JSON)
   std::string audioOut;      // render the sound headless into this WAV file
 };
 

@@ -3,10 +3,12 @@
 #include "delivery/bundles/AssetBundleModule.h"
 #include "delivery/bundles/AssetBundleModuleAudio.h"
 #include "delivery/bundles/AssetBundleModuleLoader.h"
+#include "delivery/config/Client.h"
 #include "engine/assets/Resources.h"
 #include "engine/gestures/Gestra.h"
 #include "frame/BundleLoader.h"
 #include "frame/ResourceManager.h"
+#include "net/sdk/SDKManager.h"
 #include "services/AudioAssets.h"
 #include "services/ConfigSource.h"
 #include "services/StringConst.h"
@@ -26,9 +28,11 @@ HostWiring::HostWiring(const HostOptions& options) {
     engine::Resources::SetRoot(options.packageDir + "/Resources");
   }
   Gestra::SetUIHitTest(&uiHitTest_);
+  Client::SetChannelIdSource(&SDKManager::ChannelId);
 }
 
 HostWiring::~HostWiring() {
+  Client::SetChannelIdSource(nullptr);
   Gestra::SetUIHitTest(nullptr);
   engine::Resources::SetRoot("");
   AssetBundleModule::SetLooseContent("");

@@ -40,6 +40,10 @@ void PlayerPrefsX::Set(const std::string& key, const nlohmann::json& value) {
   if (engine::Preferences* prefs = Prefs()) prefs->SetString(key, JsonManager::Serialize(value));
 }
 
+void PlayerPrefsX::SetOrdered(const std::string& key, const nlohmann::ordered_json& value) {
+  if (engine::Preferences* prefs = Prefs()) prefs->SetString(key, value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+}
+
 nlohmann::json PlayerPrefsX::Get(const std::string& key) {
   engine::Preferences* prefs = Prefs();
   if (!prefs || !prefs->HasKey(key)) return nullptr;

@@ -12,6 +12,8 @@ class PlayerPrefsX {
   static void DeleteKey(const std::string& key);
   // Stores the compact JSON text of `value` (a text is stored as a JSON string).
   static void Set(const std::string& key, const nlohmann::json& value);
+  // The same, keeping the members of objects in their insertion order.
+  static void SetOrdered(const std::string& key, const nlohmann::ordered_json& value);
   // The stored text JSON-decoded; null for a missing key, and null (logged) for a text that is not JSON.
   static nlohmann::json Get(const std::string& key);
   // Stores the local time as a decimal count of 100 ns units since 0001-01-01 00:00:00.

@@ -148,7 +148,9 @@ TEST_F(ProtocolTest, StartRegistersEveryServerMessage) {
   const uint16_t ids[] = {4, 6, 16, 19, 20, 22, 8, 10, 12, 14, 101, 1, 102, 103, 104, 105, 106, 107};
   for (uint16_t id : ids) PacketHandlerFactory::Process(id, Bytes{});
   EXPECT_EQ(log_.Count(engine::LogLevel::Warning, "未处理"), 0);
-  EXPECT_TRUE(log_.Lines().empty());
+  // Empty bodies decode as default messages: nothing is refused on the way.
+  EXPECT_EQ(log_.Count(engine::LogLevel::Warning), 0);
+  EXPECT_EQ(log_.Count(engine::LogLevel::Error), 0);
   PacketHandlerFactory::Process(Packet::LOGIN_REP, Bytes{0xFF});
   EXPECT_EQ(log_.Count(engine::LogLevel::Error, "Protobuf deserialize error "), 1);
 }

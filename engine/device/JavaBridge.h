@@ -1,0 +1,38 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace engine {
+
+// An argument of a Java call: the bridge passes texts and booleans.
+using JavaArg = std::variant<std::string, bool>;
+
+// An object on the Java side of the platform bridge (the game's activity).
+class JavaObject {
+ public:
+  virtual ~JavaObject() = default;
+  // Calls the method; its text result, or "" for a method that returns nothing or is unknown.
+  virtual std::string Call(const std::string& method, const std::vector<JavaArg>& args) = 0;
+};
+
+// The platform's Java bridge. A desktop has no Java side: the host installs a stand-in (or none, and every
+// look-up yields null).
+class JavaBridge {
+ public:
+  virtual ~JavaBridge() = default;
+  // The object in a static field of a Java class, e.g. ("…PlayerActivity", "currentActivity"); null when none.
+  virtual JavaObject* GetStaticObject(const std::string& className, const std::string& field) = 0;
+
+  // The installed bridge; null when none is installed.
+  static JavaBridge* Installed();
+  // Installs `bridge` (null removes it); the caller keeps it alive until it is removed.
+  static void Install(JavaBridge* bridge);
+};
+
+// The engine's Java player class, whose static field "currentActivity" holds the game's activity.
+inline constexpr const char* kJavaPlayerClass = "com.trivvets.engine.PlayerActivity";
+
+}  // namespace engine

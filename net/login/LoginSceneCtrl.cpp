@@ -1,0 +1,27 @@
+#include "net/login/LoginSceneCtrl.h"
+
+#include "engine/core/Log.h"
+
+engine::Ref<LoginSceneCtrl> LoginSceneCtrl::m_Instance;
+
+void LoginSceneCtrl::Awake() {
+  m_Instance = this;
+  engine::Log("[LoginSceneCtrl] Awake");
+  SetSceneObjectShowState(1, false);
+  SetSceneObjectShowState(2, false);
+}
+
+void LoginSceneCtrl::Start() { engine::Log("[LoginSceneCtrl] Start"); }
+
+void LoginSceneCtrl::SetSceneObjectShowState(int type, bool isShow) {
+  for (auto& object : type == 1 ? m_ShowObject : m_ShowObject2)
+    if (engine::GameObject* go = object.Get()) go->SetActive(isShow);
+}
+
+void LoginSceneCtrl::SetSets(std::vector<engine::Ref<engine::GameObject>> first,
+                             std::vector<engine::Ref<engine::GameObject>> second) {
+  m_ShowObject = std::move(first);
+  m_ShowObject2 = std::move(second);
+  SetSceneObjectShowState(1, false);
+  SetSceneObjectShowState(2, false);
+}
