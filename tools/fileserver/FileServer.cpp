@@ -106,6 +106,7 @@ bool FileServer::LoadFaults(const std::string& jsonPath) {
       fault.delayMs = entry.value("delayMs", 0);
       fault.cutAfter = entry.value("cutAfter", -1L);
       fault.wrongBytes = entry.value("wrongBytes", false);
+      fault.redirectTo = entry.value("redirectTo", std::string());
       faults[path] = PathFault{fault};
     }
     std::lock_guard lock(mutex_);
@@ -155,6 +156,10 @@ void FileServer::Install() {
       }
     }
     if (fault.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(fault.delayMs));
+    if (!fault.redirectTo.empty()) {
+      res.set_redirect(fault.redirectTo);
+      return true;
+    }
     int status = seen > 0 && seen <= fault.failFirst ? fault.failStatus : fault.status;
     if (status == 0) return false;
     res.status = status;

@@ -24,6 +24,7 @@ struct Fault {
   int delayMs = 0;          // the answer waits this long
   long cutAfter = -1;       // only this many body bytes are sent, then the connection closes
   bool wrongBytes = false;  // the body's bytes are inverted (same size, wrong content)
+  std::string redirectTo;   // not empty: every request answers 302 with this Location
 };
 
 // A file server on 127.0.0.1 only, over HTTP or HTTPS, serving a folder laid out like the operator's file

@@ -293,4 +293,30 @@ TEST_F(WebTlsTest, CertificatesAreVerified) {
 
 }
 
+// A mirror answering an https request may redirect it to another https address, never to plain http.
+TEST_F(WebTlsTest, RedirectsFromTlsStayOnTls) {
+  web_.reset();
+  engine::WebSettings settings;
+  settings.extraCaBundle = tls_.caCert;
+  web_ = std::make_unique<WebClient>(E(), settings);
+  tools::Fault toHttp;
+  toHttp.redirectTo = server_.BaseUrl() + "group.json";
+  https_->SetFault("/down", toHttp);
+  tools::Fault toHttps;
+  toHttps.redirectTo = https_->BaseUrl() + "group.json";
+  https_->SetFault("/across", toHttps);
+
+  auto down = WebRequest::Get(https_->BaseUrl() + "down");
+  down->Send();
+  Finish(*down);
+  EXPECT_TRUE(down->IsNetworkError());
+  EXPECT_EQ(server_.RequestCount("/group.json"), 0);
+
+  auto across = WebRequest::Get(https_->BaseUrl() + "across");
+  across->Send();
+  Finish(*across);
+  EXPECT_EQ(across->Error(), "");
+  EXPECT_EQ(across->Text(), "[{\"id\":1}]");
+}
+
 }  // namespace
