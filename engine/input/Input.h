@@ -53,6 +53,9 @@ class Input {
   void TypeText(std::string text);
 
   // --- the current frame
+  // The acceleration sensor's reading in g (x right, y up, z out of the screen); zero until one is set.
+  void SetAcceleration(Vector3 reading) { acceleration_ = reading; }
+  Vector3 Acceleration() const { return acceleration_; }
   bool TouchSupported() const { return touchSupported_; }
   void SetTouchSupported(bool supported) { touchSupported_ = supported; }
   int TouchCount() const { return static_cast<int>(touches_.size()); }
@@ -89,6 +92,7 @@ class Input {
   std::vector<Touch> touches_;
   std::vector<double> lastChange_;  // per touch, unscaled time of its last change
   Vector2 mouse_{0.f};
+  Vector3 acceleration_{0.f};
   std::set<int> mouseHeld_, mouseDown_, mouseUp_;
   std::set<int> keysHeld_, keysDown_, keysUp_;
   std::string text_;

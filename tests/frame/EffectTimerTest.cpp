@@ -20,7 +20,7 @@ class FakeCameraModule : public ICameraModule {
  public:
   engine::Camera* camera = nullptr;
   float saved = 0;
-  engine::Camera* GetCamera() const override { return camera; }
+  engine::Camera* GetCamera() override { return camera; }
   void SaveFov() override { saved = camera ? camera->fieldOfView : 0.f; }
   float LoadFov() const override { return saved; }
 };
