@@ -17,6 +17,9 @@ constexpr size_t kMaxComment = 0xffff;
 constexpr uint16_t kStored = 0;
 constexpr uint16_t kDeflated = 8;
 constexpr uint16_t kEncrypted = 1;
+// Deflate packs at most about 1032:1: an entry claiming more than that of its packed size lies about its
+// size, and is refused before its buffer is allocated.
+constexpr uint64_t kMaxInflateRatio = 1032;
 
 // Little-endian fields at `at`; the caller has checked the bounds.
 uint16_t u16(const std::vector<uint8_t>& b, size_t at) { return static_cast<uint16_t>(b[at] | b[at + 1] << 8); }
@@ -82,6 +85,7 @@ std::optional<ZipArchive> ZipArchive::Open(std::vector<uint8_t> bytes, const std
     if (flags & kEncrypted) return refuse("encrypted entry");
     if (e.method != kStored && e.method != kDeflated) return refuse("unknown compression method");
     if (e.method == kStored && e.compressedSize != e.size) return refuse("stored entry with two sizes");
+    if (e.size > uint64_t{e.compressedSize} * kMaxInflateRatio + 64) return refuse("entry claims an impossible size");
     if (static_cast<uint64_t>(e.localOffset) + kLocalSize + nameLength + e.compressedSize > centralOffset)
       return refuse("entry out of bounds");
     std::string name(reinterpret_cast<const char*>(&b[at + kCentralSize]), nameLength);

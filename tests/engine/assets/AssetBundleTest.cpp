@@ -237,6 +237,21 @@ TEST_F(AssetBundleTest, IndexMembersOfTheWrongTypeAreRefused) {
   EXPECT_EQ(bundle->LoadAsset<TextAsset>("A")->text(), "payload");
 }
 
+// An entry whose directory record claims far more bytes than its packed data can inflate to is refused
+// before a buffer of the claimed size is made.
+TEST_F(AssetBundleTest, ImpossibleEntrySizeIsRefused) {
+  auto bytes = *WriteZip({{"bundle.json", bytesOf(R"({"name":"x","assets":[{"name":"a","file":"a/0"}]})")},
+                          {"a/0", std::vector<uint8_t>(4096, 'z')}});
+  const uint8_t central[] = {'P', 'K', 1, 2};
+  auto at = std::search(bytes.begin(), bytes.end(), std::begin(central), std::end(central));
+  for (; at != bytes.end(); at = std::search(at + 1, bytes.end(), std::begin(central), std::end(central)))
+    if (std::string(at + 46, at + 49) == "a/0") break;
+  ASSERT_NE(at, bytes.end());
+  at[24 + 3] = 0x10;  // the uncompressed size becomes 256 MiB and more
+  EXPECT_EQ(AssetBundle::LoadFromMemory(bytes), nullptr);
+  EXPECT_TRUE(log_.Contains("entry claims an impossible size"));
+}
+
 // Every cut of a good bundle is refused or reads only checked bytes: the reader never runs past its input.
 TEST_F(AssetBundleTest, EveryTruncationIsSafe) {
   auto good = *Files::ReadBytes(WriteSample());
