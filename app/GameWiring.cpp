@@ -7,6 +7,7 @@
 #include "delivery/update/ResourceUpdateModule.h"
 #include "delivery/bind/ClientBind.h"
 #include "delivery/bundles/AssetBundleModule.h"
+#include "delivery/launch/HttpDownloader.h"
 #include "engine/core/Log.h"
 #include "frame/AppFacade.h"
 #include "frame/ManagerName.h"
@@ -32,6 +33,7 @@
 #include "services/WordFilter.h"
 #include "ui/UIManager.h"
 #include "ui/UI_FadeInOut_Manager.h"
+#include "ui/UI_MessageBox_Manager.h"
 #include "ui/UI_Waiting_Panel_Manager.h"
 #include "ui/bind/UIBind.h"
 
@@ -173,8 +175,54 @@ GameBase::PoolCtrl* BattleActorEffects::CreateEffect(const std::string& name, en
   return OrvoBattleEngine::CreateEffect(name, posNode, follow, releaseTime, allowPause, prefab);
 }
 
+engine::Routine GameDownloadServices::Fetch(std::string url, std::string file, std::vector<uint8_t>& bytes,
+                                            std::string& error) {
+  HttpDownloader downloader({url});
+  co_await downloader.Download(file);
+  error = downloader.error();
+  bytes = downloader.bytes();
+}
+
+void GameDownloadServices::ShowWaiting() {
+  UI_Waiting_Panel_Manager::GetInstance()->ShowUI(static_cast<int>(FloatType::NORMALWAITTING));
+}
+
+void GameDownloadServices::HideWaiting() {
+  UI_Waiting_Panel_Manager::GetInstance()->HideUI(static_cast<int>(FloatType::NORMALWAITTING));
+}
+
+void GameDownloadServices::ShowRetryBox(int hint, std::function<void()> retry, std::function<void()> cancel) {
+  // Downloads failing with the same text share one box (the box refuses a second copy): its answer goes to
+  // every one of them.
+  const std::string text = LanguageService::Instance().GetFromFile(TextType::HINT, hint);
+  auto& waiting = waiting_[text];
+  waiting.emplace_back(std::move(retry), std::move(cancel));
+  if (waiting.size() > 1) return;
+  auto answerAll = [this, text](bool again) {
+    auto answered = std::move(waiting_[text]);
+    waiting_.erase(text);
+    for (auto& [onRetry, onCancel] : answered) {
+      const auto& then = again ? onRetry : onCancel;
+      if (then) then();
+    }
+  };
+  auto press = [answerAll](bool again) {
+    return [answerAll, again] {
+      UI_MessageBox_Manager::GetInst()->CloseUI();
+      answerAll(again);
+    };
+  };
+  if (!UI_MessageBox_Manager::GetInst()->ShowMessageBox_OKCancel("", text, press(true), press(false), nullptr,
+                                                                  nullptr, true, "", "", true, true, true)) {
+    // Another box shows the same text: nothing would answer this download, so it gives up now.
+    engine::LogWarning("[DownloadManager] the failure box is already shown; the download ends");
+    answerAll(false);
+  }
+}
+
 GameWiring::GameWiring() {
-  FrameNeighbours{&makers_, &scripts_, &lifecycle_, &account_, &baseLoad_, &battle_, &sounds_, &uiRoot_}.Install();
+  FrameNeighbours{&makers_, &scripts_, &lifecycle_, &account_, &baseLoad_, &battle_, &sounds_, &uiRoot_, &downloads_}
+      .Install();
   ActorEffects::Install(&actorEffects_);
 }
 

@@ -3,7 +3,10 @@
 #include "frame/FrameNeighbours.h"
 #include "scene/ActorEffects.h"
 
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 // The frame's interfaces as the real subsystems provide them.
 
@@ -84,6 +87,17 @@ class GameUIRoot : public UIRootAccess {
   engine::Camera* UICamera() override;
 };
 
+class GameDownloadServices : public DownloadServices {
+ public:
+  engine::Routine Fetch(std::string url, std::string file, std::vector<uint8_t>& bytes, std::string& error) override;
+  void ShowWaiting() override;
+  void HideWaiting() override;
+  void ShowRetryBox(int hint, std::function<void()> retry, std::function<void()> cancel) override;
+
+ private:
+  std::map<std::string, std::vector<std::pair<std::function<void()>, std::function<void()>>>> waiting_;
+};
+
 // All of the above, installed while it lives (one at a time).
 class GameWiring {
  public:
@@ -102,4 +116,5 @@ class GameWiring {
   AudioControlSounds sounds_;
   GameUIRoot uiRoot_;
   BattleActorEffects actorEffects_;
+  GameDownloadServices downloads_;
 };

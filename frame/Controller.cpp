@@ -57,7 +57,28 @@ void Controller::ExecuteCommand(IMessage& message) {
   if (commandType) {
     if (std::unique_ptr<ICommand> instance = commandType()) instance->Execute(message);
   }
-  for (IView* view : views) view->OnMessage(message);
+  const std::thread::id self = std::this_thread::get_id();
+  for (IView* view : views) {
+    {
+      // Forgotten since the list was taken: not called any more.
+      std::lock_guard lock(m_syncRoot);
+      auto known = std::find_if(m_viewCmdMap.begin(), m_viewCmdMap.end(), [view](auto& e) { return e.first == view; });
+      if (known == m_viewCmdMap.end()) continue;
+      m_inFlight.emplace_back(view, self);
+    }
+    struct Done {
+      Controller& c;
+      IView* view;
+      std::thread::id self;
+      ~Done() {
+        std::lock_guard lock(c.m_syncRoot);
+        auto it = std::find(c.m_inFlight.begin(), c.m_inFlight.end(), std::make_pair(view, self));
+        if (it != c.m_inFlight.end()) c.m_inFlight.erase(it);
+        c.m_delivered.notify_all();
+      }
+    } done{*this, view, self};
+    view->OnMessage(message);
+  }
 }
 
 void Controller::RemoveCommand(const std::string& messageName) {
@@ -78,6 +99,12 @@ bool Controller::HasCommand(const std::string& messageName) {
 }
 
 void Controller::ForgetView(IView* view) {
-  std::lock_guard lock(m_syncRoot);
+  std::unique_lock lock(m_syncRoot);
   std::erase_if(m_viewCmdMap, [view](auto& e) { return e.first == view; });
+  // A view may forget itself while it hears a message on this thread: that delivery is not waited for.
+  const std::thread::id self = std::this_thread::get_id();
+  m_delivered.wait(lock, [&] {
+    return std::none_of(m_inFlight.begin(), m_inFlight.end(),
+                        [&](auto& e) { return e.first == view && e.second != self; });
+  });
 }

@@ -3,8 +3,10 @@
 #include "frame/IController.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -27,7 +29,8 @@ class Controller : public IController {
   // Removes the given names; the view's entry stays even when its list becomes empty.
   void RemoveViewCommand(IView* view, const std::vector<std::string>& commandNames) override;
   bool HasCommand(const std::string& messageName) override;
-  // Drops a view that is going away, so no message reaches it afterwards.
+  // Drops a view that is going away, so no message reaches it afterwards; a delivery to it still running on
+  // another thread (the worker's) is waited for, so the view is never called once this returns.
   void ForgetView(IView* view);
 
  protected:
@@ -38,6 +41,9 @@ class Controller : public IController {
   std::unordered_map<std::string, CommandType> m_commandMap;
   std::vector<std::pair<IView*, std::vector<std::string>>> m_viewCmdMap;  // registration order
   std::mutex m_syncRoot;
+  // Deliveries running now: the view and the thread that delivers.
+  std::vector<std::pair<IView*, std::thread::id>> m_inFlight;
+  std::condition_variable m_delivered;
 
   static std::atomic<Controller*> m_instance;
   static std::mutex m_staticSyncRoot;

@@ -4,6 +4,7 @@
 #include "frame/BaseLoad.h"
 #include "frame/BattleStage.h"
 #include "frame/ControlSounds.h"
+#include "frame/DownloadServices.h"
 #include "frame/GameLifecycle.h"
 #include "frame/ScriptExtensions.h"
 #include "frame/SubsystemMakers.h"
@@ -20,6 +21,7 @@ struct FrameNeighbours {
   BattleStage* battle = nullptr;
   ControlSounds* sounds = nullptr;
   UIRootAccess* uiRoot = nullptr;
+  DownloadServices* downloads = nullptr;
 
   void Install() const {
     SubsystemMakers::Install(makers);
@@ -30,5 +32,6 @@ struct FrameNeighbours {
     BattleStage::Install(battle);
     ControlSounds::Install(sounds);
     UIRootAccess::Install(uiRoot);
+    DownloadServices::Install(downloads);
   }
 };

@@ -43,9 +43,9 @@ class UI_MessageBox_Manager {
   // True while a manager exists.
   static bool IsExist() { return m_instance != nullptr; }
 
-  // Shows a box; a unique pushed message already shown or pushed is dropped silently. With a missing
+  // Shows a box; a unique pushed message already shown or pushed is dropped silently (false). With a missing
   // template (logged by the panel manager) nothing is shown.
-  void ShowMessageBox_OKCancel(const std::string& _sTitle, const std::string& _sDesc, UIAction _kOkFunc,
+  bool ShowMessageBox_OKCancel(const std::string& _sTitle, const std::string& _sDesc, UIAction _kOkFunc,
                                UIAction _kCancelFunc, UIAction _kCloseFunc, UIAction _kBGFunc, bool _bIsShowCancal,
                                const std::string& _sOkBtnText, const std::string& _sCancelBtnText,
                                bool _bIsShowOkBtnIcon, bool needUnique, bool isPush);

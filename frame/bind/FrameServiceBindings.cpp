@@ -5,6 +5,8 @@
 #include "engine/script/Bind.h"
 #include "frame/DelayLuaFun.h"
 #include "frame/DelayTimeRemove.h"
+#include "frame/DownloadManager.h"
+#include "frame/Message.h"
 #include "frame/GameManager.h"
 #include "frame/GameObjectPool.h"
 #include "frame/GestraForLua.h"
@@ -12,6 +14,7 @@
 #include "frame/PanelManager.h"
 #include "frame/PoolCtrl.h"
 #include "frame/ResourceManager.h"
+#include "frame/ThreadManager.h"
 
 #include <stdexcept>
 #include <string>
@@ -237,6 +240,23 @@ void BindGameManager(lua_State* L) {
       .StaticVariable("LoicFrameTime", &GameManager::LoicFrameTime)
       .StaticVariable("ExecuteFrameTime", &GameManager::ExecuteFrameTime)
       .StaticVariable("IsPrivacyOk", &GameManager::IsPrivacyOk);
+  // The worker's events: AddEvent(key, {params}, function(name, param)); the function runs on the main thread.
+  Class<ThreadManager, engine::Component>(L, "ThreadManager")
+      .Method("AddEvent", +[](ThreadManager& self, std::string key, std::vector<std::string> params,
+                              engine::LuaFunction func) {
+        ThreadManager::Callback callback;
+        if (func)
+          callback = [func = std::move(func)](const NotiData& data) {
+            func.Call(data.evName, Message::BodyText(data.evParam));
+          };
+        self.AddEvent({std::move(key), std::move(params)}, std::move(callback));
+      });
+  Class<DownloadManager, engine::Component>(L, "DownloadManager")
+      .Method("HttpDownload", +[](DownloadManager& self, std::string url, std::string file, engine::LuaFunction func,
+                                  int hint) {
+        return self.HttpDownload(url, file, [func = std::move(func)](const std::string& text) { func.Call(text); }, hint);
+      })
+      .Method("CloseCallBack", &DownloadManager::CloseCallBack);
 }
 
 void BindInput(lua_State* L) {
