@@ -2,6 +2,7 @@
 
 #include "battle/OrvoBattleEngine.h"
 #include "battle/TimelineModule.h"
+#include "battle/bind/BattleBind.h"
 #include "delivery/BundleLoadManager.h"
 #include "delivery/SceneSchedulerNative.h"
 #include "delivery/update/ResourceUpdateModule.h"
@@ -19,6 +20,7 @@
 #include "net/sdk/SDKManager.h"
 #include "scene/CameraModule.h"
 #include "scene/OrvoActorCtrl.h"
+#include "scene/bind/SceneBind.h"
 #include "services/AudioManager.h"
 #include "services/DebugConfig.h"
 #include "services/bind/AudioBind.h"
@@ -66,6 +68,8 @@ void GameScriptExtensions::BindScriptClasses(lua_State* L) {
   BindUI(L);
   BindClient(L);
   BindNetClasses(L);
+  BindScene(L);
+  BindBattle(L);
 }
 
 bool GameScriptExtensions::GMViewFlag() { return DebugConfig::Instance().GMViewFlag() == 1; }

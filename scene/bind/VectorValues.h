@@ -1,0 +1,72 @@
+#pragma once
+
+// Vectors and rotations cross the binding as tables with number fields {x, y, z} (and w for a rotation);
+// a missing field reads 0 (w reads 1). Include before any binding that uses them.
+
+#include "engine/math/Math.h"
+#include "engine/script/Stack.h"
+
+#include <cmath>
+
+namespace engine::script {
+
+namespace detail {
+
+inline float FieldOr(lua_State* L, int table, const char* key, float fallback) {
+  lua_getfield(L, table, key);
+  float v = lua_isnumber(L, -1) ? static_cast<float>(lua_tonumber(L, -1)) : fallback;
+  lua_pop(L, 1);
+  return v;
+}
+
+inline void SetField(lua_State* L, const char* key, float v) {
+  lua_pushnumber(L, static_cast<lua_Number>(v));
+  lua_setfield(L, -2, key);
+}
+
+}  // namespace detail
+
+template <>
+struct Stack<engine::Vector3> {
+  static int Push(lua_State* L, const engine::Vector3& v) {
+    lua_createtable(L, 0, 3);
+    detail::SetField(L, "x", v.x);
+    detail::SetField(L, "y", v.y);
+    detail::SetField(L, "z", v.z);
+    return 1;
+  }
+  static bool Is(lua_State* L, int i) { return lua_istable(L, i); }
+  static engine::Vector3 Get(lua_State* L, int i) {
+    if (!lua_istable(L, i)) ThrowTypeError(L, i, "table {x, y, z}");
+    lua_pushvalue(L, i);
+    int t = lua_gettop(L);
+    engine::Vector3 v(detail::FieldOr(L, t, "x", 0), detail::FieldOr(L, t, "y", 0), detail::FieldOr(L, t, "z", 0));
+    lua_pop(L, 1);
+    return v;
+  }
+};
+
+template <>
+struct Stack<engine::Quaternion> {
+  static int Push(lua_State* L, const engine::Quaternion& q) {
+    lua_createtable(L, 0, 4);
+    detail::SetField(L, "x", q.x);
+    detail::SetField(L, "y", q.y);
+    detail::SetField(L, "z", q.z);
+    detail::SetField(L, "w", q.w);
+    return 1;
+  }
+  static bool Is(lua_State* L, int i) { return lua_istable(L, i); }
+  static engine::Quaternion Get(lua_State* L, int i) {
+    if (!lua_istable(L, i)) ThrowTypeError(L, i, "table {x, y, z, w}");
+    lua_pushvalue(L, i);
+    int t = lua_gettop(L);
+    engine::Quaternion q(detail::FieldOr(L, t, "w", 1), detail::FieldOr(L, t, "x", 0), detail::FieldOr(L, t, "y", 0),
+                         detail::FieldOr(L, t, "z", 0));
+    lua_pop(L, 1);
+    float length = glm::length(q);
+    return length > 0.f && std::isfinite(length) ? q / length : engine::math::Identity();
+  }
+};
+
+}  // namespace engine::script
