@@ -23,6 +23,7 @@
 #include "frame/Main.h"
 #include "frame/ManagerName.h"
 #include "net/ResetNetState.h"
+#include "scene/SceneComponentTypes.h"
 #include "services/ConfigSource.h"
 #include "ui/UIComponentTypes.h"
 
@@ -161,6 +162,7 @@ int RunHost(const HostOptions& options) {
   engine::RegisterAnimComponentTypes();
   engine::RegisterCanvasComponentTypes();
   RegisterFrameComponentTypes();
+  RegisterSceneComponentTypes();
   RegisterUIComponentTypes();
   int exitCode = 0;
   {

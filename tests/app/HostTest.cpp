@@ -207,6 +207,7 @@ TEST(HostTest, SamplePanelTakesTheScriptedTaps) {
   // The sample's pooled actor: its pool made from its bundle, one spawned and given back.
   EXPECT_GE(log.Find("Game: pool Sample_Actor is ready"), 0);
   EXPECT_GE(log.Find("Game: actor spawned, in use true"), 0);
+  EXPECT_GE(log.Find("Game: actor 0.5 s hurt, on its chest socket Bip01 Spine1"), 0);
   EXPECT_GE(log.Find("Game: actor given back, in use false"), 0);
   EXPECT_EQ(log.Count(engine::LogLevel::Warning, "unknown component type"), 0);
   EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);

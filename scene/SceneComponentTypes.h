@@ -1,0 +1,5 @@
+#pragma once
+
+// Makes the camera companions available to scene files and templates: GravityCameraCfg {XSpeed, YSpeed,
+// SmoothRotateSpeed}, AdjustCamFovCfg {DefaultWidth, DefaultHeight}, ResetCameraTransform.
+void RegisterSceneComponentTypes();
