@@ -6,11 +6,16 @@
 #include "delivery/config/Client.h"
 #include "engine/assets/Resources.h"
 #include "engine/gestures/Gestra.h"
+#include "frame/AppFacade.h"
 #include "frame/BundleLoader.h"
+#include "frame/LuaManager.h"
+#include "frame/ManagerName.h"
 #include "frame/ResourceManager.h"
 #include "net/sdk/SDKManager.h"
 #include "services/AudioAssets.h"
 #include "services/ConfigSource.h"
+#include "services/DebugConfig.h"
+#include "services/KZProfiler.h"
 #include "services/StringConst.h"
 
 HostWiring::HostWiring(const HostOptions& options) {
@@ -29,9 +34,19 @@ HostWiring::HostWiring(const HostOptions& options) {
   }
   Gestra::SetUIHitTest(&uiHitTest_);
   Client::SetChannelIdSource(&SDKManager::ChannelId);
+  DebugConfig::Hooks debug;
+  debug.clientIds = [] { return std::pair<int, int>{Client::sdkid(), Client::Channel()}; };
+  DebugConfig::SetHooks(debug);
+  // Lua counts only what its heap holds: reserved and used are the same figure.
+  KZProfiler::SetScriptHeap([](double& reserved, double& used) {
+    auto* lua = AppFacade::Instance().GetManager<LuaManager>(ManagerName::Lua);
+    reserved = used = lua && lua->lua ? static_cast<double>(lua->lua->HeapBytes()) : 0;
+  });
 }
 
 HostWiring::~HostWiring() {
+  KZProfiler::SetScriptHeap(nullptr);
+  DebugConfig::SetHooks({});
   Client::SetChannelIdSource(nullptr);
   Gestra::SetUIHitTest(nullptr);
   engine::Resources::SetRoot("");

@@ -263,6 +263,11 @@ void LuaState::CollectGarbage() {
   lua_gc(L_, LUA_GCCOLLECT, 0);
 }
 
+size_t LuaState::HeapBytes() const {
+  if (!L_) return 0;
+  return static_cast<size_t>(lua_gc(L_, LUA_GCCOUNT, 0)) * 1024 + static_cast<size_t>(lua_gc(L_, LUA_GCCOUNTB, 0));
+}
+
 void LuaState::SetRoutineHost(Component* host) { routineHost_ = host; }
 
 void LuaState::CountFixedStep() { ++link_->fixedSteps; }

@@ -63,6 +63,8 @@ class LuaState {
 
   // Full collection (released references first).
   void CollectGarbage();
+  // The bytes the script heap holds now; 0 after Close.
+  size_t HeapBytes() const;
   // Reclaims the references whose holders have dropped them.
   void CollectReleased();
 
