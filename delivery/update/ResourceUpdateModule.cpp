@@ -12,7 +12,6 @@
 
 #include <charconv>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 namespace {
@@ -143,8 +142,11 @@ bool ResourceUpdateModule::CheckIsSPathAB() {
   if (m_ClientVersionType == ClientVersionNewType::SPathNew) {
     std::string target = DPath_Url_WithPlatformNameWithBackSlant() + DeliveryConst::kFilesVerifyTxt;
     std::string source = SPath_Url() + m_PlatformName + "/" + DeliveryConst::kFilesTxt;
-    if (!Files::Exists(target))
-      if (auto bytes = Files::ReadBytes(source)) SaveBytesToFile(DeliveryConst::kFilesVerifyTxt, *bytes);
+    if (!Files::Exists(target)) {
+      // A failed copy leaves no list behind, so the next start copies again.
+      if (auto bytes = Files::ReadBytes(source); bytes && !SaveBytesToFile(DeliveryConst::kFilesVerifyTxt, *bytes))
+        engine::LogError("[CopyFilsTextToFilesTextVerity]cannot copy {} to {}", source, target);
+    }
   }
   return true;
 }
@@ -362,17 +364,9 @@ bool ResourceUpdateModule::SaveBytesToFile(const std::string& name, const std::v
   }
   engine::Engine* engine = engine::Engine::Current();
   BundleLoadManager::SetABNameAndDownLoadTime(name, engine ? engine->Time().realtimeSinceStartup : 0);
+  // Atomic, so an interrupted write never leaves a truncated bundle or list that later reads as present.
   fs::path path = fs::path(cacheFolder()) / name;
-  std::error_code ec;
-  fs::create_directories(path.parent_path(), ec);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  for (size_t at = 0; out && at < bytes.size(); at += BufferSize) {
-    out.write(reinterpret_cast<const char*>(bytes.data() + at),
-              static_cast<std::streamsize>(std::min<size_t>(BufferSize, bytes.size() - at)));
-    if (bytes.size() > BufferSize) out.flush();
-  }
-  out.close();
-  if (!out) {
+  if (!engine::Files::WriteBytes(path.string(), bytes.data(), bytes.size())) {
     engine::LogError("[SaveBytesToFile]cannot write {}", path.string());
     return false;
   }

@@ -1,13 +1,13 @@
 #include "engine/storage/Files.h"
 
-
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 namespace fs = std::filesystem;
 
@@ -33,16 +33,61 @@ bool Files::IsDirectory(const std::string& path) {
   return fs::is_directory(path, ec);
 }
 
-std::optional<std::string> Files::ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::string(std::istreambuf_iterator<char>(in), {});
+namespace {
+
+// Reads a whole regular file; a folder, a device or a read error gives nothing.
+template <class Container>
+std::optional<Container> ReadWhole(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  std::optional<Container> out;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    Container data;
+    data.reserve(static_cast<size_t>(st.st_size));
+    char buffer[65536];
+    for (;;) {
+      ssize_t n = ::read(fd, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) break;
+      if (n == 0) {
+        out = std::move(data);
+        break;
+      }
+      data.insert(data.end(), buffer, buffer + n);
+    }
+  }
+  ::close(fd);
+  return out;
 }
 
+bool WriteAll(int fd, const char* p, size_t left) {
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// A rename is durable only once the folder that holds the name is on disk too.
+bool SyncFolderOf(const std::string& path) {
+  fs::path parent = fs::path(path).parent_path();
+  int fd = ::open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
+}
+
+}  // namespace
+
+std::optional<std::string> Files::ReadText(const std::string& path) { return ReadWhole<std::string>(path); }
+
 std::optional<std::vector<uint8_t>> Files::ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+  return ReadWhole<std::vector<uint8_t>>(path);
 }
 
 bool Files::WriteText(const std::string& path, std::string_view text) {
@@ -50,37 +95,23 @@ bool Files::WriteText(const std::string& path, std::string_view text) {
 }
 
 bool Files::WriteBytes(const std::string& path, const void* data, size_t size) {
-  MakeParent(path);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
-  return static_cast<bool>(out);
+  return WriteAtomic(path, std::string_view(static_cast<const char*>(data), size));
 }
 
 bool Files::WriteAtomic(const std::string& path, std::string_view content) {
   MakeParent(path);
-  std::string temp = path + ".tmp";
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // A temporary of its own in the same folder: two writers of one file never share a half-written one.
+  std::string temp = path + ".XXXXXX";
+  int fd = ::mkstemp(temp.data());
   if (fd < 0) return false;
-  const char* p = content.data();
-  size_t left = content.size();
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n <= 0) {
-      ::close(fd);
-      ::unlink(temp.c_str());
-      return false;
-    }
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
-  bool ok = ::fsync(fd) == 0;
+  ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+  bool ok = ::fchmod(fd, 0644) == 0 && WriteAll(fd, content.data(), content.size()) && ::fsync(fd) == 0;
   ok = ::close(fd) == 0 && ok;
   if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) {
     ::unlink(temp.c_str());
     return false;
   }
-  return true;
+  return SyncFolderOf(path);
 }
 
 bool Files::AppendText(const std::string& path, std::string_view text) {

@@ -3,21 +3,110 @@
 #include "engine/core/Log.h"
 #include "engine/storage/Files.h"
 
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <string>
+#include <vector>
+
 namespace engine {
+
+namespace {
+
+using nlohmann::json;
+
+// Reads the file's top-level object without building anything nested: only the values a getter can
+// return (texts, integers that fit an int, finite numbers) are kept. Anything else under a key is
+// counted as corrupt and skipped, however deep it goes, so a hostile file costs no stack.
+class FlatReader : public nlohmann::json_sax<json> {
+ public:
+  json values = json::object();
+  std::vector<std::string> corruptKeys;
+  bool topIsObject = false;
+
+  bool null() override { return Scalar(nullptr); }
+  bool boolean(bool) override { return Scalar(nullptr); }
+  bool number_integer(number_integer_t v) override {
+    return v >= INT_MIN && v <= INT_MAX ? Scalar(json(v)) : Scalar(nullptr);
+  }
+  bool number_unsigned(number_unsigned_t v) override {
+    return v <= static_cast<number_unsigned_t>(INT_MAX) ? Scalar(json(v)) : Scalar(nullptr);
+  }
+  bool number_float(number_float_t v, const string_t&) override {
+    return std::isfinite(v) && std::fabs(v) <= FLT_MAX ? Scalar(json(v)) : Scalar(nullptr);
+  }
+  bool string(string_t& v) override { return Scalar(json(std::move(v))); }
+  bool binary(binary_t&) override { return Scalar(nullptr); }
+  bool start_object(std::size_t) override { return Open(true); }
+  bool key(string_t& k) override {
+    if (depth_ == 1) key_ = std::move(k);
+    return true;
+  }
+  bool end_object() override { return Close(); }
+  bool start_array(std::size_t) override { return Open(false); }
+  bool end_array() override { return Close(); }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+ private:
+  // A null `value` marks the current key's value as one no getter returns.
+  bool Scalar(json value) {
+    if (depth_ == 0) return false;  // the top level is no object
+    if (depth_ == 1) {
+      if (value.is_null()) Corrupt();
+      else values[key_] = std::move(value);
+    }
+    return true;
+  }
+  bool Open(bool object) {
+    if (depth_ == 0) {
+      if (!object) return false;
+      topIsObject = true;
+    } else if (depth_ == 1) {
+      Corrupt();
+    }
+    ++depth_;
+    return true;
+  }
+  bool Close() {
+    --depth_;
+    return true;
+  }
+  void Corrupt() {
+    values.erase(key_);
+    corruptKeys.push_back(key_);
+  }
+
+  int depth_ = 0;
+  std::string key_;
+};
+
+}  // namespace
 
 Preferences::Preferences(std::string path) : path_(std::move(path)) {
   std::optional<std::string> text = Files::ReadText(path_);
-  if (!text) return;
-  nlohmann::json parsed = nlohmann::json::parse(*text, nullptr, false);
-  if (parsed.is_discarded() || !parsed.is_object()) {
+  if (!text) {
+    if (Files::Exists(path_)) LogError("preferences file {} cannot be read; starting with empty preferences", path_);
+    return;
+  }
+  FlatReader reader;
+  if (!nlohmann::json::sax_parse(*text, &reader) || !reader.topIsObject) {
     LogError("preferences file {} is corrupt; starting with empty preferences", path_);
     return;
   }
-  values_ = std::move(parsed);
+  for (const std::string& key : reader.corruptKeys)
+    LogError("preferences file {}: the value of \"{}\" is corrupt and ignored", path_, key);
+  values_ = std::move(reader.values);
 }
 
 Preferences::~Preferences() {
-  if (dirty_) Save();
+  // A destructor that throws ends the process and loses every preference: log instead.
+  try {
+    if (dirty_) Save();
+  } catch (const std::exception& e) {
+    LogError("preferences could not be saved to {}: {}", path_, e.what());
+  } catch (...) {
+    LogError("preferences could not be saved to {}", path_);
+  }
 }
 
 const nlohmann::json* Preferences::Find(std::string_view key) const {
@@ -70,7 +159,8 @@ void Preferences::DeleteAll() {
 }
 
 bool Preferences::Save() {
-  if (!Files::WriteAtomic(path_, values_.dump(1))) {
+  // Keys and texts come from scripts and may hold broken UTF-8: save them with replacement characters.
+  if (!Files::WriteAtomic(path_, values_.dump(1, ' ', false, nlohmann::json::error_handler_t::replace))) {
     LogError("preferences could not be saved to {}", path_);
     return false;
   }

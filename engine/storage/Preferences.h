@@ -13,9 +13,10 @@ namespace engine {
 // renames it over the old one, so a crash mid-write leaves either the old or the new file.
 class Preferences {
  public:
-  // Loads `path` when it exists; an unreadable or corrupt file is logged and treated as empty.
+  // Loads `path` when it exists; an unreadable or corrupt file is logged and treated as empty. A value no
+  // getter returns (an array, an object, a boolean, null, an integer beyond int) is logged and ignored.
   explicit Preferences(std::string path);
-  ~Preferences();  // saves unsaved changes
+  ~Preferences();  // saves unsaved changes; never throws
   Preferences(const Preferences&) = delete;
   Preferences& operator=(const Preferences&) = delete;
 
@@ -28,7 +29,8 @@ class Preferences {
   void SetFloat(std::string_view key, float value);
   void DeleteKey(std::string_view key);
   void DeleteAll();
-  // False (logged) when the file could not be written; the values stay in memory.
+  // False (logged) when the file could not be written; the values stay in memory. Bytes that are not
+  // UTF-8 in keys and texts are saved as replacement characters.
   bool Save();
   const std::string& FilePath() const { return path_; }
 

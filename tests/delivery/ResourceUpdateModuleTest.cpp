@@ -194,6 +194,12 @@ TEST_F(ResourceUpdateModuleTest, CacheWriter) {
     EXPECT_FALSE(ResourceUpdateModule::SaveBytesToFile(bad, {1})) << bad;
   }
   EXPECT_FALSE(Files::Exists(ResourceUpdateModule::DPath_Url() + "escape"));
+
+  // A write that cannot happen is reported, and what stood there stays.
+  ASSERT_TRUE(Files::CreateDirectories(Cache("taken/inner")));
+  EXPECT_FALSE(ResourceUpdateModule::SaveBytesToFile("taken", {1}));
+  EXPECT_TRUE(log_.Contains("[SaveBytesToFile]cannot write"));
+  EXPECT_TRUE(Files::IsDirectory(Cache("taken/inner")));
 }
 
 // Zip mode's first-run test: interrupted unzips and version changes run it again.

@@ -2,7 +2,11 @@
 #include "engine/storage/Files.h"
 #include "tests/support/TempDir.h"
 
+#include "engine/core/Log.h"
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace {
 
@@ -50,6 +54,91 @@ TEST(PreferencesTest, AtomicWriteLeavesNoTemporary) {
   ASSERT_TRUE(Files::WriteAtomic(dir.File("a/b.txt"), "two"));
   EXPECT_EQ(*Files::ReadText(dir.File("a/b.txt")), "two");
   EXPECT_FALSE(Files::Exists(dir.File("a/b.txt.tmp")));
+}
+
+// Guards against a save that throws from the destructor on a key that is not UTF-8: the process would
+// abort and every preference of the session would be lost.
+TEST(PreferencesTest, BrokenUtf8IsSavedWithReplacement) {
+  testing_support::TempDir dir;
+  {
+    Preferences p(dir.File("p.json"));
+    p.SetString("name\xff", "text\xc3");
+    p.SetInt("kept", 5);
+  }  // the destructor saves
+  Preferences p(dir.File("p.json"));
+  EXPECT_EQ(p.GetInt("kept"), 5);
+  EXPECT_EQ(p.GetString("name\xef\xbf\xbd"), "text\xef\xbf\xbd");
+}
+
+// Guards against a hostile or damaged file that stops every start (deep nesting overflowed the stack) or
+// feeds the getters values they cannot return: such values are logged and ignored, the rest is kept.
+TEST(PreferencesTest, ValuesNoGetterReturnsAreIgnored) {
+  engine::Logger::SetConsole(false);
+  engine::LogCapture log;
+  testing_support::TempDir dir;
+  const std::string deep = std::string(200000, '[') + std::string(200000, ']');
+  ASSERT_TRUE(Files::WriteText(dir.File("p.json"),
+                               R"({"text":"x","deep":)" + deep + R"(,"n":3,"flag":true,"none":null,"obj":{"a":1},)"
+                                   R"("f":0.25,"huge":4294967296,"far":1e300,"n2":-4})"));
+  Preferences p(dir.File("p.json"));
+  EXPECT_EQ(p.GetString("text"), "x");
+  EXPECT_EQ(p.GetInt("n"), 3);
+  EXPECT_EQ(p.GetInt("n2"), -4);
+  EXPECT_FLOAT_EQ(p.GetFloat("f"), 0.25f);
+  for (const char* key : {"deep", "flag", "none", "obj", "huge", "far"}) {
+    EXPECT_FALSE(p.HasKey(key)) << key;
+    EXPECT_TRUE(log.Contains(std::string("the value of \"") + key + "\" is corrupt")) << key;
+  }
+
+  struct Case {
+    const char* name;
+    std::string text;
+  };
+  const Case whole[] = {
+      {"a deep top-level array", deep},
+      {"a top-level text", R"("prefs")"},
+      {"cut short", R"({"text":"x",)"},
+  };
+  for (const Case& c : whole) {
+    log.Clear();
+    ASSERT_TRUE(Files::WriteText(dir.File("w.json"), c.text));
+    Preferences bad(dir.File("w.json"));
+    EXPECT_FALSE(bad.HasKey("text")) << c.name;
+    EXPECT_TRUE(log.Contains("is corrupt; starting with empty preferences")) << c.name;
+  }
+}
+
+// Guards against reads that throw on a folder (a folder named like the file, --input on a folder) and a
+// save that loses the folder in the way.
+TEST(PreferencesTest, FolderInPlaceOfTheFileIsRefused) {
+  engine::Logger::SetConsole(false);
+  engine::LogCapture log;
+  testing_support::TempDir dir;
+  ASSERT_TRUE(Files::CreateDirectories(dir.File("prefs.json/inner")));
+  EXPECT_FALSE(Files::ReadText(dir.File("prefs.json")));
+  EXPECT_FALSE(Files::ReadBytes(dir.File("prefs.json")));
+  {
+    Preferences p(dir.File("prefs.json"));
+    EXPECT_TRUE(log.Contains("cannot be read"));
+    p.SetInt("k", 1);
+    EXPECT_FALSE(p.Save());
+    EXPECT_TRUE(log.Contains("preferences could not be saved"));
+    EXPECT_EQ(p.GetInt("k"), 1);
+  }
+  EXPECT_TRUE(Files::IsDirectory(dir.File("prefs.json/inner")));
+  // Nothing but the folder is left behind: no temporary from the failed saves.
+  EXPECT_EQ(Files::ListFiles(dir.Path()).size(), 0u);
+}
+
+// A failed write keeps the old file whole and leaves no temporary; writers of one file never share one.
+TEST(PreferencesTest, FailedAtomicWriteKeepsTheOldFile) {
+  testing_support::TempDir dir;
+  ASSERT_TRUE(Files::WriteText(dir.File("blocker"), "a file, not a folder"));
+  EXPECT_FALSE(Files::WriteAtomic(dir.File("blocker/x.txt"), "new"));
+  EXPECT_EQ(*Files::ReadText(dir.File("blocker")), "a file, not a folder");
+  ASSERT_TRUE(Files::WriteBytes(dir.File("data.bin"), "\x01\x02", 2));
+  EXPECT_EQ(Files::ReadBytes(dir.File("data.bin")), (std::vector<uint8_t>{1, 2}));
+  EXPECT_EQ(Files::ListFiles(dir.Path()).size(), 2u);
 }
 
 }  // namespace
