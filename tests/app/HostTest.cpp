@@ -1,5 +1,6 @@
 #include "app/Host.h"
 #include "engine/core/Log.h"
+#include "engine/storage/Files.h"
 #include "tests/support/SoundLevel.h"
 #include "tests/support/TempDir.h"
 
@@ -169,6 +170,31 @@ TEST(HostTest, PackedContentStartsTheSampleScripts) {
   ASSERT_TRUE(PackContent(pack));
   HostOptions options = SampleRun(dir);
   options.packageDir = pack.out;
+  std::vector<std::string> lines = ScriptStart(options);
+  lines.resize(std::min(lines.size(), kScriptStart.size()));
+  EXPECT_EQ(lines, kScriptStart);
+}
+
+// A start whose local client.json is the cache's (as every finished hot update leaves it) reads the cache's
+// manifest too: without it the loader has none and no script ever runs.
+TEST(HostTest, StartOnTheCachedClientJsonStartsTheSampleScripts) {
+  testing_support::TempDir dir;
+  PackOptions pack;
+  pack.content = "content";
+  pack.out = dir.File("package");
+  ASSERT_TRUE(PackContent(pack));
+  HostOptions options = SampleRun(dir);
+  options.packageDir = pack.out;
+  std::string cache = dir.File("data/dadez/assets/Android/");
+  for (const char* file : {"Android", "files.txt", "files.md5"}) {
+    auto bytes = engine::Files::ReadBytes(pack.out + "/Android/" + file);
+    ASSERT_TRUE(bytes) << file;
+    ASSERT_TRUE(engine::Files::WriteBytes(cache + file, bytes->data(), bytes->size()));
+  }
+  auto clientJson = engine::Files::ReadText("content/config/client/client.json");
+  ASSERT_TRUE(clientJson);
+  ASSERT_TRUE(engine::Files::WriteText(cache + "client.json", *clientJson));
+  ASSERT_TRUE(engine::Files::WriteText(dir.File("data/prefs.json"), R"({"VersionCodeOrBuildNumber":"1"})"));
   std::vector<std::string> lines = ScriptStart(options);
   lines.resize(std::min(lines.size(), kScriptStart.size()));
   EXPECT_EQ(lines, kScriptStart);
