@@ -130,6 +130,7 @@ TEST(HostTest, ContentStartRunsTheSampleScriptsInOrder) {
 
 }  // namespace
 
+#include "engine/assets/BundleWriter.h"
 #include "tools/packer/ContentPacker.h"
 
 namespace {
@@ -198,6 +199,27 @@ TEST(HostTest, StartOnTheCachedClientJsonStartsTheSampleScripts) {
   std::vector<std::string> lines = ScriptStart(options);
   lines.resize(std::min(lines.size(), kScriptStart.size()));
   EXPECT_EQ(lines, kScriptStart);
+}
+
+// A client-config bundle whose index has a member of the wrong type is refused with a line; the client
+// goes on with the default configuration instead of ending before its first frame.
+TEST(HostTest, DamagedClientConfigBundleDoesNotEndTheClient) {
+  testing_support::TempDir dir;
+  PackOptions pack;
+  pack.content = "content";
+  pack.out = dir.File("package");
+  ASSERT_TRUE(PackContent(pack));
+  std::string index = R"({"name":"lua_config_client","scenes":1,"assets":[]})";
+  auto damaged = engine::WriteZip({{"bundle.json", std::vector<uint8_t>(index.begin(), index.end())}});
+  ASSERT_TRUE(damaged);
+  ASSERT_TRUE(engine::Files::WriteBytes(pack.out + "/Android/lua_config_client", damaged->data(), damaged->size()));
+  HostOptions options = SampleRun(dir);
+  options.packageDir = pack.out;
+  engine::LogCapture log;
+  engine::Logger::SetConsole(false);
+  RunHost(options);
+  EXPECT_TRUE(log.Contains("lua_config_client is damaged: no usable index"));
+  EXPECT_TRUE(log.Contains("<color=red>SPath lua_config_client.orvo3d can't find</color>"));
 }
 
 TEST(HostTest, LooseContentStartsTheSampleScripts) {
