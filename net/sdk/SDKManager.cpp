@@ -3,7 +3,7 @@
 #include "delivery/config/Client.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "net/LoginManager.h"
+#include "net/login/LoginManager.h"
 #include "net/sdk/SDKEventController.h"
 #include "net/state/LuaPlayer.h"
 #include "net/state/Player.h"
@@ -160,8 +160,8 @@ void SDKManager::InvokeLoginFailCallback() {
 }
 
 void SDKManager::ExitGame() {
-  // The login manager's exit confirmation box comes with its other boxes.
   engine::Log("ExitGame--->");
+  if (LoginManager* login = LoginManager::Instance()) login->ExitGame();
 }
 
 void SDKManager::OnSDKEvent(VoskEventType type, bool success, const VoskSDKMgr::VoskBaseData& data,

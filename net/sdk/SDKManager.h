@@ -55,7 +55,7 @@ class SDKManager {
   void Initialize();
   void SetLoginFailedListener(std::function<void()> _callBack) { _loginFailCallback = std::move(_callBack); }
   void InvokeLoginFailCallback();
-  // The back key.
+  // The back key: logs, then the login manager's exit confirmation.
   void ExitGame();
 
   void OnSDKLoginGame(const std::string& _id, const std::string& _name, const std::string& _token);

@@ -137,6 +137,13 @@ void Net::Send(uint16_t msgid, const google::protobuf::MessageLite& msg, bool re
   uint16_t seq = 1;
   if (!_use_reverifying_seq) seq = ++_seq;
   PacketData packet(PacketHead(msgid, seq, _ack), std::move(*body));
+  // While a re-verification waits for the server to restore the numbering, a packet kept for
+  // retransmission goes out only with the retransmission: once, in order, numbered on from the restored
+  // sequence.
+  if (retrans && _seq_restore_wait && !_use_reverifying_seq) {
+    _snd_queue.push_back(std::move(packet));
+    return;
+  }
   // A packet that can never be framed would be refused again at every retransmission.
   if (Send(packet.ToArray()) && retrans) _snd_queue.push_back(std::move(packet));
 }

@@ -234,3 +234,16 @@ TEST_F(PlayerStateTest, ServerClock) {
 }
 
 }  // namespace
+
+namespace {
+
+// Scripts reach the role requests and the login manager through their bindings.
+TEST_F(PlayerStateTest, LoginBindings) {
+  lua_->DoString("RoleController.CreateRole('Ann', 2); noManager = LoginManager.Instance == nil");
+  Net* net = Net::Instance();
+  ASSERT_EQ(net->SendQueue().size(), 1u);
+  EXPECT_EQ(net->SendQueue().front()._head._id, Packet::CREATEROLE_REQ);
+  EXPECT_EQ(Eval("noManager"), "true");
+}
+
+}  // namespace
