@@ -11,6 +11,7 @@
 #include "frame/LuaManager.h"
 #include "frame/ManagerName.h"
 #include "frame/ResourceManager.h"
+#include "net/login/LoginSceneCtrl.h"
 #include "net/sdk/SDKManager.h"
 #include "services/AudioAssets.h"
 #include "services/ConfigSource.h"
@@ -36,6 +37,9 @@ HostWiring::HostWiring(const HostOptions& options) {
   Client::SetChannelIdSource(&SDKManager::ChannelId);
   DebugConfig::Hooks debug;
   debug.clientIds = [] { return std::pair<int, int>{Client::sdkid(), Client::Channel()}; };
+  debug.showLoginSceneGroup = [](int type) {
+    if (LoginSceneCtrl* scene = LoginSceneCtrl::GetInst()) scene->SetSceneObjectShowState(type, true);
+  };
   DebugConfig::SetHooks(debug);
   // Lua counts only what its heap holds: reserved and used are the same figure.
   KZProfiler::SetScriptHeap([](double& reserved, double& used) {
