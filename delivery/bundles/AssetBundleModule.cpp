@@ -345,11 +345,12 @@ void AssetBundleModule::UpdateAssetBundleLoad() {
       lab->Unload(true);
       lab.reset();
     }
-    if (lab) {
+    // A bundle that gave nothing was logged where it failed (no source has it, or its file is damaged);
+    // a dependant of a failed bundle is logged here.
+    if (lab)
       m_LoadedAssetBundles.Put(lab->name, lab);
-    } else {
-      engine::LogError("[UpdateAssetBundleLoad]bundle could not be loaded:" + name);
-    }
+    else if (failed)
+      engine::LogError("[UpdateAssetBundleLoad]bundle could not be loaded, a dependency failed:" + name);
     try {
       callbacks(lab.get());
     } catch (const std::exception& e) {

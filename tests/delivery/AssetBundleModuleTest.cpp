@@ -306,6 +306,7 @@ TEST_F(AssetBundleModuleTest, DamagedBundleIsRefused) {
   EXPECT_EQ(uiA, 1) << "a dependant of a refused bundle fails too";
   EXPECT_FALSE(m_->IsLoadingAB());
   EXPECT_TRUE(log_.Contains("bundle file"));
+  EXPECT_TRUE(log_.Contains("[UpdateAssetBundleLoad]bundle could not be loaded, a dependency failed:ui_a"));
 }
 
 // Names are lower-cased and mapped through the variants before they are used.
@@ -388,6 +389,7 @@ TEST_F(AssetBundleModuleTest, ContentTreeDoesNotFallThroughToThePackage) {
   EXPECT_EQ(leaf, 1);
   EXPECT_EQ(solo, 0) << "the package holds solo, the tree does not";
   EXPECT_EQ(log_.Count(LogLevel::Error, "[AssetBundleLoad]no bundle source has:solo (searched: content tree "), 1);
+  EXPECT_EQ(log_.Count(LogLevel::Error), 1) << "one line for the failed load";
 }
 
 }  // namespace
