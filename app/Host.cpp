@@ -3,6 +3,7 @@
 #include "app/DeliveryStart.h"
 #include "app/HostWiring.h"
 #include "engine/anim/AnimComponentTypes.h"
+#include "engine/assets/ContentLayout.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/canvas/CanvasComponentTypes.h"
 #include "engine/canvas/CanvasDump.h"
@@ -28,6 +29,7 @@
 #include "ui/UIComponentTypes.h"
 
 #include <atomic>
+#include <cmath>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -41,7 +43,7 @@ constexpr const char* kUsage =
     "usage: trivvets [options]\n"
     "  --frames N       stop after N frames\n"
     "  --seconds S      stop after S seconds of frame time\n"
-    "  --fixed-dt S     step every frame by S seconds, as fast as possible\n"
+    "  --fixed-dt S     step every frame by S seconds (0 < S <= 1), as fast as possible\n"
     "  --data DIR       persistent data folder (default: $XDG_DATA_HOME/trivvets)\n"
     "  --content DIR    development start on a content source tree, served unpacked\n"
     "  --package DIR    the packed package to read the bundles from (default: the build's package/)\n"
@@ -53,9 +55,17 @@ constexpr const char* kUsage =
     "  --device FILE    play the channel SDK's answers from FILE (JSON; see engine/device/DesktopChannelSdk.h)\n"
     "  --help           this text\n";
 
+constexpr double kMaxFixedDt = 1.0;  // longer steps would run ever more fixed steps per frame
+
 std::atomic<bool> g_stop{false};
 
-void OnSignal(int) { g_stop = true; }
+// The first signal ends the run after its frame; the handlers then give way, so a second one ends the
+// process at once even when a frame never finishes.
+void OnSignal(int) {
+  g_stop = true;
+  std::signal(SIGINT, SIG_DFL);
+  std::signal(SIGTERM, SIG_DFL);
+}
 
 std::string DefaultDataDir() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/trivvets";
@@ -67,10 +77,12 @@ template <class T>
 bool ParseNumber(const std::string& text, T& out) {
   try {
     size_t used = 0;
-    if constexpr (std::is_same_v<T, double>)
+    if constexpr (std::is_same_v<T, double>) {
       out = std::stod(text, &used);
-    else
+      if (!std::isfinite(out)) return false;  // inf and nan are no durations
+    } else {
       out = std::stoll(text, &used);
+    }
     return used == text.size();
   } catch (const std::exception&) {
     return false;
@@ -105,7 +117,8 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
     } else if (a == "--seconds") {
       if (!ParseNumber(v, o.seconds) || o.seconds < 0) return fail("--seconds takes a number of seconds");
     } else if (a == "--fixed-dt") {
-      if (!ParseNumber(v, o.fixedDt) || o.fixedDt <= 0) return fail("--fixed-dt takes a positive number");
+      if (!ParseNumber(v, o.fixedDt) || o.fixedDt <= 0 || o.fixedDt > kMaxFixedDt)
+        return fail("--fixed-dt takes a number of seconds above 0 and at most 1");
     } else if (a == "--audio-out") {
       o.audioOut = v;
     } else if (a == "--device") {
@@ -140,7 +153,21 @@ int RunHost(const HostOptions& options) {
     engine::LogError("cannot create the data folder {}", options.dataDir);
     return 1;
   }
-  engine::Logger::SetFile(options.dataDir + "/trivvets.log");
+  if (!engine::Logger::SetFile(options.dataDir + "/trivvets.log"))
+    engine::LogError("cannot write the log file {}/trivvets.log", options.dataDir);
+  struct FileLogScope {
+    ~FileLogScope() { engine::Logger::SetFile(""); }
+  } fileLog;
+  // A run without content to start from ends at once, with a failure CI and scripts can see.
+  if (options.looseScripts) {
+    if (!engine::ContentLayout::Scan(options.contentDir)) {
+      engine::LogError("trivvets: the content folder {} cannot be served", options.contentDir);
+      return 1;
+    }
+  } else if (!engine::Files::IsDirectory(options.packageDir)) {
+    engine::LogError("trivvets: the package folder {} does not exist", options.packageDir);
+    return 1;
+  }
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
 
@@ -212,12 +239,18 @@ int RunHost(const HostOptions& options) {
       inputScript.Feed(input, elapsed + dt);
       engine.Step(dt);
       elapsed += dt;
+      auto* gm = AppFacade::Instance().GetManager<GameManager>(ManagerName::Game);
       if (!initCalled) {
         initCalled = true;
-        if (auto* gm = AppFacade::Instance().GetManager<GameManager>(ManagerName::Game))
+        if (gm)
           gm->Init();
         else
           exitCode = 1;
+      }
+      if (gm && gm->StartFailed()) {
+        engine::LogError("trivvets: the scripts failed to start; stopping");
+        exitCode = 1;
+        break;
       }
     }
     if (options.dumpUi) std::fputs(engine::DumpCanvases(engine).c_str(), stdout);

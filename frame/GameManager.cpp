@@ -198,14 +198,17 @@ void GameManager::OnInitialize() {
   LuaManager* lua = GetLuaManager();
   if (!lua) {
     engine::LogError("[GameManager.OnInitialize] no \"LuaManager\" is registered: the scripts cannot start");
+    startFailed_ = true;
     return;
   }
+  startFailed_ = true;  // until the whole sequence has run
   lua->InitStart();
   steps.InitializeWordFilter();
   lua->DoFile("PreLoad");
   lua->DoFile("Base/Game_C");
   Lumbra::Util::CallMethod("Game", "OnInitOK");
   lua->DoFile("Base/EventManager");
+  startFailed_ = false;
   initialize = true;
 }
 

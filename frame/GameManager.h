@@ -51,6 +51,9 @@ class GameManager : public Manager {
   // Starts the script runtime once (again after a Reset). A script error is raised to the caller and
   // leaves `initialize` false, so the next call runs the whole sequence again.
   void OnInitialize();
+  // True while the last start of the scripts failed (an error raised, or no script host): a host that
+  // cannot go on without its scripts ends the run on it.
+  bool StartFailed() const { return startFailed_; }
   // Tears the client down over several frames; run it to its end before going on.
   engine::Routine Reset();
   // Runs the online-state check and calls `callback` when it has finished; no callback, nothing.
@@ -82,6 +85,7 @@ class GameManager : public Manager {
   void OnDestroy() override;
 
  private:
+  bool startFailed_ = false;
   void RunFixedSteps();
   void CheckSDKFlags();
   void RegisterFrameModules();

@@ -2,7 +2,7 @@
 
 #include <spdlog/logger.h>
 #include <spdlog/sinks/base_sink.h>
-#include <spdlog/sinks/basic_file_sink.h>
+#include <spdlog/details/file_helper.h>
 #include <spdlog/sinks/stdout_sinks.h>
 
 #include <algorithm>
@@ -52,15 +52,49 @@ class ForwardSink : public spdlog::sinks::base_sink<std::mutex> {
   std::vector<LogSink*> sinks_;
 };
 
+// The log file. It is one of the logger's sinks from the start and only its file changes, under the
+// sink's own lock: the logger's list of sinks is never edited while other threads log.
+class FileSink : public spdlog::sinks::base_sink<std::mutex> {
+ public:
+  // Closes the current file, then appends to `path` (nothing for an empty path). False when it cannot open.
+  bool Open(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    file_.reset();
+    if (path.empty()) return true;
+    auto file = std::make_unique<spdlog::details::file_helper>();
+    try {
+      file->open(path, false);
+    } catch (const spdlog::spdlog_ex&) {
+      return false;
+    }
+    file_ = std::move(file);
+    return true;
+  }
+
+ protected:
+  void sink_it_(const spdlog::details::log_msg& msg) override {
+    if (!file_) return;
+    spdlog::memory_buf_t line;
+    formatter_->format(msg, line);
+    file_->write(line);
+  }
+  void flush_() override {
+    if (file_) file_->flush();
+  }
+
+ private:
+  std::unique_ptr<spdlog::details::file_helper> file_;
+};
+
 struct LogState {
   std::shared_ptr<spdlog::sinks::stdout_sink_mt> console = std::make_shared<spdlog::sinks::stdout_sink_mt>();
   std::shared_ptr<ForwardSink> forward = std::make_shared<ForwardSink>();
-  std::shared_ptr<spdlog::sinks::basic_file_sink_mt> file;
-  spdlog::logger logger{"trivvets", {console, forward}};
-  std::mutex configMutex;
+  std::shared_ptr<FileSink> file = std::make_shared<FileSink>();
+  spdlog::logger logger{"trivvets", {console, forward, file}};
 
   LogState() {
     console->set_pattern(kPattern);
+    file->set_pattern(kPattern);
     logger.set_level(spdlog::level::info);
     logger.flush_on(spdlog::level::info);
   }
@@ -84,22 +118,7 @@ void Logger::SetConsole(bool on) {
   State().console->set_level(on ? spdlog::level::trace : spdlog::level::off);
 }
 
-bool Logger::SetFile(const std::string& path) {
-  LogState& s = State();
-  std::lock_guard lock(s.configMutex);
-  auto& sinks = s.logger.sinks();
-  if (s.file) sinks.erase(std::remove(sinks.begin(), sinks.end(), s.file), sinks.end());
-  s.file.reset();
-  if (path.empty()) return true;
-  try {
-    s.file = std::make_shared<spdlog::sinks::basic_file_sink_mt>(path);
-  } catch (const spdlog::spdlog_ex&) {
-    return false;
-  }
-  s.file->set_pattern(kPattern);
-  sinks.push_back(s.file);
-  return true;
-}
+bool Logger::SetFile(const std::string& path) { return State().file->Open(path); }
 
 void Logger::AddSink(LogSink* sink) { State().forward->Add(sink); }
 void Logger::RemoveSink(LogSink* sink) { State().forward->Remove(sink); }

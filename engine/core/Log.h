@@ -45,8 +45,8 @@ class Logger {
   static LogLevel Level();
   // Console output on or off (on by default); the console shows plain text, no colour codes.
   static void SetConsole(bool on);
-  // Appends every line to `path` from now on (call at start-up, before other threads log); an empty path
-  // closes the file log. False when the file cannot be opened.
+  // Appends every line to `path` from now on, closing the file before; an empty path closes the file log.
+  // Safe while other threads log. False (and no file log) when the file cannot be opened.
   static bool SetFile(const std::string& path);
   static void AddSink(LogSink* sink);
   static void RemoveSink(LogSink* sink);

@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -90,7 +91,12 @@ Preferences::Preferences(std::string path) : path_(std::move(path)) {
   }
   FlatReader reader;
   if (!nlohmann::json::sax_parse(*text, &reader) || !reader.topIsObject) {
-    LogError("preferences file {} is corrupt; starting with empty preferences", path_);
+    // The next save would overwrite it: keep the damaged file beside for whoever can mend it.
+    std::string kept = path_ + ".corrupt";
+    if (std::rename(path_.c_str(), kept.c_str()) == 0)
+      LogError("preferences file {} is corrupt; kept as {}, starting with empty preferences", path_, kept);
+    else
+      LogError("preferences file {} is corrupt; starting with empty preferences", path_);
     return;
   }
   for (const std::string& key : reader.corruptKeys)

@@ -13,8 +13,9 @@ namespace engine {
 // renames it over the old one, so a crash mid-write leaves either the old or the new file.
 class Preferences {
  public:
-  // Loads `path` when it exists; an unreadable or corrupt file is logged and treated as empty. A value no
-  // getter returns (an array, an object, a boolean, null, an integer beyond int) is logged and ignored.
+  // Loads `path` when it exists; an unreadable or corrupt file is logged and treated as empty (a corrupt
+  // one is moved to `path`.corrupt first). A value no getter returns (an array, an object, a boolean,
+  // null, an integer beyond int) is logged and ignored.
   explicit Preferences(std::string path);
   ~Preferences();  // saves unsaved changes; never throws
   Preferences(const Preferences&) = delete;

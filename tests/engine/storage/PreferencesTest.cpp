@@ -104,7 +104,9 @@ TEST(PreferencesTest, ValuesNoGetterReturnsAreIgnored) {
     ASSERT_TRUE(Files::WriteText(dir.File("w.json"), c.text));
     Preferences bad(dir.File("w.json"));
     EXPECT_FALSE(bad.HasKey("text")) << c.name;
-    EXPECT_TRUE(log.Contains("is corrupt; starting with empty preferences")) << c.name;
+    EXPECT_TRUE(log.Contains("starting with empty preferences")) << c.name;
+    // The damaged file is kept, not overwritten by the next save.
+    EXPECT_EQ(Files::ReadText(dir.File("w.json.corrupt")), c.text) << c.name;
   }
 }
 
