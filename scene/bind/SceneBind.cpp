@@ -8,6 +8,7 @@
 #include "scene/AnimationCtrl.h"
 #include "scene/CameraModule.h"
 #include "scene/OrvoActorCtrl.h"
+#include "scene/RoleExpressionCtrl.h"
 
 #include <stdexcept>
 #include <vector>
@@ -156,4 +157,9 @@ void BindScene(lua_State* L) {
   BindAnimationCtrl(L);
   BindActor(L);
   BindCameraModule(L);
+  Enum<RoleExpressionType>(L, "RoleExpressionType",
+                           {{"Normal", RoleExpressionType::Normal}, {"Smile", RoleExpressionType::Smile},
+                            {"Num", RoleExpressionType::Num}});
+  Class<RoleExpressionCtrl, engine::Component>(L, "RoleExpressionCtrl")
+      .Method("SetExpression", &RoleExpressionCtrl::SetExpression);
 }

@@ -5,6 +5,7 @@
 #include "engine/world/WorldComponentTypes.h"
 #include "scene/CameraModule.h"
 #include "scene/OrvoActorCtrl.h"
+#include "scene/RoleExpressionCtrl.h"
 #include "scene/SceneComponentTypes.h"
 #include "scene/SubCamera.h"
 #include "tests/support/EngineFixture.h"
@@ -28,7 +29,7 @@ class SampleContentTest : public testing_support::EngineFixture {
 };
 
 // Guards the sample model against content drift: every socket the actor knows is there, its clips give the
-// actor name and the kinds their own clips, and it switches to the orthographic look.
+// actor name and the kinds their own clips, its face swaps, and it switches to the orthographic look.
 TEST_F(SampleContentTest, SampleActorHasItsSocketsAndClips) {
   engine::GameObject* model = Build("content/bundles/sample_actor/Sample_Actor.prefab");
   ASSERT_NE(model, nullptr);
@@ -43,6 +44,10 @@ TEST_F(SampleContentTest, SampleActorHasItsSocketsAndClips) {
   EXPECT_TRUE(anim->IsPlayingAnim(AnimType::IDLE));
   EXPECT_EQ(anim->AnimNames[AnimType::DIE].front(), "Ani_Sample_Death_01");
   EXPECT_EQ(anim->GetAnimLength(AnimType::DIE), 2.5f);
+  Step();
+  model->GetComponent<RoleExpressionCtrl>()->SetExpression(RoleExpressionType::Smile);
+  engine::GameObject* face = actor->GetRoot(RootType::HEAD)->FindChild("Face");
+  EXPECT_EQ(face->GetComponent<engine::Renderer>()->material()->GetTexture("_MainTex"), "Sample_Face_Smile");
   actor->OrthoGraphicMode("UI", 3);
   EXPECT_EQ(actor->GetRoot(RootType::BODY)->GetComponent<engine::Renderer>()->materials[0]->renderQueue, 4000);
 }
