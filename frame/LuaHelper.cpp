@@ -1,10 +1,17 @@
 #include "frame/LuaHelper.h"
 
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "frame/AppFacade.h"
+#include "frame/DownloadManager.h"
 #include "frame/GameManager.h"
+#include "frame/InputManager.h"
+#include "frame/LuaManager.h"
 #include "frame/ManagerName.h"
 #include "frame/ModuleName.h"
 #include "frame/NormalScriptTimer.h"
+#include "frame/PanelManager.h"
+#include "frame/ResourceManager.h"
 #include "frame/ScalableScriptTimer.h"
 
 #include <stdexcept>
@@ -25,9 +32,19 @@ uint64_t PointAfter(int current, int time_delay) {
   return static_cast<uint64_t>(static_cast<int64_t>(sum));
 }
 
+template <class T>
+T* Registered(const char* name) {
+  return AppFacade::Instance().GetManager<T>(name);
+}
+
 }  // namespace
 
-GameManager* LuaHelper::GetGameManager() { return AppFacade::Instance().GetManager<GameManager>(ManagerName::Game); }
+GameManager* LuaHelper::GetGameManager() { return Registered<GameManager>(ManagerName::Game); }
+LuaManager* LuaHelper::GetLuaManager() { return Registered<LuaManager>(ManagerName::Lua); }
+DownloadManager* LuaHelper::GetDownloadManager() { return Registered<DownloadManager>(ManagerName::DownloadManager); }
+InputManager* LuaHelper::GetInputManager() { return Registered<InputManager>(ManagerName::UserInput); }
+ResourceManager* LuaHelper::GetResManager() { return ResourceManager::GetInst(nullptr); }
+PanelManager* LuaHelper::GetPanelManager() { return PanelManager::GetInst(nullptr); }
 
 uint64_t LuaHelper::RegisterNormalTimePoint(int time_delay) {
   auto& timer = RequireGameManager().GetGameModule<NormalScriptTimer>(ModuleName::NormalTimer);
@@ -41,6 +58,24 @@ uint64_t LuaHelper::RegisterScalableTimePoint(int time_delay) {
 
 void LuaHelper::RegesiterTimerCallBack(ScriptTimer::OnTimeCallback call_back) {
   ScriptTimer::RegisterOnTimeCallback(std::move(call_back));
+}
+
+void LuaHelper::OnCallLuaFunc(const std::vector<uint8_t>& data, const engine::LuaFunction& func) {
+  if (func) func.Call(data);
+  engine::LogWarning("OnCallLuaFunc length:>>{}", data.size());
+}
+
+void LuaHelper::OnJsonCallFunc(const std::string& data, const engine::LuaFunction& func) {
+  if (func) func.Call(data);
+}
+
+std::string LuaHelper::GetSystemLanguageName() {
+  engine::Engine* engine = engine::Engine::Current();
+  return engine ? engine->App().systemLanguage : std::string();
+}
+
+void LuaHelper::NotAvailableYet(const char* member) {
+  engine::LogWarning("LuaHelper.{}: not available yet", member);
 }
 
 }  // namespace Lumbra

@@ -1,6 +1,9 @@
 #include "delivery/bind/ClientBind.h"
 
 #include "delivery/config/Client.h"
+#include "delivery/config/ServerListConfig.h"
+#include "delivery/update/ResourceUpdateModule.h"
+#include "frame/LuaHelper.h"
 #include "engine/script/Bind.h"
 
 #include <optional>
@@ -40,4 +43,9 @@ void BindClient(lua_State* L) {
                       +[](Urls urls) { Client::LoginUrls = fromScript(urls); })
       .StaticProperty("GameUrls", +[] { return toScript(Client::GameUrls); },
                       +[](Urls urls) { Client::GameUrls = fromScript(urls); });
+
+  // The facade's members that the delivery subsystem owns.
+  Class<Lumbra::LuaHelper>(L, "LuaHelper", "Lumbra")
+      .Static("IsIOSSPMode", +[] { return ResourceUpdateModule::IsIOSSPMode; })
+      .Static("GetServerNameByID", +[](int32_t id) { return ServerListConfig::Instance().GetServerNameByID(id); });
 }

@@ -1,9 +1,19 @@
 #include "net/bind/NetBind.h"
 
 #include "engine/script/Bind.h"
+#include "frame/AppFacade.h"
+#include "frame/LuaHelper.h"
+#include "frame/ManagerName.h"
 #include "net/login/LoginManager.h"
 #include "net/login/RoleController.h"
+#include "net/sdk/SDKManager.h"
+#include "net/sdk/VoskSDKMgr.h"
 #include "net/state/LuaPlayer.h"
+#include "net/state/Player.h"
+#include "net/state/ServerTime.h"
+
+#include <functional>
+#include <string>
 
 using engine::script::Class;
 
@@ -83,4 +93,23 @@ void BindNetClasses(lua_State* L) {
       .Static("OnRemoveRoleResponse", +[](uint64_t roleid) { RoleController::Instance()->OnRemoveRoleResponse(roleid); });
   // The frame makes no actor record, so no script ever holds an actor view to read.
   Class<LuaActor>(L, "LuaActor").StaticRaw("New", &RefuseConstructor<kActorCtor>);
+
+  // The facade's members that the login, the server clock and the channel SDK own.
+  Class<Lumbra::LuaHelper>(L, "LuaHelper", "Lumbra")
+      .Static("GetLoginManager",
+              +[] { return AppFacade::Instance().GetManager<LoginManager>(ManagerName::LoginManager); })
+      .Static("GetMe", +[] { return &Player::Self().GetLua(); })
+      .Static("GetMyGuild", +[] { return &Guild::Self().GetLua(); })
+      .Static("GetTickCount", +[] { return ServerTime::GetCurTime(); })
+      .Static("GetCurTime", +[] { return ServerTime::GetCurTime() / 1000; })
+      .Static("GetCurLocalTime", +[] { return ServerTime::GetCurLocalTime() / 1000; })
+      .Static("PayItem", +[](const std::string& itemData, std::function<void(int)> payCallback) {
+        SDKManager::Instance()->Pay(itemData, std::move(payCallback));
+      })
+      .Static("CompleteTutorial", +[] { SDKManager::Instance()->OnTutorialComplete(); })
+      .Static("IsSupporThirdPay", +[] { return SDKManager::SupportThirdPay; })
+      .Static("IsSupportWebActivity", +[] { return SDKManager::SupportWebActivity; })
+      .Static("SetAutoDefineEvent", +[](const std::string& eventId, const std::string& content) {
+        VoskSDKMgr::Inst().LogEvents(eventId, content);
+      });
 }

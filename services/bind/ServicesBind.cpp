@@ -1,12 +1,18 @@
 #include "services/bind/ServicesBind.h"
 
 #include "engine/script/Bind.h"
+#include "frame/AppFacade.h"
+#include "frame/LuaHelper.h"
+#include "frame/ManagerName.h"
 #include "services/DailyFlag.h"
 #include "services/DebugConfig.h"
 #include "services/DeviceTool.h"
 #include "services/KZProfiler.h"
 #include "services/LanguageService.h"
 #include "services/PlayerPrefsX.h"
+#include "services/SDKPushXG.h"
+#include "services/StringConst.h"
+#include "services/VoskShareManager.h"
 
 #include <nlohmann/json.hpp>
 
@@ -257,9 +263,33 @@ void BindDevice(lua_State* L) {
       .Method("DoAction", &KZProfiler::DoAction);
 }
 
+// The device connectors and the facade's members that services own.
+void BindConnectors(lua_State* L) {
+  Class<SDKPushXG, engine::Component>(L, "SDKPushXG")
+      .Method("ShowNotifyDelay", &SDKPushXG::ShowNotifyDelay)
+      .Method("CancelNotify", &SDKPushXG::CancelNotify)
+      .Method("ShowNotifyWhenRepeat", &SDKPushXG::ShowNotifyWhenRepeat)
+      .Method("ToggleOnBootUpAuto", &SDKPushXG::ToggleOnBootUpAuto)
+      .Method("TogglePushSets", &SDKPushXG::TogglePushSets)
+      .Method("DisableDebug", &SDKPushXG::DisableDebug);
+  Class<VoskShareManager, engine::Component>(L, "VoskShareManager")
+      .Method("OpenSomeChange", &VoskShareManager::OpenSomeChange)
+      .Static("OnShareResultHandler", &VoskShareManager::OnShareResultHandler);
+  Class<Lumbra::LuaHelper>(L, "LuaHelper", "Lumbra")
+      .Static("GetPushManager", +[] { return AppFacade::Instance().GetManager<SDKPushXG>(ManagerName::PushMgr); })
+      .Static("GetVoskShareManager",
+              +[] { return AppFacade::Instance().AddManager<VoskShareManager>(ManagerName::VoskShareManager); })
+      .Static("GetNowCSLanguage", &StringConst::GetNowLanguage)
+      .Static("GetCSLangTypeList", +[] {
+        const std::vector<std::string>* list = StringConst::CSLanguageTypeList();
+        return list ? *list : std::vector<std::string>{};
+      });
+}
+
 }  // namespace
 
 void BindServices(lua_State* L) {
+  BindConnectors(L);
   BindDebugConfig(L);
   BindPrefs(L);
   BindTexts(L);

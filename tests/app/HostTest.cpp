@@ -236,18 +236,24 @@ TEST(HostTest, LooseContentStartsTheSampleScripts) {
 
 namespace {
 
-// The sample content opens its panel from a bundle at start; the input script's taps reach the panel
-// module's OnClick through the UI event system and the panel behaviour. Its scripts also pool an actor.
-TEST(HostTest, SamplePanelTakesTheScriptedTaps) {
-  testing_support::TempDir data;
-  engine::LogCapture log;
-  engine::Logger::SetConsole(false);
+// Four seconds of the loose sample content on fixed 1/60 s steps, with its data in `data`.
+HostOptions SampleContentRun(const testing_support::TempDir& data) {
   HostOptions options;
   options.seconds = 4;
   options.fixedDt = 1.0 / 60;
   options.dataDir = data.Path();
   options.contentDir = "content";
   options.looseScripts = true;
+  return options;
+}
+
+// The sample content opens its panel from a bundle at start; the input script's taps reach the panel
+// module's OnClick through the UI event system and the panel behaviour. Its scripts also pool an actor.
+TEST(HostTest, SamplePanelTakesTheScriptedTaps) {
+  testing_support::TempDir data;
+  engine::LogCapture log;
+  engine::Logger::SetConsole(false);
+  HostOptions options = SampleContentRun(data);
   options.inputScript = "content/input/sample-taps.txt";
   EXPECT_EQ(RunHost(options), 0);
   EXPECT_GE(log.Find("Game: panel UI_Sample_Panel is open"), 0);
@@ -258,6 +264,30 @@ TEST(HostTest, SamplePanelTakesTheScriptedTaps) {
   EXPECT_GE(log.Find("Game: actor 0.5 s hurt, on its chest socket Bip01 Spine1"), 0);
   EXPECT_GE(log.Find("Game: actor given back, in use false"), 0);
   EXPECT_EQ(log.Count(engine::LogLevel::Warning, "unknown component type"), 0);
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The sample scripts reach the frame through the facade and show the panel's toast, which hides itself
+// after its animation; the UI dump lists the toast and the wait overlay's panel.
+TEST(HostTest, SampleShowsAToastThroughTheFacade) {
+  testing_support::TempDir data;
+  engine::LogCapture log;
+  engine::Logger::SetConsole(false);
+  HostOptions options = SampleContentRun(data);
+  options.dumpUi = true;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(RunHost(options), 0);
+  const std::string dump = testing::internal::GetCapturedStdout();
+  EXPECT_GE(log.Find("Game: facade platform 2, system language English, launcher language English, server seconds "
+                     "true, overlay true, UITools true"),
+            0);
+  EXPECT_EQ(log.Count(engine::LogLevel::Log, "UI_Sample_Panel: toast done"), 1);
+  EXPECT_NE(dump.find("Toast (inactive)"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("UI_NetConnecting_Panel (inactive)"), std::string::npos) << dump;
   EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
 }
 

@@ -27,6 +27,11 @@ function Game.OnInitOK()
   Routine.Start(function()
     Routine.WaitSeconds(0.5)
     Debug.Log("Game: half a second in")
+    Debug.Log("Game: facade platform " .. LuaHelper.GetPlatformFlag() .. ", system language " ..
+              LuaHelper.GetSystemLanguageName() .. ", launcher language " .. LuaHelper.GetNowCSLanguage() ..
+              ", server seconds " .. tostring(LuaHelper.GetCurTime() > 0) .. ", overlay " ..
+              tostring(LuaHelper.GetNetConnectingControl() ~= nil) .. ", UITools " ..
+              tostring(LuaHelper.GetType("UITools") ~= nil))
   end)
   -- A pooled actor: load its template into a pool, spawn one, and give it back half a second later.
   ResourceManager.LoadPrefabAsyncAndCreatePool("Sample_Actor", function(pool)
