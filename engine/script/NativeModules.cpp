@@ -34,6 +34,7 @@ void OpenLoaded(lua_State* L, const char* name, lua_CFunction open) {
 }  // namespace
 
 void OpenNativeModules(lua_State* L) {
+  script::modules::RouteProtobufLog();
   Preload(L, "pb", &script::modules::OpenPb);
   Preload(L, "sproto.core", &script::modules::OpenSprotoCore);
   Preload(L, "protobuf.c", &script::modules::OpenProtobufC);

@@ -8,6 +8,8 @@ namespace engine::script::modules {
 int OpenPb(lua_State* L);
 int OpenProtobufC(lua_State* L);
 int OpenSprotoCore(lua_State* L);
+// Sends libprotobuf's own log lines to ours, rate-limited (process-wide, once).
+void RouteProtobufLog();
 
 using detail::Guarded;
 

@@ -19,7 +19,16 @@
 #include <google/protobuf/dynamic_message.h>
 #include <google/protobuf/message.h>
 
+#include "engine/core/Log.h"
+
+#include <google/protobuf/stubs/logging.h>
+
+#include <cfloat>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 
@@ -83,38 +92,46 @@ const Descriptor* FindType(lua_State* L, Codec& codec, int index) {
   return d;
 }
 
-void Fill(lua_State* L, int table, Message& msg);
+// Messages nest at most this deep on encode (libprotobuf's own limit on decode), so a table that holds
+// itself cannot exhaust the stack.
+constexpr int kMaxDepth = 100;
 
-void SetValue(lua_State* L, int value, Message& msg, const FieldDescriptor* f, bool add) {
+void Fill(lua_State* L, int table, Message& msg, int depth);
+
+void SetValue(lua_State* L, int value, Message& msg, const FieldDescriptor* f, bool add, int depth) {
   const Reflection* r = msg.GetReflection();
   auto want = [&](int type) {
     if (lua_type(L, value) != type)
       throw std::runtime_error("field '" + f->full_name() + "': " + lua_typename(L, type) + " expected, got " +
                                luaL_typename(L, value));
   };
+  // The number at `value` within [lo, hi]; NaN is outside every range.
+  auto number = [&](lua_Number lo, lua_Number hi) {
+    want(LUA_TNUMBER);
+    lua_Number n = lua_tonumber(L, value);
+    if (!(n >= lo && n <= hi)) throw std::runtime_error("field '" + f->name() + "': out of range");
+    return n;
+  };
+  // 2^63 and 2^64 are doubles exactly; the largest doubles below them are the last in range.
+  constexpr lua_Number kTwo63 = 9223372036854775808.0, kTwo64 = 18446744073709551616.0;
   switch (f->cpp_type()) {
     case FieldDescriptor::CPPTYPE_INT32: {
-      want(LUA_TNUMBER);
-      auto v = static_cast<int32_t>(lua_tonumber(L, value));
+      auto v = static_cast<int32_t>(number(INT32_MIN, INT32_MAX));
       add ? r->AddInt32(&msg, f, v) : r->SetInt32(&msg, f, v);
       break;
     }
     case FieldDescriptor::CPPTYPE_INT64: {
-      want(LUA_TNUMBER);
-      auto v = static_cast<int64_t>(lua_tonumber(L, value));
+      auto v = static_cast<int64_t>(number(-kTwo63, std::nextafter(kTwo63, 0.0)));
       add ? r->AddInt64(&msg, f, v) : r->SetInt64(&msg, f, v);
       break;
     }
     case FieldDescriptor::CPPTYPE_UINT32: {
-      want(LUA_TNUMBER);
-      auto v = static_cast<uint32_t>(static_cast<int64_t>(lua_tonumber(L, value)));
+      auto v = static_cast<uint32_t>(number(0, UINT32_MAX));
       add ? r->AddUInt32(&msg, f, v) : r->SetUInt32(&msg, f, v);
       break;
     }
     case FieldDescriptor::CPPTYPE_UINT64: {
-      want(LUA_TNUMBER);
-      lua_Number n = lua_tonumber(L, value);
-      uint64_t v = n >= 9223372036854775808.0 ? static_cast<uint64_t>(n) : static_cast<uint64_t>(static_cast<int64_t>(n));
+      auto v = static_cast<uint64_t>(number(0, std::nextafter(kTwo64, 0.0)));
       add ? r->AddUInt64(&msg, f, v) : r->SetUInt64(&msg, f, v);
       break;
     }
@@ -126,7 +143,11 @@ void SetValue(lua_State* L, int value, Message& msg, const FieldDescriptor* f, b
     }
     case FieldDescriptor::CPPTYPE_FLOAT: {
       want(LUA_TNUMBER);
-      auto v = static_cast<float>(lua_tonumber(L, value));
+      lua_Number n = lua_tonumber(L, value);
+      // Infinities and NaN are floats too; finite doubles beyond the float range are not.
+      if (std::isfinite(n) && (n > FLT_MAX || n < -FLT_MAX))
+        throw std::runtime_error("field '" + f->name() + "': out of range");
+      auto v = static_cast<float>(n);
       add ? r->AddFloat(&msg, f, v) : r->SetFloat(&msg, f, v);
       break;
     }
@@ -139,7 +160,7 @@ void SetValue(lua_State* L, int value, Message& msg, const FieldDescriptor* f, b
     case FieldDescriptor::CPPTYPE_ENUM: {
       const google::protobuf::EnumValueDescriptor* e = nullptr;
       if (lua_type(L, value) == LUA_TNUMBER)
-        e = f->enum_type()->FindValueByNumber(static_cast<int>(lua_tonumber(L, value)));
+        e = f->enum_type()->FindValueByNumber(static_cast<int>(number(INT32_MIN, INT32_MAX)));
       else if (lua_type(L, value) == LUA_TSTRING)
         e = f->enum_type()->FindValueByName(lua_tostring(L, value));
       if (!e) throw std::runtime_error("field '" + f->full_name() + "': no such enum value");
@@ -157,14 +178,17 @@ void SetValue(lua_State* L, int value, Message& msg, const FieldDescriptor* f, b
     case FieldDescriptor::CPPTYPE_MESSAGE: {
       want(LUA_TTABLE);
       Message* sub = add ? r->AddMessage(&msg, f) : r->MutableMessage(&msg, f);
-      Fill(L, value, *sub);
+      Fill(L, value, *sub, depth + 1);
       break;
     }
   }
 }
 
-void Fill(lua_State* L, int table, Message& msg) {
+void Fill(lua_State* L, int table, Message& msg, int depth) {
   const Descriptor* d = msg.GetDescriptor();
+  if (depth > kMaxDepth)
+    throw std::runtime_error(d->full_name() + ": messages nest deeper than " + std::to_string(kMaxDepth));
+  if (!lua_checkstack(L, 8)) throw std::runtime_error(d->full_name() + ": out of Lua stack");
   lua_pushnil(L);
   while (lua_next(L, table)) {
     int value = lua_gettop(L);
@@ -177,11 +201,11 @@ void Fill(lua_State* L, int table, Message& msg) {
       int n = static_cast<int>(lua_objlen(L, value));
       for (int i = 1; i <= n; ++i) {
         lua_rawgeti(L, value, i);
-        SetValue(L, lua_gettop(L), msg, f, true);
+        SetValue(L, lua_gettop(L), msg, f, true, depth);
         lua_pop(L, 1);
       }
     } else {
-      SetValue(L, value, msg, f, false);
+      SetValue(L, value, msg, f, false, depth);
     }
     lua_pop(L, 1);
   }
@@ -231,6 +255,8 @@ void PushValue(lua_State* L, const Message& msg, const FieldDescriptor* f, int i
 }
 
 void PushMessage(lua_State* L, const Message& msg) {
+  // The depth is libprotobuf's parse limit; the stack room is ours to ask for.
+  if (!lua_checkstack(L, 8)) throw std::runtime_error(msg.GetDescriptor()->full_name() + ": out of Lua stack");
   const Reflection* r = msg.GetReflection();
   std::vector<const FieldDescriptor*> fields;
   r->ListFields(msg, &fields);
@@ -285,7 +311,7 @@ int Encode(lua_State* L) {
     Codec& codec = StateCodec(L);
     const Descriptor* d = FindType(L, codec, 1);
     std::unique_ptr<Message> msg(codec.factory->GetPrototype(d)->New());
-    Fill(L, 2, *msg);
+    Fill(L, 2, *msg, 1);
     if (!msg->IsInitialized())
       throw std::runtime_error(d->full_name() + ": missing required fields: " + msg->InitializationErrorString());
     std::string out;
@@ -319,6 +345,49 @@ int Clear(lua_State* L) {
   });
 }
 
+// libprotobuf writes a line per bad field of every message it reads: a peer could fill the log. Its lines
+// go to ours, at most kBurst per kWindow; the ones held back are counted in the next line let through.
+class ProtobufLog {
+ public:
+  static constexpr int kBurst = 10;
+  static constexpr std::chrono::seconds kWindow{10};
+
+  static void Write(google::protobuf::LogLevel level, const char*, int, const std::string& message) {
+    static ProtobufLog log;
+    log.Take(level, message);
+  }
+
+ private:
+  void Take(google::protobuf::LogLevel level, const std::string& message) {
+    std::string line;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      auto now = std::chrono::steady_clock::now();
+      if (now - windowStart_ >= kWindow) {
+        windowStart_ = now;
+        written_ = 0;
+      }
+      if (written_ == kBurst) {
+        ++held_;
+        return;
+      }
+      ++written_;
+      line = "libprotobuf: " + message;
+      if (held_ > 0) line += " (" + std::to_string(held_) + " earlier lines held back)";
+      held_ = 0;
+    }
+    if (level >= google::protobuf::LOGLEVEL_ERROR)
+      LogError(std::string_view(line));
+    else
+      LogWarning(std::string_view(line));
+  }
+
+  std::mutex mutex_;
+  std::chrono::steady_clock::time_point windowStart_{};
+  int written_ = 0;
+  long long held_ = 0;
+};
+
 int Open(lua_State* L, const char* loadName) {
   lua_createtable(L, 0, 4);
   lua_pushcfunction(L, &Load);
@@ -333,6 +402,11 @@ int Open(lua_State* L, const char* loadName) {
 }
 
 }  // namespace
+
+void RouteProtobufLog() {
+  static std::once_flag once;
+  std::call_once(once, [] { google::protobuf::SetLogHandler(&ProtobufLog::Write); });
+}
 
 int OpenPb(lua_State* L) { return Open(L, "load"); }
 int OpenProtobufC(lua_State* L) { return Open(L, "register"); }

@@ -69,11 +69,24 @@ struct Reader {
   }
 };
 
-void EncodeStruct(lua_State* L, const Schema& s, const std::string& type, int table, std::string& out);
+// Records nest at most this deep, so hostile bytes or a table that holds itself cannot exhaust the stack.
+constexpr int kMaxDepth = 100;
+
+// Entering one more level of records: refused past the limit, and with room on the Lua stack.
+void Descend(lua_State* L, int depth) {
+  if (depth > kMaxDepth) throw std::runtime_error("sproto: records nest deeper than " + std::to_string(kMaxDepth));
+  if (!lua_checkstack(L, 8)) throw std::runtime_error("sproto: out of Lua stack");
+}
+
+void EncodeStruct(lua_State* L, const Schema& s, const std::string& type, int table, std::string& out, int depth);
 
 int64_t CheckInteger(lua_State* L, int index, const Field& f) {
   if (lua_type(L, index) != LUA_TNUMBER) throw std::runtime_error("sproto: field '" + f.name + "' needs a number");
-  return static_cast<int64_t>(lua_tonumber(L, index));
+  lua_Number n = lua_tonumber(L, index);
+  // Also false for NaN.
+  if (!(n >= -9223372036854775808.0 && n < 9223372036854775808.0))
+    throw std::runtime_error("sproto: field '" + f.name + "': out of range");
+  return static_cast<int64_t>(n);
 }
 
 void PutInteger(std::string& out, int64_t v) {
@@ -83,7 +96,7 @@ void PutInteger(std::string& out, int64_t v) {
     PutU64(out, static_cast<uint64_t>(v));
 }
 
-void EncodeElement(lua_State* L, const Schema& s, const Field& f, int index, std::string& out) {
+void EncodeElement(lua_State* L, const Schema& s, const Field& f, int index, std::string& out, int depth) {
   switch (f.kind) {
     case Kind::String: {
       if (lua_type(L, index) != LUA_TSTRING) throw std::runtime_error("sproto: field '" + f.name + "' needs a string");
@@ -96,7 +109,7 @@ void EncodeElement(lua_State* L, const Schema& s, const Field& f, int index, std
     case Kind::Struct: {
       if (!lua_istable(L, index)) throw std::runtime_error("sproto: field '" + f.name + "' needs a table");
       std::string sub;
-      EncodeStruct(L, s, f.typeName, index, sub);
+      EncodeStruct(L, s, f.typeName, index, sub, depth + 1);
       PutU32(out, static_cast<uint32_t>(sub.size()));
       out += sub;
       break;
@@ -106,7 +119,7 @@ void EncodeElement(lua_State* L, const Schema& s, const Field& f, int index, std
 }
 
 // The data part of an array field.
-std::string EncodeArray(lua_State* L, const Schema& s, const Field& f, int table) {
+std::string EncodeArray(lua_State* L, const Schema& s, const Field& f, int table, int depth) {
   std::string body;
   int n = static_cast<int>(lua_objlen(L, table));
   if (f.kind == Kind::Integer) {
@@ -134,14 +147,15 @@ std::string EncodeArray(lua_State* L, const Schema& s, const Field& f, int table
       std::memcpy(&bits, &d, 8);
       PutU64(body, bits);
     } else {
-      EncodeElement(L, s, f, at, body);
+      EncodeElement(L, s, f, at, body, depth);
     }
     lua_pop(L, 1);
   }
   return body;
 }
 
-void EncodeStruct(lua_State* L, const Schema& s, const std::string& type, int table, std::string& out) {
+void EncodeStruct(lua_State* L, const Schema& s, const std::string& type, int table, std::string& out, int depth) {
+  Descend(L, depth);
   auto it = s.types.find(type);
   if (it == s.types.end()) throw std::runtime_error("sproto: unknown type '" + type + "'");
   std::vector<uint32_t> slots;
@@ -159,7 +173,7 @@ void EncodeStruct(lua_State* L, const Schema& s, const std::string& type, int ta
     lastTag = f.tag;
     if (f.array) {
       if (!lua_istable(L, at)) throw std::runtime_error("sproto: field '" + f.name + "' needs an array");
-      std::string body = EncodeArray(L, s, f, at);
+      std::string body = EncodeArray(L, s, f, at, depth);
       slots.push_back(0);
       PutU32(data, static_cast<uint32_t>(body.size()));
       data += body;
@@ -184,7 +198,7 @@ void EncodeStruct(lua_State* L, const Schema& s, const std::string& type, int ta
       PutU64(data, bits);
     } else {
       slots.push_back(0);
-      EncodeElement(L, s, f, at, data);
+      EncodeElement(L, s, f, at, data, depth);
     }
     lua_pop(L, 1);
   }
@@ -193,7 +207,7 @@ void EncodeStruct(lua_State* L, const Schema& s, const std::string& type, int ta
   out += data;
 }
 
-size_t DecodeStruct(lua_State* L, const Schema& s, const std::string& type, const uint8_t* p, size_t n);
+size_t DecodeStruct(lua_State* L, const Schema& s, const std::string& type, const uint8_t* p, size_t n, int depth);
 
 void PushInteger(lua_State* L, const Reader& r, size_t at, size_t size) {
   if (size == 4)
@@ -204,7 +218,7 @@ void PushInteger(lua_State* L, const Reader& r, size_t at, size_t size) {
     throw std::runtime_error("sproto: bad integer size");
 }
 
-void DecodeArray(lua_State* L, const Schema& s, const Field& f, const Reader& r, size_t at, size_t size) {
+void DecodeArray(lua_State* L, const Schema& s, const Field& f, const Reader& r, size_t at, size_t size, int depth) {
   lua_newtable(L);
   size_t end = at + size;
   int k = 0;
@@ -234,14 +248,15 @@ void DecodeArray(lua_State* L, const Schema& s, const Field& f, const Reader& r,
       if (f.kind == Kind::String)
         lua_pushlstring(L, reinterpret_cast<const char*>(r.p + q + 4), len);
       else
-        DecodeStruct(L, s, f.typeName, r.p + q + 4, len);
+        DecodeStruct(L, s, f.typeName, r.p + q + 4, len, depth + 1);
       q += 4 + len;
     }
     lua_rawseti(L, -2, ++k);
   }
 }
 
-size_t DecodeStruct(lua_State* L, const Schema& s, const std::string& type, const uint8_t* p, size_t n) {
+size_t DecodeStruct(lua_State* L, const Schema& s, const std::string& type, const uint8_t* p, size_t n, int depth) {
+  Descend(L, depth);
   auto it = s.types.find(type);
   if (it == s.types.end()) throw std::runtime_error("sproto: unknown type '" + type + "'");
   Reader r{p, n};
@@ -249,12 +264,12 @@ size_t DecodeStruct(lua_State* L, const Schema& s, const std::string& type, cons
   size_t data = 2 + count * 2;
   if (data > n) throw std::runtime_error("sproto: truncated header");
   lua_newtable(L);
-  int tag = -1;
+  int64_t tag = -1;  // 65535 skips of 32767 tags pass the int range
   for (size_t i = 0; i < count; ++i) {
     uint32_t v = static_cast<uint32_t>(r.Get(2 + i * 2, 2));
     ++tag;
     if (v & 1) {
-      tag += static_cast<int>(v / 2);
+      tag += v / 2;
       continue;
     }
     const Field* f = nullptr;
@@ -275,7 +290,7 @@ size_t DecodeStruct(lua_State* L, const Schema& s, const std::string& type, cons
       else
         lua_pushnumber(L, static_cast<lua_Number>(value));
     } else if (f->array) {
-      DecodeArray(L, s, *f, r, at, size);
+      DecodeArray(L, s, *f, r, at, size, depth);
     } else if (f->kind == Kind::Integer) {
       PushInteger(L, r, at, size);
     } else if (f->kind == Kind::Double) {
@@ -285,7 +300,7 @@ size_t DecodeStruct(lua_State* L, const Schema& s, const std::string& type, cons
       std::memcpy(&d, &bits, 8);
       lua_pushnumber(L, d);
     } else if (f->kind == Kind::Struct) {
-      DecodeStruct(L, s, f->typeName, p + at, size);
+      DecodeStruct(L, s, f->typeName, p + at, size, depth + 1);
     } else {
       lua_pushlstring(L, reinterpret_cast<const char*>(p + at), size);
     }
@@ -315,7 +330,9 @@ int NewProto(lua_State* L) {
         if (!lua_isstring(L, -4) || !lua_isnumber(L, -3) || !lua_isstring(L, -2))
           throw std::runtime_error("sproto: field " + std::to_string(i) + " of " + typeName + " needs name, tag, type");
         f.name = lua_tostring(L, -4);
-        f.tag = static_cast<int>(lua_tonumber(L, -3));
+        lua_Number tag = lua_tonumber(L, -3);
+        if (!(tag >= 0 && tag <= 0x7fff)) throw std::runtime_error("sproto: bad tag in " + typeName);
+        f.tag = static_cast<int>(tag);
         std::string t = lua_tostring(L, -2);
         f.array = lua_toboolean(L, -1) != 0;
         if (t == "integer") f.kind = Kind::Integer;
@@ -356,7 +373,7 @@ int Encode(lua_State* L) {
   luaL_checktype(L, 3, LUA_TTABLE);
   return Guarded(L, [&] {
     std::string out;
-    EncodeStruct(L, s, type, 3, out);
+    EncodeStruct(L, s, type, 3, out, 1);
     lua_pushlstring(L, out.data(), out.size());
     return 1;
   });
@@ -368,7 +385,7 @@ int Decode(lua_State* L) {
   size_t n = 0;
   const char* p = luaL_checklstring(L, 3, &n);
   return Guarded(L, [&] {
-    size_t used = DecodeStruct(L, s, type, reinterpret_cast<const uint8_t*>(p), n);
+    size_t used = DecodeStruct(L, s, type, reinterpret_cast<const uint8_t*>(p), n, 1);
     lua_pushnumber(L, static_cast<lua_Number>(used));
     return 2;
   });

@@ -2,6 +2,7 @@
 #include "tests/engine/script/ScriptFixture.h"
 
 #include <google/protobuf/descriptor.pb.h>
+#include <google/protobuf/stubs/logging.h>
 #include <gmock/gmock.h>
 
 using testing::HasSubstr;
@@ -150,6 +151,104 @@ TEST_F(CodecTest, SprotoPackMergesRawGroups) {
     EXPECT_TRUE(lua_toboolean(L(), -1)) << c.what;
     lua_pop(L(), 1);
   }
+}
+
+// Nesting is bounded in both directions of sproto: nested records from a peer (a chain deeper than the
+// limit, through a field or an array) and a table that holds itself raise a script error instead of
+// overflowing the stack; 100 levels still work.
+TEST_F(CodecTest, SprotoNestingIsBounded) {
+  Run(R"(
+    local sp = require("sproto.core")
+    local P = sp.newproto({ Node = { { name = "next", tag = 0, type = "Node" },
+                                     { name = "kids", tag = 1, type = "Node", array = true } } })
+    local function u32(n) return string.char(n % 256, math.floor(n / 256) % 256, math.floor(n / 65536) % 256, 0) end
+    -- A chain of `depth` records through `next` (or through one-element `kids` arrays).
+    local function chain(depth, array)
+      local s = "\0\0"
+      for _ = 2, depth do
+        if array then s = "\2\0\1\0\0\0" .. u32(#s + 4) .. u32(#s) .. s
+        else s = "\1\0\0\0" .. u32(#s) .. s end
+      end
+      return s
+    end
+    local function depthOf(t) local d = 0 while t do d = d + 1 t = t.next or (t.kids and t.kids[1]) end return d end
+    results = {}
+    for _, c in ipairs({ { 100, false }, { 101, false }, { 100, true }, { 101, true }, { 20000, false } }) do
+      local ok, v = pcall(sp.decode, P, "Node", chain(c[1], c[2]))
+      results[#results + 1] = ok and tostring(depthOf(v)) or (v:find("nest deeper than 100") and "refused" or v)
+    end
+    local loop = {}
+    loop.next = loop
+    local ring = {}
+    ring.kids = { ring }
+    local deep = {}
+    for _ = 2, 100 do deep = { next = deep } end
+    for _, t in ipairs({ loop, ring, deep }) do
+      local ok, v = pcall(sp.encode, P, "Node", t)
+      results[#results + 1] = ok and "encoded" or (v:find("nest deeper than 100") and "refused" or v)
+    end
+    results = table.concat(results, " ")
+  )");
+  EXPECT_EQ(String("results"), "100 refused 100 refused refused refused refused encoded");
+}
+
+// Numbers that do not fit the field raise "field 'x': out of range" instead of an undefined cast (3e9
+// read back as -2147483648); NaN fits no integer; the edges of each range still encode.
+TEST_F(CodecTest, NumbersOutOfRangeAreRefused) {
+  PushDescriptors();
+  Run(R"(
+    local pb = require("pb")
+    assert(pb.load(descriptors))
+    local sp = require("sproto.core")
+    local P = sp.newproto({ N = { { name = "n", tag = 0, type = "integer" },
+                                  { name = "ns", tag = 1, type = "integer", array = true } } })
+    local function try(f, ...) local ok, e = pcall(f, ...) return ok and "ok" or (e:match("field '%w+': out of range") or e) end
+    results = table.concat({
+      try(pb.encode, "game.Item", { id = 3e9 }),
+      try(pb.encode, "game.Item", { id = 0 / 0 }),
+      try(pb.encode, "game.Item", { id = -2147483649 }),
+      try(pb.encode, "game.Item", { id = 1, counts = { 1e19 } }),
+      try(pb.encode, "game.Item", { id = 1, kind = 1e10 }),
+      try(pb.encode, "game.Item", { id = 2147483647, counts = { -9223372036854775808 } }),
+      try(pb.encode, "game.Item", { id = -2147483648 }),
+      try(sp.encode, P, "N", { n = 1e300 }),
+      try(sp.encode, P, "N", { ns = { 1, 0 / 0 } }),
+      try(sp.encode, P, "N", { n = -9223372036854775808 }),
+    }, " ")
+    local back = pb.decode("game.Item", pb.encode("game.Item", { id = 2147483647 }))
+    edge = back.id
+  )");
+  EXPECT_EQ(String("results"),
+            "field 'id': out of range field 'id': out of range field 'id': out of range "
+            "field 'counts': out of range field 'kind': out of range ok ok "
+            "field 'n': out of range field 'ns': out of range ok");
+  EXPECT_EQ(Number("edge"), 2147483647);
+}
+
+// A table that holds itself through a message field raises a script error instead of a stack overflow.
+TEST_F(CodecTest, ProtobufEncodeNestingIsBounded) {
+  PushDescriptors();
+  Run(R"(
+    local pb = require("pb")
+    assert(pb.load(descriptors))
+    local loop = { id = 1 }
+    loop.child = loop
+    local ok, err = pcall(pb.encode, "game.Item", loop)
+    refused = tostring(not ok and err:find("nest deeper than 100") ~= nil)
+    local deep = { id = 1 }
+    for _ = 2, 100 do deep = { id = 1, child = deep } end
+    encoded = tostring(pcall(pb.encode, "game.Item", deep))
+  )");
+  EXPECT_EQ(String("refused"), "true");
+  EXPECT_EQ(String("encoded"), "true");
+}
+
+// libprotobuf's own lines reach our log, and a flood of them is cut to a few lines instead of one each.
+TEST_F(CodecTest, ProtobufLogIsRoutedAndLimited) {
+  for (int i = 0; i < 50; ++i) GOOGLE_LOG(WARNING) << "bad string field " << i;
+  int lines = log_.Count(engine::LogLevel::Warning, "libprotobuf: bad string field");
+  EXPECT_GE(lines, 1);
+  EXPECT_LE(lines, 10);
 }
 
 }  // namespace
