@@ -206,7 +206,7 @@ void GameManager::OnInitialize() {
   steps.InitializeWordFilter();
   lua->DoFile("PreLoad");
   lua->DoFile("Base/Game_C");
-  Lumbra::Util::CallMethod("Game", "OnInitOK");
+  Lumbra::Util::CallMethodNoResults("Game", "OnInitOK");
   lua->DoFile("Base/EventManager");
   startFailed_ = false;
   initialize = true;
@@ -221,7 +221,7 @@ engine::Routine GameManager::Reset() {
   co_await engine::NextFrame();
 
   while (steps.IsLoadingBundles()) co_await engine::NextFrame();
-  Lumbra::Util::CallMethod("Game", "Clear");
+  Lumbra::Util::CallMethodNoResults("Game", "Clear");
   steps.ClearTextTables();
   steps.CloseFade();
   co_await engine::NextFrame();

@@ -46,20 +46,20 @@ T* GetOrAdd(engine::GameObject& o) {
 
 }  // namespace
 
-void LuaBehaviour::Awake() { Lumbra::Util::CallMethod(Name(), "Awake", &GetGameObject()); }
-void LuaBehaviour::Start() { Lumbra::Util::CallMethod(Name(), "Start"); }
-void LuaBehaviour::OnClick() { Lumbra::Util::CallMethod(Name(), "OnClick"); }
-void LuaBehaviour::OnClickEvent(engine::GameObject* go) { Lumbra::Util::CallMethod(Name(), "OnClick", go); }
+void LuaBehaviour::Awake() { Lumbra::Util::CallMethodNoResults(Name(), "Awake", &GetGameObject()); }
+void LuaBehaviour::Start() { Lumbra::Util::CallMethodNoResults(Name(), "Start"); }
+void LuaBehaviour::OnClick() { Lumbra::Util::CallMethodNoResults(Name(), "OnClick"); }
+void LuaBehaviour::OnClickEvent(engine::GameObject* go) { Lumbra::Util::CallMethodNoResults(Name(), "OnClick", go); }
 
 void LuaBehaviour::OnDestroy() {
-  Lumbra::Util::CallMethod(Name(), "OnDestroy");
+  Lumbra::Util::CallMethodNoResults(Name(), "OnDestroy");
   ClearClick();
   AfterTrigger = nullptr;
   View::OnDestroy();
 }
 
 void LuaBehaviour::PlayButtonSound(engine::GameObject* go) const {
-  if (!ControlSounds::Get().PlayControlSound(go)) Lumbra::Util::CallMethod("Audio", "PressButtonSound");
+  if (!ControlSounds::Get().PlayControlSound(go)) Lumbra::Util::CallMethodNoResults("Audio", "PressButtonSound");
 }
 
 void LuaBehaviour::Trigger(engine::GameObject* go) const {

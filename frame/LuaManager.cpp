@@ -44,7 +44,7 @@ void LuaManager::InitStart() {
                 "LuaState");
 
   lua->DoFile("Main.lua");
-  if (lua->PushFunction("Main")) engine::script::detail::ProtectedCall(L, 0, 0);
+  lua->CallNoResults("Main");
 
   engine::ScriptLooper* looper = GetGameObject().GetComponent<engine::ScriptLooper>();
   if (!looper) looper = GetGameObject().AddComponent<engine::ScriptLooper>();
@@ -82,29 +82,11 @@ void LuaManager::Close() {
   loader.reset();
 }
 
-void LuaManager::CallProfiler(const char* function) {
-  lua_State* L = lua->L();
-  int top = lua_gettop(L);
-  profiler.Push(L);
-  lua_getfield(L, -1, function);
-  lua_insert(L, -2);
-  struct Restore {
-    lua_State* L;
-    int top;
-    ~Restore() { lua_settop(L, top); }
-  } restore{L, top};
-  engine::script::detail::ProtectedCall(L, 1, 0);
-}
+void LuaManager::CallProfiler(const char* function) { engine::LuaFunction(profiler.Field(function), profiler).Call(); }
 
 void LuaManager::AttachProfiler() {
   if (!lua || profiler) return;
-  lua_State* L = lua->L();
-  int top = lua_gettop(L);
-  lua_getglobal(L, "require");
-  lua_pushliteral(L, "ScriptProfiler");
-  engine::script::detail::ProtectedCall(L, 1, 1);
-  profiler = engine::LuaRef(L, -1);
-  lua_settop(L, top);
+  profiler = lua->Require("ScriptProfiler");
   CallProfiler("start");
 }
 

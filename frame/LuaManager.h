@@ -31,13 +31,25 @@ class LuaManager : public Manager {
   // Calls a global function by dotted name: nothing without a state, for a missing function (not logged)
   // and on an error (logged once with its traceback); otherwise its results.
   template <class... A>
-  std::optional<engine::LuaValues> CallFunction(std::string_view funcName, const A&... args) {
+  std::optional<engine::LuaValues> CallFunction(engine::ScriptName funcName, const A&... args) {
     if (!lua) return std::nullopt;
     try {
       return lua->Call(funcName, args...);
     } catch (const std::exception& e) {
       engine::LogError(std::string_view(e.what()));
       return std::nullopt;
+    }
+  }
+  // The same for a caller that ignores the results (none are read): false when nothing was called or the
+  // function raised an error (logged).
+  template <class... A>
+  bool CallFunctionNoResults(engine::ScriptName funcName, const A&... args) {
+    if (!lua) return false;
+    try {
+      return lua->CallNoResults(funcName, args...);
+    } catch (const std::exception& e) {
+      engine::LogError(std::string_view(e.what()));
+      return false;
     }
   }
   // Runs `cmd` as a chunk named "LuaState" when a state exists; errors are raised.

@@ -10,7 +10,6 @@
 #include "frame/ManagerName.h"
 
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <string>
 
@@ -30,24 +29,24 @@ class Util {
   // LuaManager.CallFunction(module + "." + func, args...) when the script manager is registered; else, and
   // on a script error (logged), nothing.
   template <class... A>
-  static std::optional<engine::LuaValues> CallMethod(const std::string& module, const std::string& func,
+  static std::optional<engine::LuaValues> CallMethod(std::string_view module, std::string_view func,
                                                      const A&... args) {
     LuaManager* lua = RegisteredLuaManager();
     if (!lua) return std::nullopt;
-    // The dotted name is built on the stack when it fits: this runs for every named call of the frame.
-    char buffer[128];
-    size_t n = module.size() + 1 + func.size();
-    if (n > sizeof(buffer)) return lua->CallFunction(module + "." + func, args...);
-    std::memcpy(buffer, module.data(), module.size());
-    buffer[module.size()] = '.';
-    std::memcpy(buffer + module.size() + 1, func.data(), func.size());
-    return lua->CallFunction(std::string_view(buffer, n), args...);
+    return lua->CallFunction(engine::ScriptName(module, func), args...);
+  }
+  // The same for callers that ignore the results: false when nothing ran to its end.
+  template <class... A>
+  static bool CallMethodNoResults(std::string_view module, std::string_view func, const A&... args) {
+    LuaManager* lua = RegisteredLuaManager();
+    return lua && lua->CallFunctionNoResults(engine::ScriptName(module, func), args...);
   }
   // The manager "LuaManager" of the facade; the handle is kept until that manager is destroyed (removing
   // a manager destroys it), so the named calls skip the registry search.
   static LuaManager* RegisteredLuaManager() {
     static engine::Ref<LuaManager> cached;
-    if (!cached) cached = AppFacade::Instance().GetManager<LuaManager>(ManagerName::Lua);
+    if (LuaManager* lua = cached.Get()) return lua;
+    cached = AppFacade::Instance().GetManager<LuaManager>(ManagerName::Lua);
     return cached.Get();
   }
   // The persistent data folder + "/" + "dadez" + "/".

@@ -140,6 +140,8 @@ int StaticNewIndex(lua_State* L) {
   lua_rawget(L, lua_upvalueindex(1));
   if (lua_isnil(L, -1)) {
     lua_pop(L, 1);
+    lua_pushvalue(L, 2);
+    lua_pushvalue(L, 3);
     lua_rawset(L, 1);
     return 0;
   }
@@ -150,11 +152,11 @@ int StaticNewIndex(lua_State* L) {
 
 // Class(...) is Class.New(...).
 int CallConstructor(lua_State* L) {
-  lua_remove(L, 1);
+  int n = lua_gettop(L);
   lua_pushvalue(L, lua_upvalueindex(1));
-  lua_insert(L, 1);
-  lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
-  return lua_gettop(L);
+  for (int i = 2; i <= n; ++i) lua_pushvalue(L, i);
+  lua_call(L, n - 1, LUA_MULTRET);
+  return lua_gettop(L) - n;
 }
 
 int IsNullFn(lua_State* L) {
@@ -169,12 +171,14 @@ int IsNullFn(lua_State* L) {
 
 int DelegateFn(lua_State* L) {
   if (!lua_isnoneornil(L, 1)) luaL_checktype(L, 1, LUA_TFUNCTION);
-  lua_settop(L, 2);
   lua_createtable(L, 2, 0);
-  lua_pushvalue(L, 1);
-  lua_rawseti(L, -2, 1);
-  lua_pushvalue(L, 2);
-  lua_rawseti(L, -2, 2);
+  for (int i = 1; i <= 2; ++i) {
+    if (lua_isnone(L, i))
+      lua_pushnil(L);
+    else
+      lua_pushvalue(L, i);
+    lua_rawseti(L, -2, i);
+  }
   PushRegistry(L, &kDelegateKey);
   lua_setmetatable(L, -2);
   return 1;
@@ -183,7 +187,10 @@ int DelegateFn(lua_State* L) {
 int DelegateCall(lua_State* L) {
   int n = lua_gettop(L);
   lua_rawgeti(L, 1, 1);
-  if (lua_isnil(L, -1)) return 0;
+  if (lua_isnil(L, -1)) {
+    lua_pop(L, 1);
+    return 0;
+  }
   lua_rawgeti(L, 1, 2);
   for (int i = 2; i <= n; ++i) lua_pushvalue(L, i);
   lua_call(L, n, LUA_MULTRET);
@@ -353,20 +360,20 @@ void InstallBindingRuntime(lua_State* L) {
   // One closure each, shared by every class: Lua 5.1 compares userdata only when both sides have the same
   // __eq, and handles of one object may carry different classes.
   lua_pushlightuserdata(L, &kEqKey);
-  lua_pushcfunction(L, &BoxEq);
+  lua_pushcfunction(L, &Checked<&BoxEq>);
   lua_rawset(L, LUA_REGISTRYINDEX);
   lua_pushlightuserdata(L, &kToStringKey);
-  lua_pushcfunction(L, &BoxToString);
+  lua_pushcfunction(L, &Checked<&BoxToString>);
   lua_rawset(L, LUA_REGISTRYINDEX);
 
   lua_pushlightuserdata(L, &kDelegateKey);
   lua_createtable(L, 0, 1);
-  lua_pushcfunction(L, &DelegateCall);
+  lua_pushcfunction(L, &Checked<&DelegateCall>);
   lua_setfield(L, -2, "__call");
   lua_rawset(L, LUA_REGISTRYINDEX);
 
-  lua_register(L, "IsNull", &IsNullFn);
-  lua_register(L, "Delegate", &DelegateFn);
+  lua_register(L, "IsNull", &Checked<&IsNullFn>);
+  lua_register(L, "Delegate", &Checked<&DelegateFn>);
 }
 
 ClassBuilder::ClassBuilder(lua_State* L, ClassInfo& info, const ClassInfo* base, const std::type_info* type,
@@ -437,12 +444,12 @@ ClassBuilder::~ClassBuilder() {
     } else {
       lua_pushvalue(L, methods_);
       lua_pushvalue(L, getters_);
-      lua_pushcclosure(L, &InstanceIndex, 2);
+      lua_pushcclosure(L, &Checked<&InstanceIndex>, 2);
     }
     lua_setfield(L, meta, "__index");
     lua_pushvalue(L, setters_);
     lua_pushstring(L, info_.name.c_str());
-    lua_pushcclosure(L, &InstanceNewIndex, 2);
+    lua_pushcclosure(L, &Checked<&InstanceNewIndex>, 2);
     lua_setfield(L, meta, "__newindex");
     PushRegistry(L, &kEqKey);
     lua_setfield(L, meta, "__eq");
@@ -455,14 +462,14 @@ ClassBuilder::~ClassBuilder() {
     lua_pushvalue(L, methods_);
   else
     lua_pushnil(L);
-  lua_pushcclosure(L, &StaticIndex, 2);
+  lua_pushcclosure(L, &Checked<&StaticIndex>, 2);
   lua_setfield(L, staticMeta, "__index");
   lua_pushvalue(L, staticSetters_);
-  lua_pushcclosure(L, &StaticNewIndex, 1);
+  lua_pushcclosure(L, &Checked<&StaticNewIndex>, 1);
   lua_setfield(L, staticMeta, "__newindex");
   if (hasConstructor_) {
     lua_getfield(L, classTable_, "New");
-    lua_pushcclosure(L, &CallConstructor, 1);
+    lua_pushcclosure(L, &Checked<&CallConstructor>, 1);
     lua_setfield(L, staticMeta, "__call");
   }
   lua_settop(L, top_);

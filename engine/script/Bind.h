@@ -22,6 +22,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/script/LuaFunction.h"
 #include "engine/script/Stack.h"
+#include "engine/script/StackCheck.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -176,6 +177,11 @@ struct FieldSet {
     return 0;
   }
 };
+// A hand-written lua_CFunction, run with the same guard as the generated ones.
+struct RawCall {
+  lua_CFunction f;
+  static int Run(lua_State* L, const RawCall& r) { return r.f(L); }
+};
 template <class V>
 struct VarGet {
   V* var;
@@ -195,8 +201,11 @@ void PushCallError(lua_State* L, const std::exception& e, bool argError);
 
 template <class Rec>
 int Thunk(lua_State* L) {
+  [[maybe_unused]] const int base = lua_gettop(L);
   try {
-    return Rec::Run(L, *static_cast<const Rec*>(lua_touserdata(L, lua_upvalueindex(1))));
+    int results = Rec::Run(L, *static_cast<const Rec*>(lua_touserdata(L, lua_upvalueindex(1))));
+    if constexpr (kStackChecks) CheckStack(L, base, results, lua_tostring(L, lua_upvalueindex(2)));
+    return results;
   } catch (const ArgError& e) {
     PushCallError(L, e, true);
   } catch (const std::exception& e) {
@@ -290,9 +299,10 @@ class Class {
     b_.SetMethod(name);
     return *this;
   }
-  // A hand-written lua_CFunction, for variable arguments.
+  // A hand-written lua_CFunction, for variable arguments; its C++ exceptions become script errors and its
+  // upvalues are the binding's own.
   Class& Raw(const char* name, lua_CFunction f) {
-    lua_pushcfunction(b_.L(), f);
+    detail::PushClosure(b_.L(), detail::RawCall{f}, Qualified(name));
     b_.SetMethod(name);
     return *this;
   }
@@ -326,7 +336,7 @@ class Class {
     return *this;
   }
   Class& StaticRaw(const char* name, lua_CFunction f) {
-    lua_pushcfunction(b_.L(), f);
+    detail::PushClosure(b_.L(), detail::RawCall{f}, Qualified(name));
     b_.SetStatic(name);
     return *this;
   }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/script/Stack.h"
+#include "engine/script/StackCheck.h"
 #include "engine/script/detail/Guarded.h"
 
 #include <functional>
@@ -124,11 +125,12 @@ struct Stack<std::function<R(A...)>> {
       return script::Push(L, f(Stack<ArgType<A>>::Get(L, 1 + static_cast<int>(I))...));
     }
   }
-  static int CallHeld(lua_State* L) {
+  static int CallHeldUnchecked(lua_State* L) {
     return detail::Guarded(L, [L] {
       return Invoke(L, *static_cast<F*>(lua_touserdata(L, lua_upvalueindex(1))), std::index_sequence_for<A...>{});
     });
   }
+  static int CallHeld(lua_State* L) { return Checked<&CallHeldUnchecked>(L); }
 };
 
 }  // namespace script

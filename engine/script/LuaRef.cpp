@@ -35,6 +35,21 @@ int LuaRef::Type() const {
   return type;
 }
 
+LuaRef LuaRef::Field(const char* key) const {
+  lua_State* L = State();
+  if (!L) return {};
+  lua_rawgeti(L, LUA_REGISTRYINDEX, cell_->ref);
+  if (!lua_istable(L, -1)) {
+    lua_pop(L, 1);
+    return {};
+  }
+  lua_pushstring(L, key);
+  lua_rawget(L, -2);
+  LuaRef value(L, -1);
+  lua_pop(L, 2);
+  return value;
+}
+
 bool operator==(const LuaRef& a, const LuaRef& b) {
   lua_State* L = a.State();
   if (!L || !b.Valid()) return !a.Valid() && !b.Valid();

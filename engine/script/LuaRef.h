@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <variant>
@@ -48,6 +49,9 @@ class LuaRef {
   void Push(lua_State* L) const;
   // The value's Lua type (LUA_TNIL when empty).
   int Type() const;
+  // t[key] of the table it refers to, read raw (no script code runs); empty when it is no table or holds
+  // nothing there.
+  LuaRef Field(const char* key) const;
   void Reset() { cell_.reset(); }
   // Raw equality of the two values (two empty references are equal).
   friend bool operator==(const LuaRef& a, const LuaRef& b);
@@ -70,13 +74,34 @@ using LuaValue = std::variant<std::monostate, bool, double, std::string, LuaRef>
 class LuaValues {
  public:
   static constexpr size_t kInline = 3;
-  LuaValues() = default;
+  // The inline values are made only as they are added: a call with one result builds one value.
+  LuaValues() {}
+  LuaValues(const LuaValues& other) {
+    for (const LuaValue& v : other) emplace_back() = v;
+  }
+  LuaValues(LuaValues&& other) noexcept { Take(other); }
+  LuaValues& operator=(const LuaValues& other) {
+    if (this != &other) {
+      LuaValues copy(other);
+      clear();
+      Take(copy);
+    }
+    return *this;
+  }
+  LuaValues& operator=(LuaValues&& other) noexcept {
+    if (this != &other) {
+      clear();
+      Take(other);
+    }
+    return *this;
+  }
+  ~LuaValues() { clear(); }
 
   size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
-  LuaValue* begin() { return size_ <= kInline ? inline_.data() : more_.data(); }
+  LuaValue* begin() { return size_ <= kInline ? Inline() : more_.data(); }
   LuaValue* end() { return begin() + size_; }
-  const LuaValue* begin() const { return size_ <= kInline ? inline_.data() : more_.data(); }
+  const LuaValue* begin() const { return size_ <= kInline ? Inline() : more_.data(); }
   const LuaValue* end() const { return begin() + size_; }
   LuaValue& operator[](size_t i) { return begin()[i]; }
   const LuaValue& operator[](size_t i) const { return begin()[i]; }
@@ -84,18 +109,40 @@ class LuaValues {
   const LuaValue& front() const { return *begin(); }
   // A new nil value at the end.
   LuaValue& emplace_back() {
-    if (size_ < kInline) return inline_[size_++];
+    if (size_ < kInline) return *new (Inline() + size_++) LuaValue();
     if (size_ == kInline) {
       more_.reserve(kInline * 2 + 2);
-      for (LuaValue& e : inline_) more_.push_back(std::move(e));
+      for (size_t i = 0; i < kInline; ++i) {
+        more_.push_back(std::move(Inline()[i]));
+        Inline()[i].~LuaValue();
+      }
     }
     ++size_;
     return more_.emplace_back();
   }
   void push_back(LuaValue v) { emplace_back() = std::move(v); }
+  void clear() {
+    if (size_ <= kInline)
+      for (size_t i = 0; i < size_; ++i) Inline()[i].~LuaValue();
+    more_.clear();
+    size_ = 0;
+  }
 
  private:
-  std::array<LuaValue, kInline> inline_;
+  LuaValue* Inline() { return std::launder(reinterpret_cast<LuaValue*>(inline_)); }
+  const LuaValue* Inline() const { return std::launder(reinterpret_cast<const LuaValue*>(inline_)); }
+  // Moves the values of `other` here (this one is empty) and leaves it empty.
+  void Take(LuaValues& other) noexcept {
+    if (other.size_ > kInline) {
+      more_ = std::move(other.more_);
+    } else {
+      for (size_t i = 0; i < other.size_; ++i) new (Inline() + i) LuaValue(std::move(other.Inline()[i]));
+    }
+    size_ = other.size_;
+    other.clear();
+  }
+
+  alignas(LuaValue) unsigned char inline_[kInline * sizeof(LuaValue)];
   std::vector<LuaValue> more_;
   size_t size_ = 0;
 };

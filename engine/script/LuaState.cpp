@@ -6,7 +6,10 @@
 #include "engine/script/detail/Guarded.h"
 #include "engine/script/detail/Natives.h"
 
+#include <cstdint>
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -110,7 +113,111 @@ void ProtectedCall(lua_State* L, int nargs, int nresults, int traceback) {
 
 }  // namespace script::detail
 
-LuaState::LuaState() : link_(std::make_shared<script::detail::StateLink>()) {
+// Parsed names: the parts of each as registry references to their interned strings, so a call by name
+// neither splits nor interns it again. An open-addressed table with a hash of a few words of each name:
+// a hit costs about what interning one short string would. Bounded, since scripts may call names they
+// build: when full it starts over.
+class LuaState::NameCache {
+ public:
+  static constexpr size_t kSlots = 2048;  // a power of two
+  static constexpr size_t kMaxNames = kSlots / 2;
+
+  NameCache() : slots_(kSlots) {}
+
+  // The parts of `name`, parsed and kept on the first call.
+  const std::vector<int>& Parts(lua_State* L, const ScriptName& name) {
+    std::string_view module = name.inModule ? name.module : std::string_view();
+    uint64_t hash = HashOf(module, name.func, name.inModule);
+    size_t i = hash & (kSlots - 1);
+    for (;; i = (i + 1) & (kSlots - 1)) {
+      Entry& e = slots_[i];
+      if (e.parts.empty()) break;
+      if (e.hash == hash && e.inModule == name.inModule && Same(e.module, module) && Same(e.func, name.func))
+        return e.parts;
+    }
+    if (used_ >= kMaxNames) {
+      Clear(L);
+      i = hash & (kSlots - 1);
+    }
+    Entry& e = slots_[i];
+    e.hash = hash;
+    e.inModule = name.inModule;
+    e.module.assign(module);
+    e.func.assign(name.func);
+    if (name.inModule) Split(L, module, e.parts);
+    Split(L, name.func, e.parts);
+    ++used_;
+    return e.parts;
+  }
+  // Gives every reference back (the state stays open).
+  void Clear(lua_State* L) {
+    for (Entry& e : slots_)
+      for (int ref : e.parts) luaL_unref(L, LUA_REGISTRYINDEX, ref);
+    Forget();
+  }
+  // Forgets the references of a state that has closed.
+  void Forget() {
+    for (Entry& e : slots_) e.parts.clear();
+    used_ = 0;
+  }
+
+ private:
+  struct Entry {
+    uint64_t hash = 0;
+    bool inModule = false;
+    std::string module, func;
+    std::vector<int> parts;  // empty: a free slot
+  };
+  // The length and the first and last bytes, read as whole words (fixed-size loads, no loop): names of
+  // one program differ there.
+  static uint64_t Words(std::string_view s) {
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+    size_t n = s.size();
+    uint64_t a = 0, b = 0;
+    if (n >= 8) {
+      std::memcpy(&a, p, 8);
+      std::memcpy(&b, p + n - 8, 8);
+    } else if (n >= 4) {
+      uint32_t x, y;
+      std::memcpy(&x, p, 4);
+      std::memcpy(&y, p + n - 4, 4);
+      a = x;
+      b = y;
+    } else if (n > 0) {
+      a = (uint64_t{p[0]} << 16) | (uint64_t{p[n / 2]} << 8) | p[n - 1];
+    }
+    return (a * 0x9e3779b97f4a7c15ull) ^ (b * 0xc2b2ae3d27d4eb4full) ^ n;
+  }
+  // Equality without a library call for the short names calls use.
+  static bool Same(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    if (a.size() > 16) return a == b;
+    for (size_t i = 0; i < a.size(); ++i)
+      if (a[i] != b[i]) return false;
+    return true;
+  }
+  static uint64_t HashOf(std::string_view module, std::string_view func, bool inModule) {
+    uint64_t h = (Words(module) * 0xff51afd7ed558ccdull) ^ Words(func) ^ static_cast<uint64_t>(inModule);
+    return h ^ (h >> 29);
+  }
+  static void Split(lua_State* L, std::string_view dotted, std::vector<int>& parts) {
+    size_t start = 0;
+    while (true) {
+      size_t dot = dotted.find('.', start);
+      size_t end = dot == std::string_view::npos ? dotted.size() : dot;
+      lua_pushlstring(L, dotted.data() + start, end - start);
+      parts.push_back(luaL_ref(L, LUA_REGISTRYINDEX));
+      if (dot == std::string_view::npos) return;
+      start = dot + 1;
+    }
+  }
+
+  std::vector<Entry> slots_;
+  size_t used_ = 0;
+};
+
+LuaState::LuaState()
+    : link_(std::make_shared<script::detail::StateLink>()), names_(std::make_unique<NameCache>()) {
   L_ = luaL_newstate();
   if (!L_) throw ScriptError("cannot create a Lua state");
   link_->L = L_;
@@ -135,20 +242,20 @@ LuaState* LuaState::From(lua_State* L) {
 }
 
 void LuaState::InstallGlobals() {
-  lua_pushcfunction(L_, &LogArgs<LogLevel::Log>);
+  lua_pushcfunction(L_, &script::Checked<&LogArgs<LogLevel::Log>>);
   lua_setglobal(L_, "print");
   lua_newtable(L_);
-  lua_pushcfunction(L_, &LogArgs<LogLevel::Log>);
+  lua_pushcfunction(L_, &script::Checked<&LogArgs<LogLevel::Log>>);
   lua_setfield(L_, -2, "Log");
-  lua_pushcfunction(L_, &LogArgs<LogLevel::Warning>);
+  lua_pushcfunction(L_, &script::Checked<&LogArgs<LogLevel::Warning>>);
   lua_setfield(L_, -2, "LogWarning");
-  lua_pushcfunction(L_, &LogArgs<LogLevel::Error>);
+  lua_pushcfunction(L_, &script::Checked<&LogArgs<LogLevel::Error>>);
   lua_setfield(L_, -2, "LogError");
   lua_setglobal(L_, "Debug");
 
   lua_getglobal(L_, "package");
   lua_getfield(L_, -1, "loaders");
-  lua_pushcfunction(L_, &Searcher);
+  lua_pushcfunction(L_, &script::Checked<&Searcher>);
   lua_rawseti(L_, -2, 2);
   lua_pop(L_, 2);
 }
@@ -184,36 +291,39 @@ void LuaState::DoFile(const std::string& name) {
   DoString(*bytes, "@" + name);
 }
 
-void LuaState::Require(const std::string& name) {
-  if (!L_) return;
+LuaRef LuaState::Require(const std::string& name) {
+  if (!L_) return {};
   lua_getglobal(L_, "require");
   lua_pushlstring(L_, name.data(), name.size());
-  script::detail::ProtectedCall(L_, 1, 0);
+  script::detail::ProtectedCall(L_, 1, 1);
+  LuaRef module(L_, -1);
+  lua_pop(L_, 1);
+  return module;
 }
 
-bool LuaState::PushPath(std::string_view dottedName) {
-  // Raw lookups, so a miss never runs script code; each part is interned by the state's string table.
-  int from = LUA_GLOBALSINDEX;
-  size_t start = 0;
-  while (true) {
-    size_t dot = dottedName.find('.', start);
-    size_t end = dot == std::string_view::npos ? dottedName.size() : dot;
-    lua_pushlstring(L_, dottedName.data() + start, end - start);
-    lua_rawget(L_, from);
-    if (dot == std::string_view::npos) return lua_isfunction(L_, -1);
-    if (!lua_istable(L_, -1)) return false;
-    from = lua_gettop(L_);
-    start = dot + 1;
+bool LuaState::PushNamed(const ScriptName& name, int top) {
+  // Raw lookups, so a miss never runs script code. The tables on the way stay on the stack below the
+  // function (the caller clears them with everything else).
+  const std::vector<int>& parts = names_->Parts(L_, name);
+  lua_rawgeti(L_, LUA_REGISTRYINDEX, parts[0]);
+  lua_rawget(L_, LUA_GLOBALSINDEX);
+  for (size_t k = 1; k < parts.size(); ++k) {
+    if (lua_type(L_, -1) != LUA_TTABLE) {
+      lua_settop(L_, top);
+      return false;
+    }
+    lua_rawgeti(L_, LUA_REGISTRYINDEX, parts[k]);
+    lua_rawget(L_, -2);
   }
+  if (lua_type(L_, -1) == LUA_TFUNCTION) return true;
+  lua_settop(L_, top);
+  return false;
 }
 
-bool LuaState::PushFunction(std::string_view dottedName) {
+bool LuaState::PushFunction(const ScriptName& name) {
   if (!L_) return false;
   int top = lua_gettop(L_);
-  if (!PushPath(dottedName)) {
-    lua_settop(L_, top);
-    return false;
-  }
+  if (!PushNamed(name, top)) return false;
   if (lua_gettop(L_) > top + 1) {
     lua_replace(L_, top + 1);
     lua_settop(L_, top + 1);
@@ -221,33 +331,24 @@ bool LuaState::PushFunction(std::string_view dottedName) {
   return true;
 }
 
-bool LuaState::BeginCall(std::string_view dottedName, int& top, int& function) {
+bool LuaState::BeginCall(const ScriptName& name, int& top) {
   if (!L_) return false;
   top = lua_gettop(L_);
   lua_rawgeti(L_, LUA_REGISTRYINDEX, link_->traceback);
-  if (!PushPath(dottedName)) {
-    lua_settop(L_, top);
-    return false;
-  }
-  function = lua_gettop(L_);
-  return true;
+  return PushNamed(name, top);
 }
 
-std::optional<LuaValues> LuaState::FinishCall(int top, int function, int nargs) {
-  if (lua_pcall(L_, nargs, LUA_MULTRET, top + 1) != 0) {
+void LuaState::FinishCall(int top, int nargs, LuaValues* results) {
+  int function = lua_gettop(L_) - nargs;
+  if (lua_pcall(L_, nargs, results ? LUA_MULTRET : 0, top + 1) != 0) {
     std::string msg = Message(L_, -1);
     lua_settop(L_, top);
     throw ScriptError(msg);
   }
-  std::optional<LuaValues> results(std::in_place);
-  PopResults(function - 1, *results);
-  lua_settop(L_, top);
-  return results;
-}
-
-void LuaState::PopResults(int top, LuaValues& out) {
-  int n = lua_gettop(L_);
-  for (int i = top + 1; i <= n; ++i) script::Stack<LuaValue>::Read(L_, i, out.emplace_back());
+  if (results) {
+    int n = lua_gettop(L_);
+    for (int i = function; i <= n; ++i) script::Stack<LuaValue>::Read(L_, i, results->emplace_back());
+  }
   lua_settop(L_, top);
 }
 
@@ -289,6 +390,7 @@ void LuaState::Close() {
   L_ = nullptr;
   link_->L = nullptr;
   link_->released.clear();
+  names_->Forget();
   lua_close(L);
 }
 

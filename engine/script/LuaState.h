@@ -12,6 +12,20 @@
 
 namespace engine {
 
+// The dotted global name of a script function: whole ("Game.OnInitOK") or as a module and a function in
+// it ("A.B" and "f" name "A.B.f"). Views only: the caller keeps the characters alive for the call.
+struct ScriptName {
+  std::string_view module;  // read only when `inModule`
+  std::string_view func;    // the whole name when not `inModule`
+  bool inModule = false;
+
+  ScriptName(std::string_view dotted) : func(dotted) {}
+  ScriptName(const char* dotted) : func(dotted) {}
+  ScriptName(const std::string& dotted) : func(dotted) {}
+  ScriptName(std::string_view moduleName, std::string_view funcName)
+      : module(moduleName), func(funcName), inModule(true) {}
+};
+
 // One Lua state with the standard libraries, the binding layer's globals and our file searcher:
 //   print(...), Debug.Log/LogWarning/LogError(...)  write to the frame's log (print at log level)
 //   IsNull(v)                                        true for nil and for handles of destroyed objects
@@ -43,23 +57,35 @@ class LuaState {
   // Loads and runs the script `name` through the current file reader. Throws ScriptError (a missing file
   // gives "cannot open <name>").
   void DoFile(const std::string& name);
-  // require(name). Throws ScriptError.
-  void Require(const std::string& name);
+  // require(name): the module's value (empty for nil, and after Close). Throws ScriptError.
+  LuaRef Require(const std::string& name);
 
   // Pushes the function at a dotted global name ("Game.OnInitOK"); false, stack unchanged, when any part
   // is missing or the value is not a function. Lookups are raw, so a miss never runs script code.
-  bool PushFunction(std::string_view dottedName);
-  // Calls a function by dotted name: nothing when it is missing (or the state is closed), else its
-  // results. Throws ScriptError when it raises an error.
+  bool PushFunction(const ScriptName& name);
+  // Calls a function by name under the traceback handler: nothing when it is missing (or the state is
+  // closed), else its results. Throws ScriptError when it raises an error. The name is parsed once and
+  // its parts kept as interned strings; the function itself is looked up on every call, so a script
+  // that assigns a new one is heard at once. LuaValues arguments pass each of their values.
   template <class... A>
-  std::optional<LuaValues> Call(std::string_view dottedName, const A&... args) {
-    int top = 0, function = 0;
-    if (!BeginCall(dottedName, top, function)) return std::nullopt;
-    int n = (0 + ... + script::Push(L_, args));
-    return FinishCall(top, function, n);
+  std::optional<LuaValues> Call(ScriptName name, const A&... args) {
+    int top = 0;
+    if (!BeginCall(name, top)) return std::nullopt;
+    int n = PushArgs(top, args...);
+    std::optional<LuaValues> results(std::in_place);
+    FinishCall(top, n, &*results);
+    return results;
   }
-  // Pops the values above `top` into `out`.
-  void PopResults(int top, LuaValues& out);
+  // The same for a caller that needs no results: false when the function is missing (or the state is
+  // closed). Throws ScriptError when it raises an error.
+  template <class... A>
+  bool CallNoResults(ScriptName name, const A&... args) {
+    int top = 0;
+    if (!BeginCall(name, top)) return false;
+    int n = PushArgs(top, args...);
+    FinishCall(top, n, nullptr);
+    return true;
+  }
 
   // Full collection (released references first).
   void CollectGarbage();
@@ -80,15 +106,29 @@ class LuaState {
   void Close();
 
  private:
+  class NameCache;
+
   void InstallGlobals();
-  // Pushes the parts of a dotted name from the globals on, the function last; false when one is missing.
-  bool PushPath(std::string_view dottedName);
+  // Pushes the function a name refers to (above the tables on its way); false, with the stack back at
+  // `top`, when it is missing.
+  bool PushNamed(const ScriptName& name, int top);
   // A named call in two halves around the arguments: the handler goes first, so nothing is moved.
-  bool BeginCall(std::string_view dottedName, int& top, int& function);
-  std::optional<LuaValues> FinishCall(int top, int function, int nargs);
+  bool BeginCall(const ScriptName& name, int& top);
+  // Runs the call; its results go to `results` (none are kept when it is null). Leaves the stack at `top`.
+  void FinishCall(int top, int nargs, LuaValues* results);
+  template <class... A>
+  int PushArgs(int top, const A&... args) {
+    try {
+      return (0 + ... + script::Push(L_, args));
+    } catch (...) {
+      lua_settop(L_, top);
+      throw;
+    }
+  }
 
   lua_State* L_ = nullptr;
   std::shared_ptr<script::detail::StateLink> link_;
+  std::unique_ptr<NameCache> names_;
   Ref<Component> routineHost_;
   std::vector<RoutineId> routines_;
 };

@@ -1,5 +1,6 @@
 #include "engine/script/NativeModules.h"
 
+#include "engine/script/StackCheck.h"
 #include "engine/script/modules/Modules.h"
 
 extern "C" {
@@ -35,9 +36,9 @@ void OpenLoaded(lua_State* L, const char* name, lua_CFunction open) {
 
 void OpenNativeModules(lua_State* L) {
   script::modules::RouteProtobufLog();
-  Preload(L, "pb", &script::modules::OpenPb);
-  Preload(L, "sproto.core", &script::modules::OpenSprotoCore);
-  Preload(L, "protobuf.c", &script::modules::OpenProtobufC);
+  Preload(L, "pb", &script::Checked<&script::modules::OpenPb>);
+  Preload(L, "sproto.core", &script::Checked<&script::modules::OpenSprotoCore>);
+  Preload(L, "protobuf.c", &script::Checked<&script::modules::OpenProtobufC>);
   Preload(L, "lpeg", &luaopen_lpeg);
   Preload(L, "bit", &luaopen_bit);
   Preload(L, "socket.core", &luaopen_socket_core);

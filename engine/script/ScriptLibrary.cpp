@@ -1,6 +1,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
 #include "engine/script/LuaState.h"
+#include "engine/script/StackCheck.h"
 #include "engine/script/detail/Guarded.h"
 #include "engine/script/detail/Natives.h"
 
@@ -165,7 +166,10 @@ int Resume(lua_State* L) {
   luaL_checktype(L, 1, LUA_TTHREAD);
   lua_State* co = lua_tothread(L, 1);
   return Guarded(L, [&] {
-    ResumeThread(L, co, lua_gettop(L) - 1);
+    // Copies go to the routine, so the caller's arguments stay where they were.
+    int n = lua_gettop(L) - 1;
+    for (int i = 2; i <= n + 1; ++i) lua_pushvalue(L, i);
+    ResumeThread(L, co, n);
     return 0;
   });
 }
@@ -189,6 +193,7 @@ int Schedule(lua_State* L) {
   lua_pushvalue(L, 1);
   lua_pushnumber(L, static_cast<lua_Number>(id));
   lua_rawset(L, -3);
+  lua_pop(L, 1);
   return 0;
 }
 
@@ -205,6 +210,7 @@ int Stop(lua_State* L) {
   lua_pushvalue(L, 1);
   lua_pushnil(L);
   lua_rawset(L, -4);
+  lua_pop(L, 2);
   return 0;
 }
 
@@ -221,11 +227,11 @@ void PushRoutineNatives(lua_State* L) {
   lua_rawset(L, LUA_REGISTRYINDEX);
 
   lua_createtable(L, 0, 3);
-  lua_pushcfunction(L, &Schedule);
+  lua_pushcfunction(L, &Checked<&Schedule>);
   lua_setfield(L, -2, "schedule");
-  lua_pushcfunction(L, &Resume);
+  lua_pushcfunction(L, &Checked<&Resume>);
   lua_setfield(L, -2, "resume");
-  lua_pushcfunction(L, &Stop);
+  lua_pushcfunction(L, &Checked<&Stop>);
   lua_setfield(L, -2, "stop");
 }
 

@@ -259,6 +259,16 @@ struct Stack<LuaValue> {
   static void Read(lua_State* L, int i, LuaValue& into);
 };
 
+// The values of one call, each pushed (arguments handed on).
+template <>
+struct Stack<LuaValues> {
+  static int Push(lua_State* L, const LuaValues& v) {
+    if (!lua_checkstack(L, static_cast<int>(v.size()) + 1)) throw std::runtime_error("too many values for the Lua stack");
+    for (const LuaValue& e : v) Stack<LuaValue>::Push(L, e);
+    return static_cast<int>(v.size());
+  }
+};
+
 template <class T>
 struct Stack<std::optional<T>> {
   static int Push(lua_State* L, const std::optional<T>& v) {

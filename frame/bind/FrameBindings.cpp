@@ -15,32 +15,27 @@ using engine::script::Overload;
 using Lumbra::AppConst;
 using Lumbra::Util;
 
-// LuaManager.CallFunction(self, name, ...): the named call with any arguments; its results, or nothing.
+// The named call with the script's arguments from index 3 on; pushes its results (none when nothing ran).
+// The arguments travel as values: the caller may be a routine's thread of the state.
+int CallNamed(lua_State* L, LuaManager& lua, engine::ScriptName name) {
+  engine::LuaValues args;
+  for (int i = 3; i <= lua_gettop(L); ++i) args.push_back(engine::script::Stack<engine::LuaValue>::Get(L, i));
+  std::optional<engine::LuaValues> results = lua.CallFunction(name, args);
+  return results ? engine::script::Push(L, *results) : 0;
+}
+
+// LuaManager.CallFunction(self, name, ...): its results, or nothing.
 int CallFunctionFromScript(lua_State* L) {
-  return engine::script::detail::Guarded(L, [L] {
-    LuaManager& self = engine::script::Stack<LuaManager&>::Get(L, 1);
-    std::string name = engine::script::Stack<std::string>::Get(L, 2);
-    engine::LuaValues args;
-    for (int i = 3; i <= lua_gettop(L); ++i) args.push_back(engine::script::Stack<engine::LuaValue>::Get(L, i));
-    std::optional<engine::LuaValues> results;
-    if (self.lua && self.lua->L()) {
-      lua_State* S = self.lua->L();
-      int top = lua_gettop(S);
-      if (self.lua->PushFunction(name)) {
-        for (const engine::LuaValue& a : args) engine::script::Push(S, a);
-        try {
-          engine::script::detail::ProtectedCall(S, static_cast<int>(args.size()), LUA_MULTRET);
-          results.emplace();
-          self.lua->PopResults(top, *results);
-        } catch (const std::exception& e) {
-          engine::LogError(std::string_view(e.what()));
-        }
-      }
-    }
-    if (!results) return 0;
-    for (const engine::LuaValue& r : *results) engine::script::Push(L, r);
-    return static_cast<int>(results->size());
-  });
+  LuaManager& self = engine::script::Stack<LuaManager&>::Get(L, 1);
+  return CallNamed(L, self, engine::script::Stack<std::string_view>::Get(L, 2));
+}
+
+// Util.CallMethod(module, func, ...) is LuaManager.CallFunction(module .. "." .. func, ...).
+int CallMethodFromScript(lua_State* L) {
+  std::string_view module = engine::script::Stack<std::string_view>::Get(L, 1);
+  std::string_view func = engine::script::Stack<std::string_view>::Get(L, 2);
+  LuaManager* lua = Util::RegisteredLuaManager();
+  return lua ? CallNamed(L, *lua, engine::ScriptName(module, func)) : 0;
 }
 
 }  // namespace
@@ -64,21 +59,7 @@ void BindFrameClasses(lua_State* L) {
   using engine::GameObject;
   using TypeArg = engine::script::TypeArg;
   Class<Util>(L, "Util", "Lumbra")
-      .StaticRaw("CallMethod", +[](lua_State* S) {
-        // Util.CallMethod(module, func, ...) is LuaManager.CallFunction(module .. "." .. func, ...).
-        luaL_checkstring(S, 1);
-        luaL_checkstring(S, 2);
-        LuaManager* lua = Util::RegisteredLuaManager();
-        if (!lua) return 0;
-        lua_pushvalue(S, 1);
-        lua_pushliteral(S, ".");
-        lua_pushvalue(S, 2);
-        lua_concat(S, 3);
-        lua_replace(S, 2);
-        engine::script::Push(S, lua);
-        lua_replace(S, 1);
-        return CallFunctionFromScript(S);
-      })
+      .StaticRaw("CallMethod", &CallMethodFromScript)
       .StaticProperty("DataPath", &Util::DataPath)
       .Static("GetRelativePath", &Util::GetRelativePath)
       .Static("AppContentPath", &Util::AppContentPath)

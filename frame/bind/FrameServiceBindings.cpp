@@ -139,73 +139,69 @@ engine::LuaFunction FunctionAt(lua_State* L, int i) { return engine::LuaFunction
 // behaviour:AddClick(go, f [, useInterval]) / (go, f, self [, useInterval]) / (go, f, self, data
 // [, useInterval]): a trailing boolean is the debounce switch, the table before it self, then data.
 int AddClickFromScript(lua_State* L) {
-  return engine::script::detail::Guarded(L, [L] {
-    LuaBehaviour& self = Stack<LuaBehaviour&>::Get(L, 1);
-    GameObject* go = Stack<GameObject*>::Get(L, 2);
-    int n = lua_gettop(L);
-    LuaBehaviour::ClickCall call;
-    call.func = FunctionAt(L, 3);
-    int last = n;
-    if (n >= 4 && IsBool(L, n)) {
-      call.useInterval = lua_toboolean(L, n) != 0;
-      last = n - 1;
-    }
-    if (last >= 4) {
-      call.hasSelf = true;
-      call.self = LuaRef(L, 4);
-    }
-    if (last >= 5) {
-      call.hasData = true;
-      call.data = LuaRef(L, 5);
-    }
-    self.AddClick(go, std::move(call));
-    return 0;
-  });
+  LuaBehaviour& self = Stack<LuaBehaviour&>::Get(L, 1);
+  GameObject* go = Stack<GameObject*>::Get(L, 2);
+  int n = lua_gettop(L);
+  LuaBehaviour::ClickCall call;
+  call.func = FunctionAt(L, 3);
+  int last = n;
+  if (n >= 4 && IsBool(L, n)) {
+    call.useInterval = lua_toboolean(L, n) != 0;
+    last = n - 1;
+  }
+  if (last >= 4) {
+    call.hasSelf = true;
+    call.self = LuaRef(L, 4);
+  }
+  if (last >= 5) {
+    call.hasData = true;
+    call.data = LuaRef(L, 5);
+  }
+  self.AddClick(go, std::move(call));
+  return 0;
 }
 
 // behaviour:AddLongClick(go, delay, long) / (go, delay, long, short, up, data) / (go, delay, long, short,
 // down, up, data) / (go, delay, long, short, down, up, enableDelay) / (go, delay, interval, long) /
 // (go, delay, interval, long, short, up, data).
 int AddLongClickFromScript(lua_State* L) {
-  return engine::script::detail::Guarded(L, [L] {
-    LuaBehaviour& self = Stack<LuaBehaviour&>::Get(L, 1);
-    GameObject* go = Stack<GameObject*>::Get(L, 2);
-    int n = lua_gettop(L);
-    LuaBehaviour::LongClick click;
-    click.timeDelay = static_cast<float>(luaL_checknumber(L, 3));
-    int at = 4;
-    if (lua_type(L, 4) == LUA_TNUMBER) {
-      click.repeat = true;
-      click.timeInterval = static_cast<float>(lua_tonumber(L, 4));
-      at = 5;
-    }
-    click.longFunc = FunctionAt(L, at);
-    int rest = n - at;  // arguments after the long function
-    if (rest == 3) {  // short, up, data
-      click.shortFunc = FunctionAt(L, at + 1);
-      click.upFunc = FunctionAt(L, at + 2);
+  LuaBehaviour& self = Stack<LuaBehaviour&>::Get(L, 1);
+  GameObject* go = Stack<GameObject*>::Get(L, 2);
+  int n = lua_gettop(L);
+  LuaBehaviour::LongClick click;
+  click.timeDelay = static_cast<float>(luaL_checknumber(L, 3));
+  int at = 4;
+  if (lua_type(L, 4) == LUA_TNUMBER) {
+    click.repeat = true;
+    click.timeInterval = static_cast<float>(lua_tonumber(L, 4));
+    at = 5;
+  }
+  click.longFunc = FunctionAt(L, at);
+  int rest = n - at;  // arguments after the long function
+  if (rest == 3) {  // short, up, data
+    click.shortFunc = FunctionAt(L, at + 1);
+    click.upFunc = FunctionAt(L, at + 2);
+    click.hasData = true;
+    click.data = LuaRef(L, at + 3);
+  } else if (rest == 4) {  // short, down, up, data or enableDelay
+    click.shortFunc = FunctionAt(L, at + 1);
+    click.downFunc = FunctionAt(L, at + 2);
+    click.upFunc = FunctionAt(L, at + 3);
+    if (IsBool(L, at + 4)) {
+      click.enableDelay = lua_toboolean(L, at + 4) != 0;
+    } else {
       click.hasData = true;
-      click.data = LuaRef(L, at + 3);
-    } else if (rest == 4) {  // short, down, up, data or enableDelay
-      click.shortFunc = FunctionAt(L, at + 1);
-      click.downFunc = FunctionAt(L, at + 2);
-      click.upFunc = FunctionAt(L, at + 3);
-      if (IsBool(L, at + 4)) {
-        click.enableDelay = lua_toboolean(L, at + 4) != 0;
-      } else {
-        click.hasData = true;
-        click.data = LuaRef(L, at + 4);
-      }
-    } else if (rest != 0) {
-      throw std::invalid_argument("AddLongClick: no form takes these arguments");
+      click.data = LuaRef(L, at + 4);
     }
-    // Every function the form takes must be given.
-    int functions = rest == 0 ? 1 : (rest == 3 ? 3 : 4);
-    for (int i = 0; i < functions; ++i)
-      if (!Stack<engine::LuaFunction>::Is(L, at + i) || lua_isnil(L, at + i)) return 0;
-    self.AddLongClick(go, std::move(click));
-    return 0;
-  });
+  } else if (rest != 0) {
+    throw std::invalid_argument("AddLongClick: no form takes these arguments");
+  }
+  // Every function the form takes must be given.
+  int functions = rest == 0 ? 1 : (rest == 3 ? 3 : 4);
+  for (int i = 0; i < functions; ++i)
+    if (!Stack<engine::LuaFunction>::Is(L, at + i) || lua_isnil(L, at + i)) return 0;
+  self.AddLongClick(go, std::move(click));
+  return 0;
 }
 
 void BindBehaviours(lua_State* L) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/script/Lua.h"
+#include "engine/script/StackCheck.h"
 #include "engine/script/detail/Guarded.h"
 
 namespace engine::script::modules {
@@ -12,5 +13,6 @@ int OpenSprotoCore(lua_State* L);
 void RouteProtobufLog();
 
 using detail::Guarded;
+using script::Checked;
 
 }  // namespace engine::script::modules

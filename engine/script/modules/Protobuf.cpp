@@ -390,13 +390,13 @@ class ProtobufLog {
 
 int Open(lua_State* L, const char* loadName) {
   lua_createtable(L, 0, 4);
-  lua_pushcfunction(L, &Load);
+  lua_pushcfunction(L, &Checked<&Load>);
   lua_setfield(L, -2, loadName);
-  lua_pushcfunction(L, &Encode);
+  lua_pushcfunction(L, &Checked<&Encode>);
   lua_setfield(L, -2, "encode");
-  lua_pushcfunction(L, &Decode);
+  lua_pushcfunction(L, &Checked<&Decode>);
   lua_setfield(L, -2, "decode");
-  lua_pushcfunction(L, &Clear);
+  lua_pushcfunction(L, &Checked<&Clear>);
   lua_setfield(L, -2, "clear");
   return 1;
 }

@@ -464,8 +464,9 @@ int Unpack(lua_State* L) {
 }  // namespace
 
 int OpenSprotoCore(lua_State* L) {
-  const luaL_Reg functions[] = {{"newproto", &NewProto}, {"encode", &Encode}, {"decode", &Decode},
-                                {"pack", &Pack},         {"unpack", &Unpack}, {nullptr, nullptr}};
+  const luaL_Reg functions[] = {{"newproto", &Checked<&NewProto>}, {"encode", &Checked<&Encode>},
+                                {"decode", &Checked<&Decode>},     {"pack", &Checked<&Pack>},
+                                {"unpack", &Checked<&Unpack>},     {nullptr, nullptr}};
   lua_newtable(L);
   luaL_register(L, nullptr, functions);
   return 1;

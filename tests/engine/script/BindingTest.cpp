@@ -215,6 +215,26 @@ TEST_F(BindingTest, MembersOfUnboundBasesWorkFromTheBoundClass) {
   lua_pop(lua.L(), 1);
 }
 
+// In debug builds a bound C function that leaves more (or fewer) values on the Lua stack than it returns
+// ends the process with a line naming it, instead of silently growing the stack of a long-running loop.
+TEST_F(BindingTest, StackCheckStopsAnUnbalancedFunction) {
+  if (!engine::script::kStackChecks) GTEST_SKIP() << "the stack check is part of debug builds";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  engine::script::Class<Pet, Creature>(L(), "Pet", "GameBase")
+      .Raw("Balanced", +[](lua_State* S) {
+        lua_pushinteger(S, lua_gettop(S));
+        return 1;
+      })
+      .Raw("Leaky", +[](lua_State* S) {
+        lua_pushnil(S);
+        lua_pushnil(S);
+        return 1;
+      });
+  Run("n = pet:Balanced(1, 2)");
+  EXPECT_EQ(Number("n"), 3);
+  EXPECT_DEATH(Run("pet:Leaky()"), "GameBase.Pet.Leaky");
+}
+
 // Byte buffers cross unchanged, zero bytes included.
 TEST_F(BindingTest, ByteBuffersKeepZeroBytes) {
   Run(R"(out = pet:Echo("a\0b\0\255"))");

@@ -27,6 +27,68 @@ TEST_F(LuaStateTest, NamedCalls) {
   EXPECT_EQ(lua_gettop(L()), 0);
 }
 
+// Parsed names are kept, functions are not: a script that assigns a new function (or a new module table)
+// is called at once, and one that removes it makes the call nothing. The module-and-function form names
+// the same function as the whole dotted name; the no-results form reports whether anything ran.
+TEST_F(LuaStateTest, NamedCallsFollowReassignments) {
+  auto first = [&](engine::ScriptName name) {
+    auto results = lua_.Call(name);
+    return results && !results->empty() ? std::get<double>(results->front()) : -1.0;
+  };
+  Run("A = { B = { f = function() return 1 end } }");
+  EXPECT_EQ(first("A.B.f"), 1);
+  EXPECT_EQ(first(engine::ScriptName("A.B", "f")), 1);
+  Run("A.B.f = function() return 2 end");
+  EXPECT_EQ(first("A.B.f"), 2);
+  Run("A.B = { f = function() return 3 end }");
+  EXPECT_EQ(first(engine::ScriptName("A.B", "f")), 3);
+  EXPECT_EQ(first(engine::ScriptName("A", "B.f")), 3);
+  EXPECT_EQ(first(engine::ScriptName("", "A.B.f")), -1);  // "" names a global called ""
+  Run("A.B.f = nil");
+  EXPECT_FALSE(lua_.Call("A.B.f").has_value());
+  EXPECT_FALSE(lua_.CallNoResults(engine::ScriptName("A.B", "f")));
+  Run("A.B.f = function(x) hit = x end");
+  EXPECT_TRUE(lua_.CallNoResults(engine::ScriptName("A.B", "f"), 7));
+  EXPECT_EQ(Number("hit"), 7);
+  EXPECT_EQ(lua_gettop(L()), 0);
+}
+
+// The name cache starts over when full: far more distinct names than it holds still each reach their
+// own function, before and after the restart, and the registry keeps no references past the bound.
+TEST_F(LuaStateTest, NameCacheStartsOverWhenFull) {
+  Run("F = {} for i = 1, 3000 do F['f' .. i] = function() return i end end");
+  for (int round = 0; round < 2; ++round)
+    for (int i = 1; i <= 3000; i += (round == 0 ? 1 : 7)) {
+      std::string func = "f";
+      func += std::to_string(i);
+      auto results = lua_.Call(engine::ScriptName("F", func));
+      ASSERT_TRUE(results && !results->empty()) << i;
+      ASSERT_EQ(std::get<double>(results->front()), i);
+    }
+  EXPECT_LT(lua_objlen(L(), LUA_REGISTRYINDEX), 4000u);
+}
+
+// The result container keeps its values through copies and moves, inline (up to three) or not.
+TEST_F(LuaStateTest, ResultValuesSurviveCopiesAndMoves) {
+  for (int count : {0, 1, 3, 4, 9}) {
+    engine::LuaValues values;
+    for (int i = 0; i < count; ++i)
+      values.push_back(i % 2 ? engine::LuaValue(std::string(40, static_cast<char>('a' + i))) : engine::LuaValue(double(i)));
+    engine::LuaValues copy(values);
+    engine::LuaValues moved(std::move(copy));
+    engine::LuaValues assigned;
+    assigned.push_back(true);
+    assigned = moved;
+    engine::LuaValues moveAssigned;
+    moveAssigned = std::move(moved);
+    for (const engine::LuaValues* v : {&values, &assigned, &moveAssigned}) {
+      ASSERT_EQ(v->size(), static_cast<size_t>(count));
+      for (int i = 0; i < count; ++i) EXPECT_TRUE((*v)[i] == values[i]) << count << " " << i;
+    }
+    EXPECT_TRUE(copy.empty());
+  }
+}
+
 // A named call that raises comes out as ScriptError with the traceback, and the stack stays balanced.
 TEST_F(LuaStateTest, NamedCallErrorsCarryTraceback) {
   Run("M = {}; function M.Fail() error('named failure') end");

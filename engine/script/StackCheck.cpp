@@ -1,0 +1,19 @@
+#include "engine/script/StackCheck.h"
+
+#include "engine/core/Log.h"
+
+#include <cstdlib>
+
+namespace engine::script::detail {
+
+void CheckStack(lua_State* L, int base, int results, const char* function) {
+  int top = lua_gettop(L);
+  if (top == base + results) return;
+  lua_Debug ar{};
+  if (!function && lua_getstack(L, 0, &ar) && lua_getinfo(L, "n", &ar) && ar.name) function = ar.name;
+  LogError("C function '{}' got {} arguments and returned {} results but left {} values on the Lua stack",
+           function ? function : "?", base, results, top);
+  std::abort();
+}
+
+}  // namespace engine::script::detail
