@@ -10,9 +10,11 @@ void StartDelivery(const HostOptions& options) {
   if (options.looseScripts) {
     ClientConfig config;
     auto text = engine::Files::ReadText(options.contentDir + "/config/client/client.json");
-    if (text && ResourceUpdateModule::ParseClientConfigFile(*text, config))
+    if (text && ResourceUpdateModule::ParseClientConfigFile(*text, config)) {
       Client::SetClientVersionAndFileServerUrl(config.Version, config.FileServerUrl, config.AnalyticsAppID,
                                                config.Sdkid, config.GameID, config.LoadingGroupID, config.LogoID);
+      Client::NetKey = config.NetKey;
+    }
     engine::Log("trivvets: content served loose from {}", options.contentDir);
     return;
   }

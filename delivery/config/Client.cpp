@@ -31,9 +31,39 @@ void readInt(const ConfigRow& row, const char* column, int32_t& out) {
   if (row.Contains(column)) out = row.GetInt(column);
 }
 
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// A key cell that is not exactly the key's length in hex is refused; the message never shows the cell.
+void readNetKey(const ConfigRow& row, std::vector<uint8_t>& out) {
+  const nlohmann::json* cell = row.Cell(DeliveryConst::kNetKeyColumn);
+  if (!cell) return;
+  const std::string* text = cell->is_string() ? cell->get_ptr<const std::string*>() : nullptr;
+  std::vector<uint8_t> key;
+  if (text && text->size() == 2 * DeliveryConst::kNetKeyLength) {
+    for (size_t i = 0; i < text->size(); i += 2) {
+      int high = hexDigit((*text)[i]), low = hexDigit((*text)[i + 1]);
+      if (high < 0 || low < 0) break;
+      key.push_back(static_cast<uint8_t>(high << 4 | low));
+    }
+  }
+  if (key.size() != DeliveryConst::kNetKeyLength) {
+    engine::LogError("client.json: \"{}\" is not a key of {} bytes written as {} hex digits; the built-in key stays",
+                     DeliveryConst::kNetKeyColumn, DeliveryConst::kNetKeyLength, 2 * DeliveryConst::kNetKeyLength);
+    return;
+  }
+  out = std::move(key);
+}
+
 }  // namespace
 
-ClientConfig::ClientConfig() : FileServerUrl(DeliveryConst::kDevelopmentFileServerUrl) {}
+ClientConfig::ClientConfig()
+    : FileServerUrl(DeliveryConst::kDevelopmentFileServerUrl),
+      NetKey(std::begin(DeliveryConst::kDefaultNetKey), std::end(DeliveryConst::kDefaultNetKey)) {}
 
 std::string ClientConfig::ToString() const {
   return fmt::format("ver[{0}],url[{1}],tdappid[{2}],sdkid[{3}],gameid[{4}],LoadingGroupID[{5}],LogoID[{6}]",
@@ -57,6 +87,7 @@ std::optional<ClientConfig> ReadClientJson(std::string_view text, int clientCode
     readText(*row, "gameid", config.GameID);
     readInt(*row, "loading_group_id", config.LoadingGroupID);
     readInt(*row, "logo_id", config.LogoID);
+    readNetKey(*row, config.NetKey);
   } catch (const ConfigError& e) {
     engine::LogError("client.json: {}", e.what());
     return std::nullopt;
@@ -72,7 +103,7 @@ int32_t Client::Zone = 0;
 std::string Client::ZoneName;
 Client::UrlList Client::LoginUrls;
 Client::UrlList Client::GameUrls;
-std::vector<uint8_t> Client::NetKey(std::begin(DeliveryConst::kDefaultNetKey), std::end(DeliveryConst::kDefaultNetKey));
+std::vector<uint8_t> Client::NetKey = ClientConfig().NetKey;
 
 std::string Client::CheckOnlineUrl() {
   // A mirror list as a whole is no address: the online check asks the first mirror.

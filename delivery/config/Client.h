@@ -17,6 +17,8 @@ struct ClientConfig {
   std::string GameID = "default";
   int32_t LoadingGroupID = 1;
   int32_t LogoID = 0;
+  // The stream-cipher key for Client::NetKey; never logged, so ToString leaves it out.
+  std::vector<uint8_t> NetKey;
 
   ClientConfig();
   // "ver[..],url[..],tdappid[..],sdkid[..],gameid[..],LoadingGroupID[..],LogoID[..]".
@@ -24,9 +26,10 @@ struct ClientConfig {
 };
 
 // Reads one client.json text (a column table; the build uses the row at position `clientCode`, counted
-// from 1). Missing columns take the column defaults (texts empty, sdkid 0, loading group 1, logo 0); a
-// text cell that is no JSON string reads as empty. None when the text is empty, does not parse, has no
-// "id" column or fewer rows than `clientCode`.
+// from 1). Missing columns take the column defaults (texts empty, sdkid 0, loading group 1, logo 0, the
+// built-in net key); a text cell that is no JSON string reads as empty. A "net_key" that is not 8 bytes
+// as 16 hex digits is refused with an error line (the value itself is never logged) and the built-in key
+// stays. None when the text is empty, does not parse, has no "id" column or fewer rows than `clientCode`.
 std::optional<ClientConfig> ReadClientJson(std::string_view text, int clientCode);
 
 // The process-wide client configuration and the player's server choice. Everything is static.

@@ -69,6 +69,7 @@ std::optional<std::string> md5OfFile(const std::string& path) {
 void setClientConfig(const ClientConfig& c) {
   Client::SetClientVersionAndFileServerUrl(c.Version, c.FileServerUrl, c.AnalyticsAppID, c.Sdkid, c.GameID,
                                            c.LoadingGroupID, c.LogoID);
+  Client::NetKey = c.NetKey;
 }
 
 // The tips box of a package without a readable client configuration; the UI layer shows it once it exists.

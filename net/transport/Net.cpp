@@ -1,5 +1,6 @@
 #include "net/transport/Net.h"
 
+#include "delivery/DeliveryConst.h"
 #include "delivery/config/Client.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -14,8 +15,6 @@
 #include <random>
 
 namespace {
-
-constexpr size_t kCipherKeyLength = 8;
 
 engine::Ref<Net>& instance() {
   static engine::Ref<Net> _instance;
@@ -96,8 +95,8 @@ engine::Routine Net::Connect() {
   std::shared_ptr<TcpClient> client = _client;
   if (!client) co_return;
   client->Close();
-  if (_cipher.size() != kCipherKeyLength) {
-    engine::LogError("[Net] no valid {}-byte cipher key configured: not connecting to {}:{}", kCipherKeyLength,
+  if (_cipher.size() != DeliveryConst::kNetKeyLength) {
+    engine::LogError("[Net] no valid {}-byte cipher key configured: not connecting to {}:{}", DeliveryConst::kNetKeyLength,
                      client->Host(), client->Port());
     Connected = false;
     co_return;

@@ -1,4 +1,5 @@
 #include "delivery/config/Client.h"
+#include "engine/core/Log.h"
 
 #include <gtest/gtest.h>
 
@@ -58,6 +59,39 @@ TEST(ClientTest, UnusableTablesGiveNoResult) {
       {R"({"id":7})", 1},
   };
   for (const Case& c : cases) EXPECT_FALSE(ReadClientJson(c.text, c.clientCode)) << c.text;
+}
+
+// The connection key is a deployment setting in client.json: a well-formed "net_key" replaces the built-in
+// one; a missing one keeps it; one of the wrong length or not in hex is refused with an error that never
+// shows the value, and the built-in key stays (a wrong key would make every server unreadable).
+TEST(ClientTest, NetKeyColumn) {
+  engine::Logger::SetConsole(false);
+  const std::vector<uint8_t> builtIn = {'T', 'r', 'i', 'v', 'v', 'e', 't', 's'};
+  struct Case {
+    const char* cell;  // the JSON of the cell, or null for no column
+    std::vector<uint8_t> key;
+    bool refused;
+  } cases[] = {
+      {nullptr, builtIn, false},
+      {R"("0011aaBBccDDeeff")", {0x00, 0x11, 0xaa, 0xbb, 0xcc, 0xdd, 0xee, 0xff}, false},
+      {R"("0011aabbccddee")", builtIn, true},
+      {R"("0011aabbccddeeff00")", builtIn, true},
+      {R"("0011aabbccddeefg")", builtIn, true},
+      {R"("")", builtIn, true},
+      {"1234", builtIn, true},
+  };
+  for (const Case& c : cases) {
+    engine::LogCapture log;
+    std::string text = R"({"id":[1],"version":["1"])";
+    if (c.cell) text += std::string(R"(,"net_key":[)") + c.cell + "]";
+    text += "}";
+    auto config = ReadClientJson(text, 1);
+    ASSERT_TRUE(config) << text;
+    EXPECT_EQ(config->NetKey, c.key) << text;
+    EXPECT_EQ(log.Count(engine::LogLevel::Error, "\"net_key\" is not a key of 8 bytes"), c.refused ? 1 : 0) << text;
+    EXPECT_EQ(log.Count(engine::LogLevel::Error, "0011"), 0) << text;
+    EXPECT_EQ(config->ToString().find("0011"), std::string::npos);
+  }
 }
 
 TEST(ClientTest, ServerChoiceLeavesTheRecordAlone) {

@@ -123,6 +123,19 @@ TEST_F(ResourceUpdateModuleTest, ClientJsonChoice) {
   }
 }
 
+// The chosen client.json brings the deployment's connection key with it, or Net would key every
+// connection with the built-in one.
+TEST_F(ResourceUpdateModuleTest, ChosenClientJsonSetsTheNetKey) {
+  Files::DeleteRecursive(ResourceUpdateModule::DPath_Url());
+  WriteCacheCopy("1.3.0");
+  Files::WriteText(Cache("client.json"),
+                   R"({"id":[1],"version":["1.3.0"],"urls":["http://cache/"],"net_key":["0102030405060708"]})");
+  m_->ReadLocalVersinFile();
+  EXPECT_EQ(m_->ClientVersionType(), Source::DPathNew);
+  EXPECT_EQ(Client::NetKey, (std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7, 8}));
+  Client::NetKey = ClientConfig().NetKey;
+}
+
 // A start that takes the cache's client.json must also take the cache's manifest, or the loader starts
 // with none and no script ever loads. The package's copy keeps the cache's manifest unread.
 TEST_F(ResourceUpdateModuleTest, CacheClientJsonBringsTheCacheManifest) {
