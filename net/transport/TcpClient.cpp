@@ -2,10 +2,12 @@
 
 #include "engine/core/Log.h"
 
+#include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/time.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -186,6 +188,11 @@ bool TcpClient::OnConnectCallback(const std::shared_ptr<Socket>& socket, int err
     engine::LogError("[TcpClient] connect to {}:{} completed after its socket was closed", _host, _port);
     return false;
   }
+  // Reads wait for bytes at most one turn's pause; sends never wait (they pass MSG_DONTWAIT).
+  int flags = ::fcntl(socket->fd, F_GETFL);
+  ::fcntl(socket->fd, F_SETFL, flags & ~O_NONBLOCK);
+  timeval pause{0, kTurnPauseMs * 1000};
+  ::setsockopt(socket->fd, SOL_SOCKET, SO_RCVTIMEO, &pause, sizeof(pause));
   socket->connected.store(true);
   _complete.store(false);
   return true;
@@ -205,33 +212,28 @@ void TcpClient::CheckReceive(std::shared_ptr<Socket> socket) {
   for (;;) {
     if (_complete.load() || CurrentSocket() != socket) return;
     if (!Flush(*socket)) return;
-    pollfd p{socket->fd, POLLIN, 0};
-    int rc = ::poll(&p, 1, kTurnPauseMs);
+    // One read takes everything that has arrived, up to the room left; it waits for bytes at most one
+    // turn's pause (the socket's receive time-out) and returns at once when Close shuts the socket down.
+    ssize_t n = ::recv(socket->fd, received_.data() + receivedUsed_, received_.size() - receivedUsed_, 0);
     if (_complete.load()) return;
-    if (rc <= 0) continue;
-    if (p.revents & POLLIN) {
-      // One read takes everything that has arrived, up to the room left.
-      ssize_t n = ::recv(socket->fd, received_.data() + receivedUsed_, received_.size() - receivedUsed_, MSG_DONTWAIT);
-      if (n > 0) {
-        TakeFrames(static_cast<size_t>(n));
-      } else if (n == 0) {
-        engine::Log("Close Socket");
-        CloseSocket();
-        return;
-      } else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
-        engine::LogError("[TcpClient] read from {}:{} failed: {}", _host, _port, ErrorText(errno));
-        std::this_thread::sleep_for(std::chrono::milliseconds(kTurnPauseMs));
-      }
-    } else if (p.revents & (POLLERR | POLLHUP | POLLNVAL)) {
-      engine::Log("SelectError Close Socket");
+    if (n > 0) {
+      TakeFrames(static_cast<size_t>(n));
+    } else if (n == 0) {
+      engine::Log("Close Socket");
       CloseSocket();
       return;
+    } else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+      // The socket's error is reported once; the next read sees the closed connection.
+      engine::LogError("[TcpClient] read from {}:{} failed: {}", _host, _port, ErrorText(errno));
+      std::this_thread::sleep_for(std::chrono::milliseconds(kTurnPauseMs));
     }
   }
 }
 
 void TcpClient::ReceiveBytes(std::span<const uint8_t> bytes) {
-  if (received_.size() != kReceiveBuffer) received_.resize(kReceiveBuffer);
+  // Grown only as far as the bytes need; what is kept is always less than the largest frame, so there is room.
+  const size_t need = std::min(kReceiveBuffer, receivedUsed_ + bytes.size());
+  if (received_.size() < need) received_.resize(need);
   while (!bytes.empty()) {
     size_t n = std::min(bytes.size(), received_.size() - receivedUsed_);
     std::memcpy(received_.data() + receivedUsed_, bytes.data(), n);

@@ -4,12 +4,15 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <new>
 
 namespace {
 
 // zlib's default level; libdeflate's levels compress like zlib's of the same number.
 constexpr int kDefaultLevel = 6;
+// The inflate target starts this large and doubles up to the maximum when a stream needs more.
+constexpr size_t kFirstInflateRoom = 64 * 1024;
 
 }  // namespace
 
@@ -23,9 +26,10 @@ struct ZlibStream::Codec {
   const size_t maxInflated;
   libdeflate_compressor* compressor = nullptr;
   libdeflate_decompressor* decompressor = nullptr;
-  // The inflate target: a stream's size is known only after inflating it, so it inflates into room for
-  // the largest allowed and is copied out.
+  // The inflate target: a stream's size is known only after inflating it, so it inflates into room kept
+  // from earlier streams (grown as needed, up to the maximum) and is copied out.
   std::unique_ptr<uint8_t[]> inflated;
+  size_t inflatedRoom = 0;
 };
 
 ZlibStream::ZlibStream(size_t maxInflated) : codec_(std::make_unique<Codec>(maxInflated)) {}
@@ -52,22 +56,33 @@ bool ZlibStream::Compress(std::span<const uint8_t> data, Bytes& out, std::string
 bool ZlibStream::Uncompress(std::span<const uint8_t> data, Bytes& out, std::string& error) {
   Codec& c = *codec_;
   if (!c.decompressor) c.decompressor = libdeflate_alloc_decompressor();
-  if (!c.inflated) c.inflated.reset(new (std::nothrow) uint8_t[c.maxInflated]);
-  if (!c.decompressor || !c.inflated) {
+  if (!c.decompressor) {
     error = "out of memory for the decompressor";
     return false;
   }
+  size_t room = std::min(c.maxInflated, std::max(c.inflatedRoom, kFirstInflateRoom));
   size_t used = 0, size = 0;
-  switch (libdeflate_zlib_decompress_ex(c.decompressor, data.data(), data.size(), c.inflated.get(), c.maxInflated,
-                                        &used, &size)) {
-    case LIBDEFLATE_SUCCESS:
-      break;
-    case LIBDEFLATE_INSUFFICIENT_SPACE:
-      error = fmt::format("inflates to more than {} bytes", c.maxInflated);
-      return false;
-    default:
+  for (;;) {
+    if (c.inflatedRoom < room) {
+      c.inflated.reset(new (std::nothrow) uint8_t[room]);
+      c.inflatedRoom = c.inflated ? room : 0;
+      if (!c.inflated) {
+        error = "out of memory for the inflated packet";
+        return false;
+      }
+    }
+    libdeflate_result result =
+        libdeflate_zlib_decompress_ex(c.decompressor, data.data(), data.size(), c.inflated.get(), room, &used, &size);
+    if (result == LIBDEFLATE_SUCCESS) break;
+    if (result != LIBDEFLATE_INSUFFICIENT_SPACE) {
       error = "damaged or truncated zlib stream";
       return false;
+    }
+    if (room == c.maxInflated) {
+      error = fmt::format("inflates to more than {} bytes", c.maxInflated);
+      return false;
+    }
+    room = std::min(c.maxInflated, room * 2);
   }
   if (used != data.size()) {
     error = "extra bytes after the zlib stream";
