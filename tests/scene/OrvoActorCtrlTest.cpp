@@ -1,6 +1,12 @@
 #include "scene/OrvoActorCtrl.h"
 
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "frame/AppFacade.h"
+#include "frame/ManagerName.h"
+#include "services/AudioManager.h"
 #include "tests/scene/ActorFixture.h"
+#include "tests/support/ToneClip.h"
 
 #include <gtest/gtest.h>
 
@@ -225,6 +231,25 @@ TEST_F(OrvoActorCtrlTest, OrthographicAndPerspectiveModes) {
     EXPECT_FALSE(r->materials[0]->IsKeywordEnabled("_ORTHOGRAPHIC"));
     EXPECT_EQ(r->materials[0]->renderQueue, 2000);
   }
+}
+
+// Guards the voices: the random pick falls back to the other voice when its clip is missing, so a model
+// with only the Idle2 clip always answers with it; a missing single voice yields nothing.
+TEST_F(OrvoActorCtrlTest, RandomVoiceFallsBackToTheVoiceThatExists) {
+  auto* audio = E().CreateObject("audio")->AddComponent<AudioManager>();
+  AppFacade::Instance().AddManager(ManagerName::AudioMgr, audio);
+  OrvoActorCtrl* actor = MakeActor();
+  model_->AddComponent<AudioCtrl>()->Clips = {testing_support::ToneClip("vo_mossling_idle_02", 0.2)};
+  actor->Initialize(1, 1);
+  for (int i = 0; i < 20; ++i) {
+    engine::AudioSource* source = actor->RandomPlayVoice(VoiceType::Idle1, VoiceType::Idle2);
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(source->Clip()->Name(), "vo_mossling_idle_02");
+  }
+  EXPECT_EQ(log_.Count(engine::LogLevel::Warning, "找不到声音内容"), 0);
+  EXPECT_EQ(actor->PlayVoice(VoiceType::Die), nullptr);
+  EXPECT_NE(actor->PlayVoice(VoiceType::Idle2, {1, 2, 3}, false, nullptr), nullptr);
+  AppFacade::Instance().RemoveManager(ManagerName::AudioMgr);
 }
 
 // Guards the forwards on an actor that never had an AnimationCtrl: they do nothing, and Sample makes one.
