@@ -1,5 +1,7 @@
 #include "tests/ui/OverlayFixture.h"
 
+#include "engine/canvas/Canvas.h"
+#include "engine/canvas/CanvasDump.h"
 #include "engine/canvas/Selectable.h"
 #include "engine/canvas/Text.h"
 #include "ui/UI_MessageBox_Manager.h"
@@ -124,6 +126,19 @@ TEST_F(MessageBoxTest, MissingTemplateShowsNothing) {
   engine::Resources::SetRoot(package_.Path());
   Show("B");
   EXPECT_EQ(TextOf("text_content"), "B");
+}
+
+// Guards the UI dump of a run: a shown box is listed with its parts, and a closed one is gone.
+TEST_F(MessageBoxTest, ShownBoxIsInTheUIDump) {
+  E().Find("GUIRoot")->AddComponent<engine::Canvas>();
+  Show("A");
+  Step();
+  const std::string dump = engine::DumpCanvases(E());
+  EXPECT_NE(dump.find("UI_MessageBox_Local"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("btn_ok"), std::string::npos) << dump;
+  Boxes().CloseUI();
+  Step();
+  EXPECT_EQ(engine::DumpCanvases(E()).find("UI_MessageBox_Local"), std::string::npos);
 }
 
 }  // namespace
