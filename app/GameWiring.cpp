@@ -181,7 +181,8 @@ GameBase::PoolCtrl* BattleActorEffects::CreateEffect(const std::string& name, en
 
 engine::Routine GameDownloadServices::Fetch(std::string url, std::string file, std::vector<uint8_t>& bytes,
                                             std::string& error) {
-  HttpDownloader downloader({url});
+  const std::vector<std::string> mirrors{url};
+  HttpDownloader downloader(mirrors);
   co_await downloader.Download(file);
   error = downloader.error();
   bytes = downloader.bytes();

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "frame/DownloadServices.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -28,22 +29,29 @@ void DownloadManager::DoCallBack(int iID, const std::string& text) {
 void DownloadManager::CloseCallBack(int iID) { m_kCallBackDict.erase(iID); }
 
 engine::Routine DownloadManager::Download(std::string url, std::string file, int id, int hint) {
+  // Named values and awaiters instead of temporaries: GCC 12 may destroy a temporary twice in a coroutine.
   DownloadServices::Get().ShowWaiting();
   for (;;) {
     std::vector<uint8_t> bytes;
     std::string error;
     co_await DownloadServices::Get().Fetch(url, file, bytes, error);
     if (error.empty()) {
-      DoCallBack(id, std::string(bytes.begin(), bytes.end()));
+      const std::string text(bytes.begin(), bytes.end());
+      DoCallBack(id, text);
       DownloadServices::Get().HideWaiting();
       co_return;
     }
-    engine::LogError("[DownloadManager]" + error);
+    const std::string message = "[DownloadManager]" + error;
+    engine::LogError(message);
     // The player's answer; the box may answer at once or in a later frame.
     auto answer = std::make_shared<int>(0);  // 1 retry, 2 cancel
-    DownloadServices::Get().ShowRetryBox(
-        hint, [answer] { *answer = 1; }, [answer] { *answer = 2; });
-    if (*answer == 0) co_await engine::WaitUntil([answer] { return *answer != 0; });
+    std::function<void()> retry = [answer] { *answer = 1; };
+    std::function<void()> cancel = [answer] { *answer = 2; };
+    DownloadServices::Get().ShowRetryBox(hint, std::move(retry), std::move(cancel));
+    if (*answer == 0) {
+      auto answered = engine::WaitUntil([answer] { return *answer != 0; });
+      co_await answered;
+    }
     if (*answer == 2) {
       CloseCallBack(id);
       DownloadServices::Get().HideWaiting();

@@ -8,29 +8,20 @@ void Delay::OnEnable() {
 }
 
 void Delay::Restart() {
-  engine::Engine& engine = GetEngine();
-  dueAt_ = engine.Time().time + delayTime;
-  if (!hook_) {
-    engine::Ref<Delay> self(this);
-    hook_ = engine.AddFrameStartHook([self] {
-      if (!self) return;
-      Delay& d = *self.Get();
-      if (d.dueAt_ >= 0 && d.GetEngine().Time().time + 1e-6 >= d.dueAt_) {
-        d.dueAt_ = -1;
-        d.DelayFunc();
-      }
-    });
-  }
+  engine::RoutineScheduler& routines = GetEngine().Routines();
+  routines.Stop(pending_);
+  pending_ = routines.Start(&host_, Reappear());
   GetGameObject().SetActive(false);
+}
+
+engine::Routine Delay::Reappear() {
+  co_await engine::WaitSeconds(delayTime);
+  pending_ = 0;
+  DelayFunc();
 }
 
 void Delay::DelayFunc() {
   m_bIsActiveBySelf = true;
   GetGameObject().SetActive(true);
   m_bIsActiveBySelf = false;
-}
-
-void Delay::OnDestroy() {
-  if (hook_) GetEngine().RemoveFrameStartHook(hook_);
-  hook_ = 0;
 }

@@ -15,12 +15,13 @@ class Delay : public engine::Component {
 
  protected:
   void OnEnable() override;
-  void OnDestroy() override;
 
  private:
+  engine::Routine Reappear();
+
   bool m_bIsActiveBySelf = false;
-  // The pending reappearance runs on the engine's timeline rather than on the object, whose routines end
-  // when it is switched off.
-  double dueAt_ = -1;
-  int hook_ = 0;
+  // The pending reappearance runs on a host of its own rather than on the object, whose routines end when it
+  // is switched off; it ends with this component.
+  engine::Object host_;
+  engine::RoutineId pending_ = 0;
 };
