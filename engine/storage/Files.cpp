@@ -1,5 +1,7 @@
 #include "engine/storage/Files.h"
 
+#include "engine/storage/AtomicFile.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,20 +22,6 @@ bool MakeParent(const std::string& path) {
   if (!parent.empty()) fs::create_directories(parent, ec);
   return !ec;
 }
-
-}  // namespace
-
-bool Files::Exists(const std::string& path) {
-  std::error_code ec;
-  return fs::exists(path, ec);
-}
-
-bool Files::IsDirectory(const std::string& path) {
-  std::error_code ec;
-  return fs::is_directory(path, ec);
-}
-
-namespace {
 
 // Reads a whole regular file; a folder, a device or a read error gives nothing.
 template <class Container>
@@ -61,28 +49,17 @@ std::optional<Container> ReadWhole(const std::string& path) {
   return out;
 }
 
-bool WriteAll(int fd, const char* p, size_t left) {
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
-// A rename is durable only once the folder that holds the name is on disk too.
-bool SyncFolderOf(const std::string& path) {
-  fs::path parent = fs::path(path).parent_path();
-  int fd = ::open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  bool ok = ::fsync(fd) == 0;
-  ::close(fd);
-  return ok;
-}
-
 }  // namespace
+
+bool Files::Exists(const std::string& path) {
+  std::error_code ec;
+  return fs::exists(path, ec);
+}
+
+bool Files::IsDirectory(const std::string& path) {
+  std::error_code ec;
+  return fs::is_directory(path, ec);
+}
 
 std::optional<std::string> Files::ReadText(const std::string& path) { return ReadWhole<std::string>(path); }
 
@@ -99,19 +76,8 @@ bool Files::WriteBytes(const std::string& path, const void* data, size_t size) {
 }
 
 bool Files::WriteAtomic(const std::string& path, std::string_view content) {
-  MakeParent(path);
-  // A temporary of its own in the same folder: two writers of one file never share a half-written one.
-  std::string temp = path + ".XXXXXX";
-  int fd = ::mkstemp(temp.data());
-  if (fd < 0) return false;
-  ::fcntl(fd, F_SETFD, FD_CLOEXEC);
-  bool ok = ::fchmod(fd, 0644) == 0 && WriteAll(fd, content.data(), content.size()) && ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
-  if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) {
-    ::unlink(temp.c_str());
-    return false;
-  }
-  return SyncFolderOf(path);
+  AtomicFile file(path);
+  return file.IsOpen() && file.Write(content.data(), content.size()) && file.Commit();
 }
 
 bool Files::AppendText(const std::string& path, std::string_view text) {

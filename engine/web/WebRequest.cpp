@@ -1,6 +1,7 @@
 #include "engine/web/WebRequest.h"
 
 #include "engine/core/Log.h"
+#include "engine/storage/AtomicFile.h"
 #include "engine/web/WebClient.h"
 
 #include <curl/curl.h>
@@ -9,9 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <cstdio>
 #include <strings.h>
-#include <filesystem>
 
 namespace engine {
 
@@ -35,11 +34,9 @@ struct WebRequest::Transfer {
   CURL* easy = nullptr;
   curl_slist* headers = nullptr;
   std::array<char, CURL_ERROR_SIZE> errorBuffer{};
-  FILE* file = nullptr;
-  std::string tempPath;
+  std::unique_ptr<AtomicFile> file;  // a download to a file: whole or not at all
 
   ~Transfer() {
-    if (file) std::fclose(file);
     if (easy) curl_easy_cleanup(easy);
     if (headers) curl_slist_free_all(headers);
   }
@@ -187,12 +184,8 @@ bool WebRequest::Send() {
   if (transfer_->headers) curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer_->headers);
 
   if (!path_.empty()) {
-    transfer_->tempPath = path_ + ".part";
-    std::error_code ec;
-    std::filesystem::path parent = std::filesystem::path(path_).parent_path();
-    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-    transfer_->file = std::fopen(transfer_->tempPath.c_str(), "wb");
-    if (!transfer_->file) {
+    transfer_->file = std::make_unique<AtomicFile>(path_);
+    if (!transfer_->file->IsOpen()) {
       Fail(fmt::format("Cannot write file {}", path_));
       return false;
     }
@@ -214,7 +207,7 @@ size_t WebRequest::ReceiveBody(const char* bytes, size_t size) {
     return 0;  // anything short of `size` makes libcurl stop the transfer
   }
   if (transfer_->file) {
-    if (std::fwrite(bytes, 1, size, transfer_->file) != size) return 0;
+    if (!transfer_->file->Write(bytes, size)) return 0;
   } else if (method_ != Method::Head) {
     data_.insert(data_.end(), bytes, bytes + size);
   }
@@ -263,20 +256,12 @@ void WebRequest::Finish(int result) {
 }
 
 void WebRequest::FinishFile() {
-  if (!transfer_ || transfer_->tempPath.empty()) return;
-  bool closed = !transfer_->file || std::fclose(transfer_->file) == 0;
-  transfer_->file = nullptr;
-  std::error_code ec;
-  if (error_.empty() && closed) {
-    std::filesystem::rename(transfer_->tempPath, path_, ec);
-    if (!ec) return;
-    networkError_ = true;
-    error_ = fmt::format("Cannot write file {}", path_);
-  } else if (error_.empty()) {
-    networkError_ = true;
-    error_ = fmt::format("Cannot write file {}", path_);
-  }
-  std::filesystem::remove(transfer_->tempPath, ec);
+  if (!transfer_ || !transfer_->file) return;
+  std::unique_ptr<AtomicFile> file = std::move(transfer_->file);
+  if (!error_.empty()) return;  // dropped: the target stays as it was
+  if (file->Commit()) return;
+  networkError_ = true;
+  error_ = fmt::format("Cannot write file {}", path_);
 }
 
 void WebRequest::Fail(std::string error) {

@@ -1,4 +1,5 @@
 #include "engine/storage/Preferences.h"
+#include "engine/storage/AtomicFile.h"
 #include "engine/storage/Files.h"
 #include "tests/support/TempDir.h"
 
@@ -141,6 +142,25 @@ TEST(PreferencesTest, FailedAtomicWriteKeepsTheOldFile) {
   ASSERT_TRUE(Files::WriteBytes(dir.File("data.bin"), "\x01\x02", 2));
   EXPECT_EQ(Files::ReadBytes(dir.File("data.bin")), (std::vector<uint8_t>{1, 2}));
   EXPECT_EQ(Files::ListFiles(dir.Path()).size(), 2u);
+}
+
+// A file written in pieces appears only on commit: dropped half-written, the old file stays whole.
+TEST(PreferencesTest, PieceByPieceWriteAppearsOnlyOnCommit) {
+  testing_support::TempDir dir;
+  ASSERT_TRUE(Files::WriteText(dir.File("list.txt"), "old"));
+  {
+    engine::AtomicFile file(dir.File("list.txt"));
+    ASSERT_TRUE(file.IsOpen());
+    ASSERT_TRUE(file.Write("ne", 2));
+  }
+  EXPECT_EQ(Files::ReadText(dir.File("list.txt")), "old");
+  EXPECT_EQ(Files::ListFiles(dir.Path()).size(), 1u);
+  engine::AtomicFile file(dir.File("list.txt"));
+  ASSERT_TRUE(file.Write("ne", 2) && file.Write("w", 1));
+  EXPECT_EQ(Files::ReadText(dir.File("list.txt")), "old");
+  ASSERT_TRUE(file.Commit());
+  EXPECT_EQ(Files::ReadText(dir.File("list.txt")), "new");
+  EXPECT_EQ(Files::ListFiles(dir.Path()).size(), 1u);
 }
 
 }  // namespace

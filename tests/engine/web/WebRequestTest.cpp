@@ -170,6 +170,13 @@ TEST_F(WebRequestTest, DownloadWritesTheFileOnlyOnSuccess) {
   EXPECT_NE(failed->Error(), "");
   EXPECT_FALSE(engine::Files::Exists(out.File("cache/other.bin")));
   EXPECT_FALSE(engine::Files::Exists(out.File("cache/other.bin.part")));
+  // A cut download over a file already there keeps that file whole, and leaves no temporary.
+  auto over = WebRequest::Download(Url("g1/big.bin"), out.File("cache/big.bin"));
+  over->Send();
+  Finish(*over);
+  EXPECT_NE(over->Error(), "");
+  EXPECT_EQ(engine::Files::Size(out.File("cache/big.bin")), 10000u);
+  EXPECT_EQ(engine::Files::ListFiles(out.File("cache")).size(), 1u);
 }
 
 // Guards against reading without limit: an expected size and the client's memory cap both stop a body.

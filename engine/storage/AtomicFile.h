@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace engine {
+
+// A file written in pieces that appears whole or not at all. The pieces go to a temporary file of its own
+// beside the target (missing parent folders are created); Commit syncs it to disk, renames it over the
+// target and syncs the folder. Dropped without a commit, or after a failed one, the temporary is removed
+// and the target is left as it was.
+class AtomicFile {
+ public:
+  explicit AtomicFile(std::string path);
+  ~AtomicFile();
+  AtomicFile(const AtomicFile&) = delete;
+  AtomicFile& operator=(const AtomicFile&) = delete;
+
+  // False when the temporary could not be made.
+  bool IsOpen() const { return fd_ >= 0; }
+  // False on a write error; the file then can no longer be committed.
+  bool Write(const void* data, size_t size);
+  // False when any step failed: the target is then the old file, or, when only the folder sync failed,
+  // the new one (not yet known to be on disk).
+  bool Commit();
+  // Removes the temporary; the target stays as it was.
+  void Abort();
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+  std::string temp_;
+  int fd_ = -1;
+  bool failed_ = false;
+};
+
+}  // namespace engine
