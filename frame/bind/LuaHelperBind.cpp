@@ -28,6 +28,7 @@ int GetType(lua_State* L) {
     size_t dot = full.find('.', start);
     if (dot == std::string::npos) dot = full.size();
     if (!lua_istable(L, -1)) {
+      lua_pop(L, 1);
       lua_pushnil(L);
       return 1;
     }
@@ -96,6 +97,6 @@ void BindLuaHelper(lua_State* L) {
   BindStandIns(L,
                {"GetGameTownSceneControl", "GetGameTownShaderControl", "GetHomeSceneControl", "GetGuildSceneControl",
                 "GetDialogueMgr", "GetShowUIModel", "GetShowCharacterModel", "ShowLogForGM"},
-               &StandIn<false>);
-  BindStandIns(L, {"GetServerDebugFileContent"}, &StandIn<true>);
+               &engine::script::Checked<&StandIn<false>>);
+  BindStandIns(L, {"GetServerDebugFileContent"}, &engine::script::Checked<&StandIn<true>>);
 }
