@@ -4,9 +4,10 @@
 #include "battle/TimelineModule.h"
 #include "battle/bind/BattleBind.h"
 #include "delivery/BundleLoadManager.h"
-#include "delivery/SceneSchedulerNative.h"
+#include "delivery/scenes/SceneSchedulerNative.h"
 #include "delivery/update/ResourceUpdateModule.h"
 #include "delivery/bind/ClientBind.h"
+#include "delivery/bind/SceneSchedulerBind.h"
 #include "delivery/bundles/AssetBundleModule.h"
 #include "delivery/launch/HttpDownloader.h"
 #include "engine/core/Log.h"
@@ -67,6 +68,7 @@ void GameScriptExtensions::BindScriptClasses(lua_State* L) {
   BindWordFilter(L);
   BindUI(L);
   BindClient(L);
+  BindSceneScheduler(L);
   BindNetClasses(L);
   BindScene(L);
   BindBattle(L);

@@ -2,6 +2,7 @@
 
 #include "app/DeliveryStart.h"
 #include "app/HostWiring.h"
+#include "delivery/DeliveryComponentTypes.h"
 #include "engine/anim/AnimComponentTypes.h"
 #include "engine/assets/ContentLayout.h"
 #include "engine/audio/AudioSystem.h"
@@ -191,6 +192,7 @@ int RunHost(const HostOptions& options) {
   RegisterFrameComponentTypes();
   RegisterSceneComponentTypes();
   RegisterUIComponentTypes();
+  RegisterDeliveryComponentTypes();
   int exitCode = 0;
   {
     HostWiring wiring(options);

@@ -1,7 +1,7 @@
 #include "delivery/bundles/AssetBundleModule.h"
 
 #include "delivery/DeliveryConst.h"
-#include "delivery/SceneSchedulerNative.h"
+#include "delivery/scenes/SceneSchedulerNative.h"
 #include "delivery/update/ResourceUpdateModule.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -27,9 +27,7 @@ double realtimeNow() {
 }
 
 bool isGCInThisLoading() {
-  engine::Engine* engine = engine::Engine::Current();
-  auto* scheduler = engine ? engine->FindObjectOfType<SceneSchedulerNative>(true) : nullptr;
-  return scheduler && scheduler->IsGCInThisLoading();
+  return SceneSchedulerNative::IsGCInThisLoading();
 }
 
 // A callback's exception must not end the pass: it is logged as two errors.

@@ -253,6 +253,9 @@ std::vector<Asset*> AssetBundle::LoadAllAssets(AssetType type) {
 void AssetBundle::Unload(bool unloadAllLoadedObjects) {
   if (unloaded_) return;
   unloaded_ = true;
+  // A scene whose bundle is gone cannot be built: no later load may find it.
+  if (Engine* engine = Engine::Current(); engine && scenes_)
+    for (const std::string& scene : GetAllScenePaths()) engine->UnregisterScene(scene);
   if (!unloadAllLoadedObjects)
     for (auto& [index, asset] : loaded_) keptAssets().push_back(std::move(asset));
   loaded_.clear();

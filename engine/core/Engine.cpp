@@ -407,7 +407,7 @@ bool Engine::LoadScene(std::string_view name, LoadSceneMode mode) {
     LogError("Scene '{}' couldn't be loaded: it is not a known scene", name);
     return false;
   }
-  PendingLoad load{std::string(name), mode, false};
+  PendingLoad load{std::string(name), mode, false, nullptr};
   if (inFrame_)
     pendingLoads_.push_back(std::move(load));
   else
@@ -415,9 +415,25 @@ bool Engine::LoadScene(std::string_view name, LoadSceneMode mode) {
   return true;
 }
 
+std::shared_ptr<SceneLoadOperation> Engine::LoadSceneAsync(std::string_view name) {
+  if (!HasScene(name)) {
+    LogError("Scene '{}' couldn't be loaded: it is not a known scene", name);
+    return nullptr;
+  }
+  auto operation = std::make_shared<SceneLoadOperation>();
+  PendingLoad load{std::string(name), LoadSceneMode::Additive, false, operation};
+  if (inFrame_)
+    pendingLoads_.push_back(std::move(load));
+  else
+    PerformLoad(load);
+  return operation;
+}
+
+void Engine::UnregisterScene(std::string_view name) { builders_.erase(std::string(name)); }
+
 bool Engine::UnloadScene(std::string_view name) {
   if (!GetSceneByName(name)) return false;
-  PendingLoad load{std::string(name), LoadSceneMode::Additive, true};
+  PendingLoad load{std::string(name), LoadSceneMode::Additive, true, nullptr};
   if (inFrame_)
     pendingLoads_.push_back(std::move(load));
   else
@@ -440,6 +456,10 @@ void Engine::PerformLoad(const PendingLoad& load) {
   auto it = builders_.find(load.name);
   if (it != builders_.end()) it->second(*this, *scene);
   if (load.mode == LoadSceneMode::Additive && previous) active_ = previous;
+  if (load.operation) {
+    load.operation->progress = 1;
+    load.operation->isDone = true;
+  }
   std::vector<SceneHandler> handlers = sceneHandlers_;
   for (auto& h : handlers) h.fn(*scene, load.mode);
 }

@@ -32,6 +32,12 @@ using SceneBuilder = std::function<void(Engine&, Scene&)>;
 //   7. end of frame: end-of-frame waits, then requested scene loads, then deferred destruction
 // Components added during a pass get their first hooks in the next pass of that kind; objects destroyed
 // during a frame are gone at its end.
+// The state of a scene load running over frames.
+struct SceneLoadOperation {
+  float progress = 0;
+  bool isDone = false;
+};
+
 class Engine {
  public:
   Engine(const Clock& clock, const WallClock& wallClock);
@@ -105,6 +111,11 @@ class Engine {
   // Loads a registered scene; Single unloads every loaded scene except the kept-across-loads one and makes
   // the new one active. Requested during a frame, it happens at the frame's end. False for unknown names.
   bool LoadScene(std::string_view name, LoadSceneMode mode = LoadSceneMode::Single);
+  // An additive load that reports when it is done: it completes at the end of the frame it was asked in (at
+  // once outside a frame), its progress going from 0 to 1. Null (logged) for unknown names.
+  std::shared_ptr<struct SceneLoadOperation> LoadSceneAsync(std::string_view name);
+  // Forgets the builder of a scene name (its bundle is gone); loaded scenes of the name stay.
+  void UnregisterScene(std::string_view name);
   // Unloads a loaded scene with its objects (at the frame's end during a frame). False when not loaded.
   bool UnloadScene(std::string_view name);
   // A new empty scene, loaded additively.
@@ -137,6 +148,7 @@ class Engine {
     std::string name;
     LoadSceneMode mode;
     bool unload;
+    std::shared_ptr<struct SceneLoadOperation> operation;
   };
 
   void Register(Component* c);

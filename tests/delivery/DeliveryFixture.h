@@ -1,6 +1,6 @@
 #pragma once
 
-#include "delivery/SceneSchedulerNative.h"
+#include "delivery/scenes/SceneSchedulerNative.h"
 #include "delivery/bundles/AssetBundleModule.h"
 #include "delivery/update/ResourceUpdateModule.h"
 #include "engine/assets/AssetBundle.h"
@@ -22,7 +22,7 @@ namespace delivery_test {
 // A scheduler whose collecting scene switch the test switches on and off.
 class TestScheduler : public SceneSchedulerNative {
  public:
-  void SetCollecting(bool on) { m_bIsGCInThisLoading = on; }
+  void SetCollecting(bool on) { Scheduler().GCFlag = on; }
 };
 
 // A packed fixture package: the engine on a manual clock, storage over a temporary folder, the content

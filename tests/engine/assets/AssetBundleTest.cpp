@@ -284,6 +284,9 @@ TEST_F(AssetBundleTest, SceneBundlesRegisterTheirScenes) {
   EXPECT_EQ(bundle->GetAllScenePaths(), std::vector<std::string>{"Scenes_Town"});
   ASSERT_TRUE(E().LoadScene("Scenes_Town"));
   EXPECT_TRUE(E().Find("TownRoot"));
+  // Once the bundle is gone no later load may find the scene it built.
+  bundle->Unload(true);
+  EXPECT_FALSE(E().HasScene("Scenes_Town"));
 }
 
 TEST(ManifestTest, DependenciesVariantsAndHashes) {

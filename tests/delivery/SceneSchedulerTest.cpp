@@ -1,0 +1,207 @@
+#include "delivery/bind/SceneSchedulerBind.h"
+#include "delivery/scenes/LoadingManager.h"
+#include "delivery/scenes/SceneSchedulerNative.h"
+#include "tests/ui/OverlayFixture.h"
+#include "ui/UI_FadeInOut_Manager.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using engine::GameObject;
+
+// The scheduler on the frame's root with three engine scenes ("Town", "Shop", "Shared"), each with one root
+// object named after it, whose builds are counted; scripts drive it through its binding and record the
+// callbacks in `calls`.
+class SceneSchedulerTest : public testing_support::OverlayFixture {
+ protected:
+  void SetUp() override {
+    OverlayFixture::SetUp();
+    scheduler_ = E().CreateObject("Scheduler")->AddComponent<SceneSchedulerNative>();
+    for (const char* name : {"Town", "Shop", "Shared", "Far"})
+      E().RegisterScene(name, [this, name](engine::Engine& e, engine::Scene&) {
+        ++builds_[name];
+        e.CreateObject(std::string(name) + "Root");
+        e.CreateObject("GameManager");  // the frame keeps its own: the scene's copy goes
+      });
+    bundles_->templates["UI_Loading_Panel"] = Template(R"({"name": "UI_Loading_Panel",
+        "components": [{"type": "RectTransform"}]})");
+    BindSceneScheduler(lua_->lua->L());
+    lua_->DoString(R"(
+      calls = {}
+      local S = SceneSchedulerNative
+      S.AddScene(1, "Town"); S.AddScene(1, "Shared"); S.SetMainScene(1, "Town")
+      S.AddScene(2, "Shop"); S.AddScene(2, "Shared"); S.SetMainScene(2, "Shop")
+      function go(alias, ready)
+        S.Goto(alias, function() calls[#calls + 1] = "start " .. alias end,
+                      function() calls[#calls + 1] = "complete " .. alias end,
+                      ready and function(args) return ready() end or nil, 0.5)
+      end
+    )");
+  }
+  void TearDown() override {
+    SceneSchedulerNative::ClearScene();
+    OverlayFixture::TearDown();
+  }
+  std::string Calls() {
+    lua_->DoString("__c = table.concat(calls, ', '); calls = {}");
+    lua_State* L = lua_->lua->L();
+    lua_getglobal(L, "__c");
+    std::string s = lua_tostring(L, -1);
+    lua_pop(L, 1);
+    return s;
+  }
+  // Frames until the scheduler is free, answering panel loads as they come.
+  void Settle(int maxFrames = 200) {
+    for (int i = 0; i < maxFrames && SceneSchedulerNative::IsBusy(); ++i) {
+      bundles_->AnswerAll();
+      Step();
+    }
+    Steps(3);
+    bundles_->AnswerAll();
+  }
+  bool Shown(const char* root) {
+    GameObject* o = E().Find(root, true);
+    return o && o->ActiveSelf();
+  }
+
+  SceneSchedulerNative* scheduler_ = nullptr;
+  std::map<std::string, int> builds_;
+};
+
+// A first switch loads the group's scenes one after another, shows them and activates the main scene; a
+// return to a group costs no load; a scene of two groups is loaded once and shown with either.
+TEST_F(SceneSchedulerTest, SwitchesLoadOnceAndOnlyHide) {
+  EXPECT_FLOAT_EQ(SceneSchedulerNative::GetLoadProgress(), 1);
+  lua_->DoString("go(1)");
+  EXPECT_TRUE(SceneSchedulerNative::IsBusy());
+  Settle();
+  EXPECT_EQ(Calls(), "start 1, complete 1");
+  EXPECT_TRUE(Shown("TownRoot"));
+  EXPECT_TRUE(Shown("SharedRoot"));
+  EXPECT_EQ(E().ActiveScene()->Name(), "Town");
+  EXPECT_EQ(E().Find("GameManager", true), E().Find(ManagerName::Game, true));  // only the frame's own
+
+  lua_->DoString("go(2)");
+  Settle();
+  EXPECT_FALSE(Shown("TownRoot"));
+  EXPECT_TRUE(Shown("ShopRoot"));
+  EXPECT_TRUE(Shown("SharedRoot"));
+  EXPECT_EQ(E().ActiveScene()->Name(), "Shop");
+
+  lua_->DoString("go(1)");
+  Settle();
+  EXPECT_TRUE(Shown("TownRoot"));
+  EXPECT_FALSE(Shown("ShopRoot"));
+  EXPECT_EQ(builds_["Town"], 1);
+  EXPECT_EQ(builds_["Shop"], 1);
+  EXPECT_EQ(builds_["Shared"], 1);
+}
+
+// Refused requests: the current alias, a switch while one runs (its own callbacks still run), bad groups.
+TEST_F(SceneSchedulerTest, RefusedRequests) {
+  lua_->DoString("go(1)");
+  lua_->DoString("go(2)");
+  EXPECT_TRUE(log_.Contains("[SceneLoad] Scene(0) is loading... you can NOT go to the specified scene(2)"));
+  Settle();
+  EXPECT_EQ(Calls(), "start 1, complete 1");
+  lua_->DoString("go(1)");
+  EXPECT_TRUE(log_.Contains("[SceneLoad] Scene(1) is the current scene."));
+  lua_->DoString("go(9)");
+  Settle();
+  EXPECT_TRUE(log_.Contains("[SceneLoad] to-scene(9) is undefined"));
+  EXPECT_FALSE(SceneSchedulerNative::IsBusy());
+  lua_->DoString("SceneSchedulerNative.AddScene(0, 'X'); SceneSchedulerNative.AddScene(3, '')");
+  EXPECT_EQ(log_.Count(engine::LogLevel::Error, "[SceneLoad] Invalid argument to add scene."), 2);
+  lua_->DoString("ok, err = pcall(SceneSchedulerNative.ClearScene, 1, 2)");
+  lua_->DoString("__e = tostring(err)");
+  lua_getglobal(lua_->lua->L(), "__e");
+  EXPECT_NE(std::string(lua_tostring(lua_->lua->L(), -1)).find("invalid arguments to method: SceneSchedulerNative.ClearScene"),
+            std::string::npos);
+  lua_pop(lua_->lua->L(), 1);
+  EXPECT_EQ(Calls(), "");
+}
+
+// The displays: loading shows the Scene display with its panel; cached scenes show nothing, or the fade with
+// KeepLoading; a contributor that is not ready forces the Scene display and feeds the progress.
+TEST_F(SceneSchedulerTest, DisplaysAndProgress) {
+  lua_->DoString("go(1)");
+  Step();
+  bundles_->AnswerAll();
+  Step();
+  EXPECT_NE(LoadingManager::LoadingObject(), nullptr);
+  Settle();
+  EXPECT_EQ(LoadingManager::LoadingObject(), nullptr);
+  EXPECT_EQ(E().GetSceneByName("Loading"), nullptr);
+
+  lua_->DoString("go(2)");
+  Settle();
+  lua_->DoString("go(1)");  // cached, KeepLoading off: no display at all
+  Step();
+  EXPECT_EQ(LoadingManager::LoadingObject(), nullptr);
+  EXPECT_EQ(E().GetSceneByName("Loading"), nullptr);
+  Settle();
+
+  // With KeepLoading, cached scenes and ready scripts show the fade; scripts not ready yet, the Scene display.
+  SceneSchedulerNative::SetNeedLoading(true, true);
+  lua_->DoString("go(2)");
+  Step();
+  EXPECT_TRUE(UI_FadeInOut_Manager::IsExist());
+  EXPECT_EQ(E().GetSceneByName("Loading"), nullptr);
+  Settle();
+  lua_->DoString("readyAfter = 3; function ready() readyAfter = readyAfter - 1; return readyAfter <= 0 end");
+  lua_->DoString("go(1, ready)");
+  Step();
+  EXPECT_NE(E().GetSceneByName("Loading"), nullptr);
+  Settle();
+  float progress = SceneSchedulerNative::GetLoadProgress();
+  EXPECT_GT(progress, 0.5f);
+  EXPECT_LT(progress, 1.f);
+}
+
+// Find walks the registered scenes' roots (hidden groups too), with or without a leading "/".
+TEST_F(SceneSchedulerTest, FindInHiddenGroups) {
+  lua_->DoString("go(1)");
+  Settle();
+  GameObject* town = E().Find("TownRoot", true);
+  GameObject* inner = E().CreateObject("Inner", town);
+  lua_->DoString("go(2)");
+  Settle();
+  EXPECT_EQ(SceneSchedulerNative::Find("TownRoot"), town);
+  EXPECT_EQ(SceneSchedulerNative::Find("/TownRoot/Inner"), inner);
+  EXPECT_EQ(SceneSchedulerNative::Find("TownRoot/Missing"), nullptr);
+  EXPECT_TRUE(log_.Contains("[SceneSchedulerNative.Find]no this gameObject:TownRoot/Missing"));
+}
+
+// ClearScene(alias) unloads a group's scenes and keeps it current; ClearScene() forgets everything and the
+// next switch loads again.
+TEST_F(SceneSchedulerTest, Clearing) {
+  lua_->DoString("go(1)");
+  Settle();
+  SceneSchedulerNative::ClearScene(1);
+  Step();
+  EXPECT_EQ(E().GetSceneByName("Town"), nullptr);
+  lua_->DoString("go(1)");
+  EXPECT_TRUE(log_.Contains("[SceneLoad] Scene(1) is the current scene."));
+  SceneSchedulerNative::ClearScene();
+  Step();
+  EXPECT_NE(E().GetSceneByName(SceneSchedulerImpl::TEMP_SCENENAME), nullptr);
+  lua_->DoString(R"(
+    SceneSchedulerNative.AddScene(1, "Town"); SceneSchedulerNative.SetMainScene(1, "Town")
+    go(1))");
+  Settle();
+  EXPECT_EQ(builds_["Town"], 2);
+  EXPECT_EQ(E().GetSceneByName(SceneSchedulerImpl::TEMP_SCENENAME), nullptr);
+}
+
+// A loading panel that never comes holds the switch only for its time limit.
+TEST_F(SceneSchedulerTest, MissingLoadingPanelDoesNotHang) {
+  bundles_->templates.erase("UI_Loading_Panel");
+  lua_->DoString("go(1)");
+  for (int i = 0; i < 40 && SceneSchedulerNative::IsBusy(); ++i) Step(0.5);
+  EXPECT_FALSE(SceneSchedulerNative::IsBusy());
+  EXPECT_TRUE(log_.Contains("did not come"));
+  EXPECT_EQ(Calls(), "start 1, complete 1");
+}
+
+}  // namespace
