@@ -12,10 +12,19 @@ option(TRIVVETS_FUZZ "Internal: this build folder is the clang fuzz build" OFF)
 find_program(TRIVVETS_CLANGXX NAMES clang++ clang++-14)
 find_program(TRIVVETS_CLANG NAMES clang clang-14)
 # Sanitizer builds skip the fuzzers: those are sanitizer builds already and would only be built again.
-if(TRIVVETS_CLANGXX AND TRIVVETS_CLANG AND NOT TRIVVETS_SANITIZE AND NOT TRIVVETS_FUZZ)
-  set(fuzzers_default ON)
-else()
-  set(fuzzers_default OFF)
+set(fuzzers_default OFF)
+if(TRIVVETS_CLANGXX AND TRIVVETS_CLANG AND NOT TRIVVETS_SANITIZE AND NOT TRIVVETS_FUZZ
+   AND NOT DEFINED CACHE{TRIVVETS_FUZZERS})
+  # clang without its libFuzzer runtime cannot link a target: say so instead of failing the build.
+  set(probe ${PROJECT_BINARY_DIR}/CMakeFiles/fuzz-probe)
+  file(WRITE ${probe}.cpp "extern \"C\" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }\n")
+  execute_process(COMMAND ${TRIVVETS_CLANGXX} -fsanitize=fuzzer,address,undefined ${probe}.cpp -o ${probe}
+                  RESULT_VARIABLE probe_result OUTPUT_QUIET ERROR_QUIET)
+  if(probe_result EQUAL 0)
+    set(fuzzers_default ON)
+  else()
+    message(STATUS "clang cannot link libFuzzer programs (scripts/install-deps.sh installs its runtime): no fuzz targets")
+  endif()
 endif()
 option(TRIVVETS_FUZZERS "Build the fuzz targets with clang and run each briefly in the test suite" ${fuzzers_default})
 if(TRIVVETS_FUZZ)
