@@ -16,14 +16,14 @@ class KZProfiler : public engine::Component {
 
   float FPS() const { return m_fCurFPS; }
   // Megabytes: the process's resident memory, the heap in use, and the script heap reserved and in use
-  // (zero until the script host reports it).
+  // (zero while no script heap is installed).
   float TotalAllocMemory() const;
   float TotalUsedMemory() const;
   float MonoAllocMemory() const;
   float MonoUsedMemory() const;
   void DoAction();
 
-  // The script heap's reserved and used bytes; installed by the script host.
+  // The script heap's reserved and used bytes; the host installs the script host's.
   using ScriptHeap = std::function<void(double& reserved, double& used)>;
   static void SetScriptHeap(ScriptHeap heap);
 
