@@ -16,9 +16,10 @@
 #include <cfenv>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <limits>
+#include <memory>
 #include <random>
 #include <stdexcept>
 
@@ -42,17 +43,6 @@ std::string Md5Of(const void* data, size_t size) {
   unsigned int n = 0;
   if (!EVP_Digest(data, size, digest, &n, EVP_md5(), nullptr)) throw std::runtime_error("MD5 is not available");
   return Hex(digest, n);
-}
-
-std::vector<std::string> Split(const std::string& s, char sep) {
-  std::vector<std::string> parts;
-  size_t start = 0;
-  while (true) {
-    size_t at = s.find(sep, start);
-    parts.push_back(s.substr(start, at == std::string::npos ? std::string::npos : at - start));
-    if (at == std::string::npos) return parts;
-    start = at + 1;
-  }
 }
 
 // A decimal integer with optional surrounding blanks and sign, as the version parts and Int() accept.
@@ -110,6 +100,17 @@ void Collect(engine::GameObject* go, const engine::script::ClassInfo* type, bool
 
 }  // namespace
 
+std::vector<std::string> SplitText(const std::string& s, char sep) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (true) {
+    size_t at = s.find(sep, start);
+    parts.push_back(s.substr(start, at == std::string::npos ? std::string::npos : at - start));
+    if (at == std::string::npos) return parts;
+    start = at + 1;
+  }
+}
+
 std::string Util::DataPath() {
   std::string base;
   if (engine::Storage* storage = engine::Storage::Current())
@@ -152,8 +153,8 @@ std::string Util::GetFileExtName(const std::string& name) {
 }
 
 int Util::VersionCompare(const std::string& first, const std::string& second, int num) {
-  std::vector<std::string> a = Split(first, '.');
-  std::vector<std::string> b = Split(second, '.');
+  std::vector<std::string> a = SplitText(first, '.');
+  std::vector<std::string> b = SplitText(second, '.');
   for (int i = 0; i < num; ++i) {
     size_t need = static_cast<size_t>(i) + 1;
     if (a.size() < need || b.size() < need) return a.size() > b.size() ? 1 : (a.size() < b.size() ? -1 : 0);
@@ -168,13 +169,25 @@ int Util::VersionCompare(const std::string& first, const std::string& second, in
 std::string Util::md5(const std::string& source) { return Md5Of(source.data(), source.size()); }
 
 std::string Util::md5file(const std::string& file, int64_t& size) {
+  // Streamed in blocks, so a large bundle never sits in memory whole.
+  static constexpr size_t kBlock = 1 << 20;
   try {
-    std::ifstream in(file, std::ios::binary);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(file.c_str(), "rb"), &std::fclose);
     if (!in) throw std::runtime_error("could not open the file '" + file + "'");
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw std::runtime_error("could not read the file '" + file + "'");
-    size = static_cast<int64_t>(bytes.size());
-    return Md5Of(bytes.data(), bytes.size());
+    std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+    if (!ctx || !EVP_DigestInit_ex(ctx.get(), EVP_md5(), nullptr)) throw std::runtime_error("MD5 is not available");
+    std::vector<unsigned char> block(kBlock);
+    int64_t total = 0;
+    while (size_t n = std::fread(block.data(), 1, block.size(), in.get())) {
+      if (!EVP_DigestUpdate(ctx.get(), block.data(), n)) throw std::runtime_error("MD5 update failed");
+      total += static_cast<int64_t>(n);
+    }
+    if (std::ferror(in.get())) throw std::runtime_error("could not read the file '" + file + "'");
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (!EVP_DigestFinal_ex(ctx.get(), digest, &length)) throw std::runtime_error("MD5 final failed");
+    size = total;
+    return Hex(digest, length);
   } catch (const std::exception& e) {
     throw std::runtime_error(std::string("md5file() fail, error:") + e.what());
   }
@@ -338,7 +351,7 @@ engine::GameObject* Util::CreateSubObj(engine::GameObject* parent, const std::st
 
 engine::GameObject* Util::GetOrCreateObjByPath(const std::string& _sPath) {
   engine::GameObject* at = nullptr;
-  for (const std::string& part : Split(_sPath, '/')) {
+  for (const std::string& part : SplitText(_sPath, '/')) {
     at = CreateSubObj(at, part);
     if (!at) return nullptr;
   }

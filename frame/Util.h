@@ -19,6 +19,9 @@ class Camera;
 
 namespace Lumbra {
 
+// Every part between separators, empty ones included ("a|" gives "a" and "").
+std::vector<std::string> SplitText(const std::string& s, char sep);
+
 // The frame's process-wide utilities: the named script call, paths, versions and digests, conversions and
 // time texts, device state, scene-tree operations and the byte scrambler. Scripts reach them as
 // Lumbra.Util (transforms are passed as their scene objects). Operations that "raise" throw: to a script,

@@ -4,15 +4,14 @@
 #include "delivery/DeliveryConst.h"
 #include "delivery/bundles/AssetBundleModule.h"
 #include "delivery/config/Client.h"
+#include "delivery/update/detail/ListText.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/storage/Files.h"
 #include "engine/storage/Preferences.h"
 #include "engine/storage/Storage.h"
 
-#include <charconv>
 #include <filesystem>
-#include <sstream>
 
 namespace {
 
@@ -26,44 +25,21 @@ engine::Preferences* prefs() {
 
 std::string cacheFolder() { return ResourceUpdateModule::DPath_Url() + ResourceUpdateModule::m_PlatformName; }
 
-std::string trimRight(std::string s) {
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.pop_back();
-  return s;
-}
-
-std::vector<std::string> split(const std::string& s, char sep) {
-  std::vector<std::string> out;
-  std::string part;
-  std::istringstream in(s);
-  while (std::getline(in, part, sep)) out.push_back(part);
-  if (!s.empty() && s.back() == sep) out.emplace_back();
-  return out;
-}
-
-std::optional<int32_t> parseInt(const std::string& s) {
-  int32_t v = 0;
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
-  return v;
-}
+using list_text::ParseInt;
+using list_text::SplitText;
+using list_text::TrimRight;
 
 // Compares the first `num` "."-separated parts as integers; throws for a part that is no integer.
 int versionCompare(const std::string& v1, const std::string& v2, int num) {
-  std::vector<std::string> a = split(v1, '.'), b = split(v2, '.');
+  std::vector<std::string> a = SplitText(v1, '.'), b = SplitText(v2, '.');
   for (int i = 0; i < num; ++i) {
     if (i >= static_cast<int>(a.size()) || i >= static_cast<int>(b.size()))
       return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
-    auto x = parseInt(a[i]), y = parseInt(b[i]);
+    auto x = ParseInt(a[i]), y = ParseInt(b[i]);
     if (!x || !y) throw std::invalid_argument("version part is no integer: " + v1 + " / " + v2);
     if (*x != *y) return *x > *y ? 1 : -1;
   }
   return 0;
-}
-
-std::optional<std::string> md5OfFile(const std::string& path) {
-  auto bytes = Files::ReadBytes(path);
-  if (!bytes) return std::nullopt;
-  return engine::Hash128::Md5(bytes->data(), bytes->size()).ToString();
 }
 
 void setClientConfig(const ClientConfig& c) {
@@ -129,8 +105,8 @@ bool ResourceUpdateModule::CheckIsSPathAB() {
   auto text = Files::ReadText(zipInfo);
   bool bundleMode = false;
   if (text) {
-    std::string first = trimRight(text->substr(0, text->find('\n')));
-    auto count = parseInt(first);
+    std::string first = TrimRight(text->substr(0, text->find('\n')));
+    auto count = ParseInt(first);
     if (!count) engine::LogError("Read zipInfoFile Error 0");
     bundleMode = count.value_or(0) == 0;
   }
@@ -140,15 +116,7 @@ bool ResourceUpdateModule::CheckIsSPathAB() {
   }
   LoadSPathABManifestFile();
   DataLoadMode = DataLoadModeEnum::SPathABMode;
-  if (m_ClientVersionType == ClientVersionNewType::SPathNew) {
-    std::string target = DPath_Url_WithPlatformNameWithBackSlant() + DeliveryConst::kFilesVerifyTxt;
-    std::string source = SPath_Url() + m_PlatformName + "/" + DeliveryConst::kFilesTxt;
-    if (!Files::Exists(target)) {
-      // A failed copy leaves no list behind, so the next start copies again.
-      if (auto bytes = Files::ReadBytes(source); bytes && !SaveBytesToFile(DeliveryConst::kFilesVerifyTxt, *bytes))
-        engine::LogError("[CopyFilsTextToFilesTextVerity]cannot copy {} to {}", source, target);
-    }
-  }
+  if (m_ClientVersionType == ClientVersionNewType::SPathNew) CopyFilsTextToFilesTextVerity(false, true);
   return true;
 }
 
@@ -422,65 +390,4 @@ void ResourceUpdateModule::PreloadLocalManifest() {
   } else if (DataLoadMode == DataLoadModeEnum::SPathABMode && m_ClientVersionType == ClientVersionNewType::DPathNew) {
     LoadDPathABManifestFile();
   }
-}
-
-// --- the file lists, as far as the start-up choice checks them
-
-void ResourceUpdateModule::ReadFileTxt(const std::string& _sFileText) {
-  std::string text = _sFileText;
-  if (text.empty()) text = Files::ReadText(cacheFolder() + "/" + DeliveryConst::kFilesTxt).value_or("");
-  m_ABNameAndFileSizeList.clear();
-  m_ABNameAndMD5List.clear();
-  for (const std::string& raw : split(text, '\n')) {
-    std::vector<std::string> fields = split(trimRight(raw), '|');
-    if (fields.size() != 2 && fields.size() != 3) continue;
-    if (!engine::IsSafeRelativeName(fields[0])) {
-      engine::LogError("[ReadFileTxt]refused a name outside the cache: {}", fields[0]);
-      continue;
-    }
-    if (auto size = parseInt(fields[1])) m_ABNameAndFileSizeList[fields[0]] = *size;
-    if (fields.size() == 3) m_ABNameAndMD5List[fields[0]] = fields[2];
-  }
-  m_DownloadFileTxtOk = true;
-}
-
-void ResourceUpdateModule::ReadFileTxtMD5AndCheck(const std::string& _sFileText) {
-  std::string expected = _sFileText;
-  if (expected.empty()) {
-    auto text = Files::ReadText(cacheFolder() + "/" + DeliveryConst::kFilesMd5);
-    if (!text || text->empty()) return;
-    expected = text->substr(0, text->find('\n'));
-  }
-  auto actual = md5OfFile(cacheFolder() + "/" + DeliveryConst::kFilesTxt);
-  if (actual && *actual == trimRight(expected)) m_CheckFileTxtMD5Ok = true;
-}
-
-void ResourceUpdateModule::TryCheckFileTxt() {
-  std::string folder = cacheFolder() + "/";
-  if (Files::Exists(folder + DeliveryConst::kFilesTxt) && Files::Exists(folder + DeliveryConst::kFilesMd5)) {
-    ReadFileTxtMD5AndCheck("");
-    if (m_CheckFileTxtMD5Ok) return;
-  }
-  // Without a patch source the failed check only tells the caller not to trust the cached list.
-}
-
-ResourceUpdateModule::DPathABFileState ResourceUpdateModule::CheckDPathABFileState(const std::string& _sAbName,
-                                                                                  bool isUseVerifyFiles,
-                                                                                  bool withNewSuffix,
-                                                                                  bool hasCheckFileExist) {
-  std::string file = cacheFolder() + "/" + _sAbName;
-  if (!hasCheckFileExist && !Files::Exists(file)) return DPathABFileState::FileNotExist;
-  std::string digest;
-  if (auto verified = m_ABNameAndMD5List_Verify.find(_sAbName);
-      isUseVerifyFiles && verified != m_ABNameAndMD5List_Verify.end())
-    digest = verified->second;
-  else
-    digest = md5OfFile(withNewSuffix ? file + DeliveryConst::kNewSuffix : file).value_or("");
-  auto listed = m_ABNameAndMD5List.find(_sAbName);
-  if (listed == m_ABNameAndMD5List.end()) return DPathABFileState::MD5NotExit;
-  return listed->second == digest ? DPathABFileState::ExistAndMD5Same : DPathABFileState::ExistAndMD5Diff;
-}
-
-bool ResourceUpdateModule::CheckAssetBundleManifestFileMD5(bool isUseVerifyFiles) {
-  return CheckDPathABFileState(m_PlatformName, isUseVerifyFiles, false, false) == DPathABFileState::ExistAndMD5Same;
 }

@@ -5,13 +5,16 @@
 #include "engine/assets/BundleSources.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/core/Routine.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 struct ClientConfig;
+class HttpDownloader;
 
 // The launcher's component for the local resource cache: the storage places, the bundle mode, the
 // manifests, the choice of the local client.json, the version-code cache wipe and the cache writer.
@@ -31,6 +34,7 @@ class ResourceUpdateModule : public engine::Component {
   static const std::string m_sClientVersionABName;
   static std::map<std::string, std::string> m_ABNameAndMD5List;
   static std::map<std::string, std::string> m_ABNameAndMD5List_Verify;
+  static std::map<std::string, int32_t> m_ABNameAndFileSizeList_Verify;
 
   // The instance set at creation; null once it is destroyed.
   static ResourceUpdateModule* GetInst();
@@ -101,16 +105,60 @@ class ResourceUpdateModule : public engine::Component {
   // not a first run: first the cache bundle's client.json).
   void PreloadLocalManifest();
 
-  // The file lists as the choice at start-up checks them.
+  // --- the file lists: files.txt (name|size|md5), files.md5 (its digest), files_verify.txt (digests taken)
+  // Parses files.txt (the cached one when the text is empty) into the two maps. Lines with an unsafe name, a
+  // wrong field count or a malformed digest are logged and skipped, so such a file never verifies.
   void ReadFileTxt(const std::string& _sFileText);
+  // Sets CheckFileTxtMD5Ok when the cached files.txt has the digest given (or files.md5's first line); a
+  // digest line that is not 32 hexadecimal digits fails the check (logged).
   void ReadFileTxtMD5AndCheck(const std::string& _sFileText);
+  // The check; once a patch source exists a failed check downloads the lists again, five times, then asks
+  // with an OK box that starts over.
   void TryCheckFileTxt();
+  void TryDownloadFileTxt(bool _bIsResetErrorCnt);
+  // Routine: files.txt and files.md5 from the patch source into the cache, then the check.
+  engine::Routine DoDownloadFileTxt();
+  // Routine: one file from the patch source; a failure (or bytes `_kCompleteCall` refuses with false) shows an
+  // OK box and tries again, without limit.
+  engine::Routine DownloadAndWriteToFile(std::string file,
+                                         std::function<bool(const std::vector<uint8_t>&)> _kCompleteCall);
+  // Reads files_verify.txt into the verify maps (a later line of a name wins); without the file they stay.
+  void ReadFileTxtVerify();
+  // Appends the cache file's name, size and digest to files_verify.txt; a missing file is logged.
+  void AddToFileTxtVerify(const std::string& _sName);
+  // files_verify.txt := the package's (`_bFormSPath`) or the cache's files.txt; kept when it exists and
+  // `_bIsOverWrite` is false. A missing source changes nothing.
+  void CopyFilsTextToFilesTextVerity(bool _bIsOverWrite, bool _bFormSPath);
+  // The per-file check of a cached bundle against files.txt. A size that differs from the listed one (or,
+  // for a verify-list entry, from the recorded one) is a differing file without hashing it.
   static DPathABFileState CheckDPathABFileState(const std::string& _sAbName, bool isUseVerifyFiles,
                                                 bool withNewSuffix, bool hasCheckFileExist);
+  static bool CheckABFileExistAndMD5(const std::string& _sABName, bool isUseVerifyFiles, bool withNewSuffix,
+                                     bool hasCheckFileExist);
   static bool CheckAssetBundleManifestFileMD5(bool isUseVerifyFiles);
+  static bool CheckDPathABFileExist(const std::string& _sAbName);
+  void ClearFileSizeDic();
+  // Starts the download of the server's client configuration bundle (and makes the patch source's
+  // downloader); a bundle that cannot be opened counts as a failed download.
+  void TryDownloadClientVersionFile();
+  // Writes client.jsonNew in the cache; an existing file that cannot be deleted is logged and kept.
+  static void SaveClientVersionFileToDPathCache(const std::vector<uint8_t>& bytes);
   bool DownloadFileTxtOk() const { return m_DownloadFileTxtOk; }
   bool CheckFileTxtMD5Ok() const { return m_CheckFileTxtMD5Ok; }
+  bool isClientFileDown() const { return m_isClientFileDown; }
+  int TryCheckFileTxtErrorCount() const { return m_TryCheckFileTxt_ErrorCount; }
   const std::map<std::string, int32_t>& ABNameAndFileSizeList() const { return m_ABNameAndFileSizeList; }
+  // Platform folder name + "/files.txt", "/files.md5", "/files_verify.txt".
+  static std::string filsTextPathBase();
+  static std::string filsTextMD5PathBase();
+  static std::string FilesTextVerifyNamePath();
+  // The patch download base, set by the version decision.
+  const std::string& Url() const { return m_Url; }
+  void SetUrl(std::string url) { m_Url = std::move(url); }
+
+  // The update screen's slideshow, while a screen is open.
+  void StartPlayLoadingImage(bool _bIsImmediately);
+  void PausePlayLoadingImage();
 
   // The read lists of the bundle check (filled by the bundle diff).
   std::vector<std::string> m_LoadFromSPathABFileList;
@@ -134,4 +182,8 @@ class ResourceUpdateModule : public engine::Component {
   std::map<std::string, int32_t> m_ABNameAndFileSizeList;
   bool m_DownloadFileTxtOk = false;
   bool m_CheckFileTxtMD5Ok = false;
+  int m_TryCheckFileTxt_ErrorCount = 0;
+  bool m_isClientFileDown = false;
+  std::string m_Url;
+  std::shared_ptr<HttpDownloader> _downloader;
 };
