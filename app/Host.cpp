@@ -8,6 +8,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/canvas/CanvasComponentTypes.h"
 #include "engine/canvas/CanvasDump.h"
+#include "engine/canvas/CanvasRenderer.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/device/DesktopChannelSdk.h"
@@ -53,6 +54,7 @@ constexpr const char* kUsage =
     "  --dump-ui        print the UI tree with screen rectangles when the run ends\n"
     "  --ca-bundle FILE also trust the certificate authorities in FILE (PEM) for HTTPS\n"
     "  --audio-out FILE render the sound headless and write it to FILE (WAV)\n"
+    "  --screenshot FILE draw the last frame's UI and write it to FILE (PNG)\n"
     "  --device FILE    play the channel SDK's answers from FILE (JSON; see engine/device/DesktopChannelSdk.h)\n"
     "  --help           this text\n";
 
@@ -122,6 +124,8 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
         return fail("--fixed-dt takes a number of seconds above 0 and at most 1");
     } else if (a == "--audio-out") {
       o.audioOut = v;
+    } else if (a == "--screenshot") {
+      o.screenshot = v;
     } else if (a == "--device") {
       o.deviceScript = v;
     } else if (a == "--input") {
@@ -256,6 +260,10 @@ int RunHost(const HostOptions& options) {
       }
     }
     if (options.dumpUi) std::fputs(engine::DumpCanvases(engine).c_str(), stdout);
+    if (!options.screenshot.empty() &&
+        !engine::WritePng(engine::RenderCanvases(engine, engine.App().screenWidth, engine.App().screenHeight),
+                          options.screenshot))
+      exitCode = 1;
     engine::Log("trivvets: stopping after {} s of frame time", elapsed);
     engine.Shutdown();
     ResetNetState();

@@ -19,6 +19,7 @@ struct HostOptions {
   std::string caBundle;      // extra certificate authorities to trust (the loopback file server's test CA)
   std::string deviceScript;  // the channel-SDK stand-in's answers (JSON)
   std::string audioOut;      // render the sound headless into this WAV file
+  std::string screenshot;    // draw the last frame's UI in software into this PNG file
 };
 
 // Parses the command line; nothing (after printing why, or the help text) when the run should not start.

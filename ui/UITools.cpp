@@ -35,6 +35,7 @@ engine::SpritePtr UITools::ToSprite(engine::SpriteAsset* asset) {
   texture->name = asset->Name();
   texture->width = asset->Width();
   texture->height = asset->Height();
+  texture->pixels = asset->Pixels();
   return engine::Sprite::Create(std::move(texture), {}, engine::Vector2(0.5f), 100.f, asset->Name());
 }
 

@@ -25,6 +25,7 @@ struct FreeTypeFont::Impl {
   FT_Face face = nullptr;
   int currentSize = 0;
   std::map<std::pair<char32_t, int>, GlyphMetrics> cache;
+  std::map<std::pair<char32_t, int>, GlyphBitmap> bitmaps;
 
   void SetSize(int size) {
     if (size != currentSize) {
@@ -77,6 +78,21 @@ bool FreeTypeFont::GetGlyph(char32_t c, int size, FontStyle, GlyphMetrics& out) 
   impl_->cache.emplace(key, g);
   out = g;
   return true;
+}
+
+const GlyphBitmap* FreeTypeFont::RenderGlyph(char32_t c, int size) {
+  auto key = std::make_pair(c, size);
+  if (auto it = impl_->bitmaps.find(key); it != impl_->bitmaps.end()) return &it->second;
+  impl_->SetSize(size);
+  if (FT_Load_Char(impl_->face, c, FT_LOAD_RENDER) != 0) return nullptr;
+  const FT_Bitmap& b = impl_->face->glyph->bitmap;
+  GlyphBitmap out;
+  out.width = static_cast<int>(b.width);
+  out.height = static_cast<int>(b.rows);
+  out.coverage.resize(static_cast<size_t>(out.width) * out.height);
+  for (int y = 0; y < out.height; ++y)
+    for (int x = 0; x < out.width; ++x) out.coverage[y * out.width + x] = b.buffer[y * b.pitch + x];
+  return &impl_->bitmaps.emplace(key, std::move(out)).first->second;
 }
 
 float FreeTypeFont::Ascent(int size) const {

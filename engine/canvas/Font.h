@@ -6,6 +6,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -16,6 +17,13 @@ struct GlyphMetrics {
   float advance = 0;
   Rect box;
   Rect uv;
+};
+
+// A drawn glyph for the software renderer.
+struct GlyphBitmap {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> coverage;
 };
 
 // A source of glyph metrics for the text generator. Sizes are in pixels.
@@ -29,6 +37,8 @@ class Font {
   // Distance from a line's top to its baseline, and the line's height, at `size`.
   virtual float Ascent(int size) const = 0;
   virtual float LineHeight(int size) const = 0;
+  // The glyph's coverage (one byte per pixel, rows top to bottom) at `size`; null when the font draws none.
+  virtual const GlyphBitmap* RenderGlyph(char32_t /*c*/, int /*size*/) { return nullptr; }
 };
 using FontPtr = std::shared_ptr<Font>;
 
@@ -63,6 +73,7 @@ class FreeTypeFont : public Font {
   bool GetGlyph(char32_t c, int size, FontStyle style, GlyphMetrics& out) override;
   float Ascent(int size) const override;
   float LineHeight(int size) const override;
+  const GlyphBitmap* RenderGlyph(char32_t c, int size) override;
 
  private:
   struct Impl;

@@ -4,14 +4,17 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace engine {
 
-// Pixels as data: a name and a size (no pixel storage is needed headless).
+// Pixels as data: a name, a size and, when they were decoded, the pixels (RGBA, rows top to bottom) that the
+// software renderer samples.
 struct Texture {
   std::string name;
   int width = 0;
   int height = 0;
+  std::vector<uint8_t> pixels = {};
 };
 using TexturePtr = std::shared_ptr<Texture>;
 

@@ -21,6 +21,8 @@ TEST(HostTest, ParsesItsOptions) {
       {{"--seconds", "2.5", "--data", "/tmp/x", "--log-level", "warning"}, true, 0},
       {{"--audio-out", "/tmp/x.wav"}, true, 0},
       {{"--audio-out"}, false, 2},
+      {{"--screenshot", "/tmp/x.png"}, true, 0},
+      {{"--screenshot"}, false, 2},
       {{"--help"}, false, 0},
       {{"--frames"}, false, 2},
       {{"--frames", "-1"}, false, 2},
@@ -279,6 +281,7 @@ TEST(HostTest, SampleShowsAToastThroughTheFacade) {
   engine::Logger::SetConsole(false);
   HostOptions options = SampleContentRun(data);
   options.dumpUi = true;
+  options.screenshot = data.File("shot.png");
   testing::internal::CaptureStdout();
   EXPECT_EQ(RunHost(options), 0);
   const std::string dump = testing::internal::GetCapturedStdout();
@@ -288,6 +291,8 @@ TEST(HostTest, SampleShowsAToastThroughTheFacade) {
   EXPECT_EQ(log.Count(engine::LogLevel::Log, "UI_Sample_Panel: toast done"), 1);
   EXPECT_NE(dump.find("Toast (inactive)"), std::string::npos) << dump;
   EXPECT_NE(dump.find("UI_NetConnecting_Panel (inactive)"), std::string::npos) << dump;
+  // The last frame drawn as a picture of the screen's size.
+  EXPECT_GT(engine::Files::ReadBytes(options.screenshot).value_or(std::vector<uint8_t>{}).size(), 1000u);
   EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
 }
 
