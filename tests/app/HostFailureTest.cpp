@@ -48,11 +48,19 @@ pid_t Start(const std::vector<std::string>& args, const std::string& out) {
   return pid;
 }
 
-// The exit code of a finished child; -1 for one a signal ended.
+// The exit code of a finished child; -1 for one a signal ended, -3 for one still running after a minute
+// (a hang: it is killed).
 int Wait(pid_t pid) {
   int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return -2;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  for (int i = 0; i < 6000; ++i) {
+    pid_t ended = waitpid(pid, &status, WNOHANG);
+    if (ended == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (ended < 0) return -2;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  return -3;
 }
 
 // Guards against runs that abort, hang, lose the player's data or exit 0 on a failure: damaged data
@@ -136,6 +144,10 @@ TEST(HostFailureTest, DamagedDataAndBadFlagsEndCleanly) {
 // Guards against a run that cannot be stopped: a frame that never ends (here a script that loops for
 // ever) ignores the first signal's request, so the second must end the process at once.
 TEST(HostFailureTest, SecondSignalEndsTheProcessAtOnce) {
+#if defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the thread sanitizer holds signals back until the process calls into it, which a script "
+                  "loop never does";
+#endif
   testing_support::TempDir dir;
   fs::copy("content", dir.File("looping"), fs::copy_options::recursive);
   ASSERT_TRUE(Files::WriteText(dir.File("looping/lua/Main.lua"), "print('looping now') while true do end\n"));
@@ -162,7 +174,10 @@ TEST(HostFailureTest, SecondSignalEndsTheProcessAtOnce) {
   EXPECT_TRUE(running()) << "the looping frame never finishes, so the first signal only asks";
   kill(pid, SIGTERM);
   int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  pid_t ended = 0;
+  for (int i = 0; i < 200 && (ended = waitpid(pid, &status, WNOHANG)) == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_EQ(ended, pid) << "the second signal did not end the process";
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
 }
 
