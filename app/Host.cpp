@@ -13,6 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/device/DesktopChannelSdk.h"
 #include "engine/device/DeviceMessages.h"
+#include "engine/device/DesktopPushSdk.h"
 #include "engine/device/JavaBridge.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
@@ -28,6 +29,7 @@
 #include "net/ResetNetState.h"
 #include "scene/SceneComponentTypes.h"
 #include "services/ConfigSource.h"
+#include "services/SDKPushXG.h"
 #include "ui/UIComponentTypes.h"
 
 #include <atomic>
@@ -214,6 +216,11 @@ int RunHost(const HostOptions& options) {
     engine::DesktopChannelSdk channelSdk(deviceMessages);
     if (!options.deviceScript.empty()) channelSdk.LoadScript(options.deviceScript);
     engine::JavaBridge::Install(&channelSdk);
+    // The push SDK's bridge object answers as the device's would, to the frame's root object.
+    engine::DesktopPushSdk pushSdk(deviceMessages, ManagerName::Game,
+                                   channelSdk.Script().value("push_token", std::string("desktop_push_token")));
+    channelSdk.AddStaticObject(engine::DesktopPushSdk::kClass, engine::DesktopPushSdk::kField, &pushSdk);
+    SDKPushXG::SetBridgeClass(engine::DesktopPushSdk::kClass);
     engine.App().persistentDataPath = options.dataDir;
     engine.App().streamingAssetsPath = options.packageDir;
     engine::Log("trivvets: data folder {}", options.dataDir);
@@ -267,6 +274,7 @@ int RunHost(const HostOptions& options) {
     engine::Log("trivvets: stopping after {} s of frame time", elapsed);
     engine.Shutdown();
     ResetNetState();
+    SDKPushXG::SetBridgeClass("");
     engine::JavaBridge::Install(nullptr);
   }
   engine::Logger::SetFile("");

@@ -8,7 +8,7 @@ packages=(
   libluajit-5.1-dev lua-cjson-dev lua-lpeg-dev lua-socket-dev
   libprotobuf-dev protobuf-compiler
   nlohmann-json3-dev libpugixml-dev
-  zlib1g-dev libzip-dev libdeflate-dev
+  zlib1g-dev libzip-dev libdeflate-dev nettle-dev
   libcurl4-openssl-dev libssl-dev openssl
   libglm-dev libspdlog-dev libfmt-dev
   librecast-dev

@@ -1,15 +1,21 @@
 #pragma once
 
+#include "engine/device/DeviceMessages.h"
+#include "engine/device/JavaBridge.h"
 #include "frame/Base.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
-// The push-notification connector ("PushMgr"), as a stand-in without a device: this build names no Java
-// bridge class, so every bridge call logs "xg push not register,no activity" and "xg push not register,no
-// ajo" and reaches nothing, while scheduled and cancelled notifications are still written to the push log
-// (the persistent data folder's "push_log.txt", emptied at every start). Never reports errors to scripts.
-class SDKPushXG : public Manager {
+// The push-notification connector ("PushMgr"): registers the app with the push service through the Java
+// bridge object (the static field "instance_xg" of the bridge class, a build setting that is empty by
+// default), schedules and cancels local notifications there, and keeps the persistent data folder's
+// "push_log.txt" of them (deleted at every start). Without a bridge class every call logs "xg push not
+// register,no activity" and "xg push not register,no ajo" and reaches nothing. Never reports errors to
+// scripts; a Java error raised by the bridge reaches the calling script.
+class SDKPushXG : public Manager, public engine::DeviceMessageReceiver {
  public:
   void ShowNotifyDelay(int uid, int64_t second, int accept_from, int accept_to, const std::string& title,
                        const std::string& content);
@@ -20,15 +26,38 @@ class SDKPushXG : public Manager {
   // True stops the push log.
   void DisableDebug(bool disable) { no_log = disable; }
 
+  // The Java side's messages: the device token after a registration (handed to the script
+  // `MessagePush:RequestSubmitTokenAndPhone(token, 1)`, never logged), and a failed registration.
+  void CallbackXG_SUC(const std::string& param);
+  void CallbackXG_FAIL(const std::string& param);
+  void OnDeviceMessage(const std::string& method, const std::string& text) override;
+
+  // The bridge class's name; "" (the default) reaches no device.
+  static void SetBridgeClass(std::string name);
   static std::string LogPath();
+
+  struct PushKeys {
+    int64_t appId = 0;
+    std::string appKey, channelId, channelKey;
+  };
+  // The first row of "normal/XGPushChannel" whose "package_name" is `channel_name`; none without one or
+  // without the table. Throws ConfigError for an unreadable table.
+  static std::optional<PushKeys> ParseConfig(const std::string& channel_name);
+
+  static constexpr const char* kConfigName = "normal/XGPushChannel";
 
  protected:
   void Start() override;
+  void OnDestroy() override;
 
  private:
-  // A call on the push bridge object: there is none in this build.
-  void CallBridge();
+  void Init();
+  void CallBridge(const std::string& func_name, const std::vector<engine::JavaArg>& args = {});
+  engine::JavaObject* FindBridgeObject();
+  const std::string& PackageName();
   void WriteLog(const std::string& content);
 
   bool no_log = false;
+  std::string _packageName;
+  static engine::JavaObject* _ajo;
 };

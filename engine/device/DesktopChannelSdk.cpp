@@ -35,7 +35,15 @@ void DesktopChannelSdk::SetScript(nlohmann::json script) {
 
 JavaObject* DesktopChannelSdk::GetStaticObject(const std::string& className, const std::string& field) {
   if (className == kJavaPlayerClass && field == "currentActivity") return this;
-  return nullptr;
+  auto it = statics_.find({className, field});
+  return it == statics_.end() ? nullptr : it->second;
+}
+
+void DesktopChannelSdk::AddStaticObject(const std::string& className, const std::string& field, JavaObject* object) {
+  if (object)
+    statics_[{className, field}] = object;
+  else
+    statics_.erase({className, field});
 }
 
 std::vector<DesktopChannelSdk::Request> DesktopChannelSdk::CallsOf(const std::string& method) const {
@@ -66,6 +74,8 @@ std::string DesktopChannelSdk::Call(const std::string& method, const std::vector
     Answer("vip", "NotifyVipInfo", kSuccess);
   } else if (method == "GetChannel") {
     return script_.value("channel", std::string("desktop"));
+  } else if (method == "GetVersionCode") {
+    return std::to_string(script_.value("version_code", 1));
   } else if (method == "GetVersion") {
     return script_.value("version", std::string("1.0.0"));
   }

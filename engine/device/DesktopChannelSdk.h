@@ -19,7 +19,8 @@ class DeviceMessages;
 // repeats. Each answer is an object of the members the message carries, plus "delay" (seconds before it
 // arrives; 0 by default) and "silent" (true: no answer at all). Keys: "init", "login", "logout",
 // "switch_account", "pay", "vip", "exit"; "channel" and "version" are the texts of GetChannel and
-// GetVersion. Without a script every request succeeds at once:
+// GetVersion, "version_code" the number of GetVersionCode (the package's version code, 1 by default), and
+// "push_token" the token the host's push stand-in reports. Without a script every request succeeds at once:
 //   {"login": [{"result_code": "202"}, {"result_code": "100", "user_id": "u7", "session_id": "t7"}],
 //    "pay": [{"result_code": "502", "delay": 1.5}]}
 class DesktopChannelSdk : public JavaBridge, public JavaObject {
@@ -37,6 +38,11 @@ class DesktopChannelSdk : public JavaBridge, public JavaObject {
   // Replaces the script (not a JSON object: every request succeeds); answers start again from the first.
   void SetScript(nlohmann::json script);
 
+  // Serves `object` as the static field `field` of `className`, as the device's other SDK classes hold
+  // their bridge objects; null removes it. The caller keeps it alive while it is served.
+  void AddStaticObject(const std::string& className, const std::string& field, JavaObject* object);
+  const nlohmann::json& Script() const { return script_; }
+
   JavaObject* GetStaticObject(const std::string& className, const std::string& field) override;
   std::string Call(const std::string& method, const std::vector<JavaArg>& args) override;
 
@@ -53,6 +59,7 @@ class DesktopChannelSdk : public JavaBridge, public JavaObject {
   nlohmann::json script_;
   std::map<std::string, size_t> given_;  // answers given out per script key
   std::vector<Request> calls_;
+  std::map<std::pair<std::string, std::string>, JavaObject*> statics_;
 };
 
 }  // namespace engine

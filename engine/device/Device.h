@@ -12,6 +12,7 @@ struct DeviceInfo {
   std::string deviceModel;
   std::string graphicsDeviceName;
   int androidApiLevel = 0;  // the Java bridge's Build$VERSION.SDK_INT; 0 off Android
+  std::string packageName = "com.trivvets.client";  // the app's package identifier
 };
 
 // The render-quality settings of the process. Headless they are plain values that the frame sets.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <variant>
@@ -7,8 +8,8 @@
 
 namespace engine {
 
-// An argument of a Java call: the bridge passes texts and booleans.
-using JavaArg = std::variant<std::string, bool>;
+// An argument of a Java call: texts, booleans, ints and longs.
+using JavaArg = std::variant<std::string, bool, int32_t, int64_t>;
 
 // An object on the Java side of the platform bridge (the game's activity).
 class JavaObject {

@@ -7,6 +7,8 @@
 #include "services/DailyFlag.h"
 #include "services/DebugConfig.h"
 #include "services/DeviceTool.h"
+#include "services/FileCacheManager.h"
+#include "services/FriendChatTools.h"
 #include "services/KZProfiler.h"
 #include "services/LanguageService.h"
 #include "services/PlayerPrefsX.h"
@@ -288,7 +290,30 @@ void BindConnectors(lua_State* L) {
 
 }  // namespace
 
+void BindCaches(lua_State* L) {
+  using F = FriendChatTools;
+  Class<F>(L, "FriendChatTools")
+      .Static("GetChatFileName", &F::GetChatFileName)
+      .Static("GetListFileName", &F::GetListFileName)
+      .Static("DeleteFolderByName", &F::DeleteFolderByName)
+      .Static("GetAllChatFolder", &F::GetAllChatFolder)
+      .Static("ReadChatHistory", &F::ReadChatHistory)
+      .Static("WriteChatHistory", &F::WriteChatHistory)
+      .Static("DeleteAllChilds", &F::DeleteAllChilds)
+      .Static("GetGmFilePath", &F::GetGmFilePath)
+      .StaticProperty("IsEditor", &F::IsEditor);
+  Class<FileCacheManager>(L, "FileCacheManager")
+      .Static("GetFilePath", [](LuaValue, std::string f, std::string n) { return FileCacheManager::Instance().GetFilePath(f, n); })
+      .Static("DeleteFile", [](LuaValue, std::string f, std::string n) { FileCacheManager::Instance().DeleteFile(f, n); })
+      .Static("DeleteFolder", [](LuaValue, std::string f) { FileCacheManager::Instance().DeleteFolder(f); })
+      .Static("GetChildFolders", [](LuaValue, std::string f) { return FileCacheManager::Instance().GetChildFolders(f); })
+      .Static("GetContent", [](LuaValue, std::string p) { return FileCacheManager::Instance().GetContent(p); })
+      .Static("WriteContent", [](LuaValue, std::string p, std::string c) { FileCacheManager::Instance().WriteContent(p, c); });
+  SelfInstance(L, "FileCacheManager");
+}
+
 void BindServices(lua_State* L) {
+  BindCaches(L);
   BindConnectors(L);
   BindDebugConfig(L);
   BindPrefs(L);

@@ -1,0 +1,78 @@
+#include "services/DataFolderFiles.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/storage/Files.h"
+
+#include <filesystem>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+namespace DataFolderFiles {
+
+std::string Root() {
+  engine::Engine* engine = engine::Engine::Current();
+  std::string root = engine ? engine->App().persistentDataPath : std::string();
+  while (root.size() > 1 && root.back() == '/') root.pop_back();
+  return root.empty() ? std::string(".") : root;
+}
+
+bool IsPlainName(const std::string& name, const char* what) {
+  const bool plain = !name.empty() && name.find_first_of("/\\") == std::string::npos && name != "." &&
+                     name.find("..") == std::string::npos && !fs::path(name).is_absolute();
+  if (!plain) engine::LogError("[DataFolder] refused {} \"{}\": not a plain name", what, name);
+  return plain;
+}
+
+bool IsBelowRoot(const std::string& path) {
+  std::error_code ec;
+  const fs::path root = fs::weakly_canonical(fs::absolute(Root(), ec), ec);
+  const fs::path target = fs::weakly_canonical(fs::absolute(path, ec), ec);
+  bool below = !ec && !path.empty();
+  if (below) {
+    const fs::path rel = target.lexically_relative(root);
+    below = !rel.empty() && rel != "." && *rel.begin() != "..";
+  }
+  if (!below) engine::LogError("[DataFolder] refused path \"{}\": not below the data folder", path);
+  return below;
+}
+
+std::string MakeFile(const std::string& folder, const std::string& file) {
+  const std::string path = folder + "/" + file;
+  if (!engine::Files::IsDirectory(folder) && !engine::Files::CreateDirectories(folder))
+    throw std::runtime_error("cannot create the folder " + folder);
+  if (!engine::Files::Exists(path) && !engine::Files::WriteText(path, ""))
+    throw std::runtime_error("cannot create the file " + path);
+  return path;
+}
+
+std::string ReadJoinedLines(const std::string& path) {
+  std::optional<std::string> text = engine::Files::ReadText(path);
+  if (!text) throw std::runtime_error("could not find or read the file " + path);
+  std::string joined;
+  joined.reserve(text->size());
+  size_t start = text->starts_with("\xEF\xBB\xBF") ? 3 : 0;
+  // Every terminator (LF, CR or the pair) simply goes: the lines are joined with nothing between them.
+  for (size_t i = start; i < text->size(); ++i)
+    if ((*text)[i] != '\n' && (*text)[i] != '\r') joined += (*text)[i];
+  return joined;
+}
+
+void WriteWhole(const std::string& path, const std::string& content) {
+  if (!engine::Files::WriteText(path, content)) throw std::runtime_error("cannot write the file " + path);
+}
+
+void DeleteFolder(const std::string& path) {
+  if (engine::Files::IsDirectory(path)) engine::Files::DeleteRecursive(path);
+}
+
+std::optional<std::vector<std::string>> ChildFolders(const std::string& path) {
+  if (!engine::Files::IsDirectory(path)) return std::nullopt;
+  std::vector<std::string> names;
+  for (const std::string& folder : engine::Files::ListDirectories(path))
+    names.push_back(fs::path(folder).filename().string());
+  return names;
+}
+
+}  // namespace DataFolderFiles

@@ -1,0 +1,115 @@
+#include "services/FileCacheManager.h"
+#include "services/FriendChatTools.h"
+#include "services/bind/ServicesBind.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/storage/Files.h"
+#include "tests/engine/script/ScriptFixture.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+using engine::Files;
+
+class FileCachesTest : public testing_support::ScriptFixture {
+ protected:
+  FileCachesTest() {
+    E().App().persistentDataPath = dir_.Path();
+    BindServices(L());
+  }
+  testing_support::TempDir dir_;
+};
+
+// Reads join lines with nothing between them, whatever the terminator; the path members never truncate.
+TEST_F(FileCachesTest, ChatFilesJoinLinesAndKeepContent) {
+  const std::string path = FriendChatTools::GetChatFileName("c.txt", "friend", "p1");
+  EXPECT_EQ(path, dir_.Path() + "/chatcache/p1/friend/c.txt");
+  EXPECT_EQ(FriendChatTools::ReadChatHistory(path), "");
+  FriendChatTools::WriteChatHistory(path, "a\nb\r\nc\rd\n");
+  EXPECT_EQ(FriendChatTools::ReadChatHistory(path), "abcd");
+  EXPECT_EQ(FriendChatTools::GetChatFileName("c.txt", "friend", "p1"), path);
+  EXPECT_EQ(*Files::ReadText(path), "a\nb\r\nc\rd\n");
+  EXPECT_EQ(FriendChatTools::GetListFileName("p1"), dir_.Path() + "/chatcache/p1/listcache.txt");
+  EXPECT_EQ(FriendChatTools::GetGmFilePath("gm.json"), dir_.Path() + "/gm/Config/gm.json");
+  EXPECT_TRUE(Files::Exists(dir_.Path() + "/gm/Config/gm.json"));
+}
+
+// A name deletes only its own player's folder; "all" deletes the whole chat cache; a missing one is ignored.
+TEST_F(FileCachesTest, DeleteFolderByNameRemovesOneOrAll) {
+  EXPECT_FALSE(FriendChatTools::GetAllChatFolder().has_value());
+  FriendChatTools::GetChatFileName("c.txt", "friend", "p1");
+  FriendChatTools::GetListFileName("p2");
+  FriendChatTools::GetListFileName("p3");
+  FriendChatTools::DeleteFolderByName("p1");
+  FriendChatTools::DeleteFolderByName("nobody");
+  std::vector<std::string> left = FriendChatTools::GetAllChatFolder().value();
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"p2", "p3"}));
+  FriendChatTools::DeleteFolderByName("all");
+  EXPECT_FALSE(Files::Exists(dir_.Path() + "/chatcache"));
+  EXPECT_FALSE(FriendChatTools::GetAllChatFolder().has_value());
+}
+
+// Names reach the file system as path parts: a player folder from server data must not climb out of the
+// chat cache or name an absolute place, and reads and writes stay below the data folder.
+TEST_F(FileCachesTest, RefusesNamesAndPathsOutsideTheDataFolder) {
+  Files::WriteText(dir_.Path() + "/keep.txt", "kept");
+  for (const std::string& bad : std::vector<std::string>{"../x", "a/b", "a\\b", "/etc", "..", ""}) {
+    SCOPED_TRACE(bad);
+    EXPECT_EQ(FriendChatTools::GetChatFileName("f", "g", bad), "");
+    EXPECT_EQ(FriendChatTools::GetChatFileName(bad, "g", "p"), "");
+    EXPECT_EQ(FriendChatTools::GetChatFileName("f", bad, "p"), "");
+    EXPECT_EQ(FriendChatTools::GetListFileName(bad), "");
+    EXPECT_EQ(FileCacheManager::Instance().GetFilePath(bad, "f"), "");
+    EXPECT_EQ(FileCacheManager::Instance().GetFilePath("c", bad), "");
+    FriendChatTools::DeleteFolderByName(bad);
+    FileCacheManager::Instance().DeleteFolder(bad);
+  }
+  EXPECT_EQ(*Files::ReadText(dir_.Path() + "/keep.txt"), "kept");
+  EXPECT_GE(log_.Count(engine::LogLevel::Error, "refused"), 6 * 8);
+
+  testing_support::TempDir outside;
+  Files::WriteText(outside.File("o.txt"), "outside");
+  for (const std::string& path : {outside.File("o.txt"), dir_.Path() + "/../o.txt", dir_.Path()}) {
+    SCOPED_TRACE(path);
+    FriendChatTools::WriteChatHistory(path, "x");
+    FileCacheManager::Instance().WriteContent(path, "x");
+    EXPECT_EQ(FriendChatTools::ReadChatHistory(path), "");
+    EXPECT_EQ(FileCacheManager::Instance().GetContent(path), "");
+  }
+  EXPECT_EQ(*Files::ReadText(outside.File("o.txt")), "outside");
+}
+
+// The text cache's paths, deletes and listing; a missing file read is the script's error, not a crash.
+TEST_F(FileCachesTest, FileCacheFromScripts) {
+  Run("p = FileCacheManager.Instance:GetFilePath('cache', 'list')\n"
+      "FileCacheManager.Instance:WriteContent(p, 'x\\ny')\n"
+      "got = FileCacheManager.Instance:GetContent(p)\n"
+      "none = tostring(FileCacheManager.Instance:GetChildFolders('nothing'))\n"
+      "chats = tostring(FriendChatTools.GetAllChatFolder())");
+  EXPECT_EQ(String("p"), dir_.Path() + "/cache/list.txt");
+  EXPECT_EQ(String("got"), "xy");
+  EXPECT_EQ(String("none"), "nil");
+  EXPECT_EQ(String("chats"), "nil");
+  FileCacheManager::Instance().DeleteFile("cache", "list");
+  EXPECT_FALSE(Files::Exists(dir_.Path() + "/cache/list.txt"));
+  EXPECT_NE(RunError("FileCacheManager.Instance:GetContent('" + dir_.Path() + "/cache/none.txt')"), "");
+  FileCacheManager::Instance().DeleteFolder("cache");
+  EXPECT_FALSE(Files::Exists(dir_.Path() + "/cache"));
+}
+
+// Clearing a container destroys its children and leaves the container.
+TEST_F(FileCachesTest, DeleteAllChildsDestroysChildrenOnly) {
+  engine::GameObject* parent = E().CreateObject("parent");
+  for (const char* n : {"a", "b"}) E().CreateObject(n, parent);
+  FriendChatTools::DeleteAllChilds(parent);
+  FriendChatTools::DeleteAllChilds(nullptr);
+  Step();
+  EXPECT_TRUE(parent->Children().empty());
+}
+
+}  // namespace
