@@ -10,6 +10,7 @@
 #include "ui/UI_FadeInOut_Manager.h"
 #include "ui/UI_MessageInfo_Update.h"
 #include "ui/UI_Waiting_Panel_Manager.h"
+#include "ui/bind/ListBind.h"
 
 #include <fmt/format.h>
 
@@ -115,4 +116,5 @@ void BindUI(lua_State* L) {
       .Method("SetLayerSelf", &SortingLayerController::SetLayerSelf);
   BindOverlays(L);
   BindUITools(L);
+  BindLists(L);
 }
