@@ -4,6 +4,7 @@
 #include "delivery/DeliveryConst.h"
 #include "delivery/bundles/AssetBundleModule.h"
 #include "delivery/config/Client.h"
+#include "delivery/config/NoticeConfig.h"
 #include "delivery/update/detail/ListText.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -171,6 +172,7 @@ void ResourceUpdateModule::DeleteLocalCache() {
     p->DeleteKey(DeliveryConst::kPrefDecryptFinish);
     p->Save();
   }
+  NoticeConfig::ClearNoticeVersion();
 }
 
 // --- client configuration copies

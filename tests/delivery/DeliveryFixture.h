@@ -5,6 +5,10 @@
 #include "delivery/update/ResourceUpdateModule.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/Resources.h"
+#include "engine/canvas/CanvasComponentTypes.h"
+#include "engine/canvas/RectTransform.h"
+#include "engine/canvas/Selectable.h"
+#include "engine/canvas/Text.h"
 #include "engine/device/Device.h"
 #include "engine/storage/Files.h"
 #include "engine/storage/Storage.h"
@@ -12,6 +16,8 @@
 #include "tests/support/EngineFixture.h"
 #include "tests/support/TempDir.h"
 #include "tools/packer/ContentPacker.h"
+#include "ui/UIComponentTypes.h"
+#include "ui/UI_MessageBox_Manager.h"
 
 #include <map>
 #include <memory>
@@ -98,6 +104,32 @@ class DeliveryFixture : public testing_support::EngineFixture {
   }
 
   int Opened(const std::string& bundle) { return opened_[bundle]; }
+
+  // The package's message box template, a panel root and English launcher texts, for code that asks the
+  // player; the shown box's text and its OK button.
+  void InstallMessageBox() {
+    E().App().systemLanguage = "English";
+    engine::RegisterCanvasComponentTypes();
+    RegisterUIComponentTypes();
+    engine::Files::WriteText(dir_.File("res/UIPrefab/UI_MessageBox_Local.prefab"), R"({
+      "name": "UI_MessageBox_Local", "components": [{"type": "UI_MessageBox_Update"}],
+      "children": [
+        {"name": "text_content", "components": [{"type": "Text"}]},
+        {"name": "btn_ok", "components": [{"type": "Image"}, {"type": "Button"}]}]})");
+    engine::GameObject* gui = E().CreateObject("GUIRoot");
+    gui->SetTag("GUIRoot");
+    gui->AddComponent<engine::RectTransform>();
+  }
+  static std::string BoxText() {
+    auto* box = UI_MessageBox_Manager::IsExist() ? UI_MessageBox_Manager::GetInst()->ShownBox() : nullptr;
+    return box ? box->text_content->text() : "";
+  }
+  static void PressOk() {
+    UI_MessageBox_Manager::GetInst()->ShownBox()->btn_ok->GetComponent<engine::Button>()->onClick.Invoke();
+  }
+  void TearDown() override {
+    if (UI_MessageBox_Manager::IsExist()) UI_MessageBox_Manager::GetInst()->ClearAll();
+  }
 
   testing_support::TempDir dir_;
   engine::Storage storage_;

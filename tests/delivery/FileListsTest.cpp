@@ -1,15 +1,9 @@
 #include "delivery/update/ResourceUpdateModule.h"
 
 #include "engine/assets/AssetBundleManifest.h"
-#include "engine/canvas/CanvasComponentTypes.h"
-#include "engine/canvas/RectTransform.h"
-#include "engine/canvas/Selectable.h"
-#include "engine/canvas/Text.h"
 #include "engine/web/WebClient.h"
 #include "tests/delivery/DeliveryFixture.h"
 #include "tools/fileserver/FileServer.h"
-#include "ui/UIComponentTypes.h"
-#include "ui/UI_MessageBox_Manager.h"
 
 #include <gtest/gtest.h>
 
@@ -198,22 +192,12 @@ class FileListDownloadTest : public FileListsTest {
  protected:
   void SetUp() override {
     FileListsTest::SetUp();
-    E().App().systemLanguage = "English";
-    engine::RegisterCanvasComponentTypes();
-    RegisterUIComponentTypes();
-    Files::WriteText(dir_.File("res/UIPrefab/UI_MessageBox_Local.prefab"), R"({
-      "name": "UI_MessageBox_Local", "components": [{"type": "UI_MessageBox_Update"}],
-      "children": [
-        {"name": "text_content", "components": [{"type": "Text"}]},
-        {"name": "btn_ok", "components": [{"type": "Image"}, {"type": "Button"}]}]})");
-    engine::GameObject* gui = E().CreateObject("GUIRoot");
-    gui->SetTag("GUIRoot");
-    gui->AddComponent<engine::RectTransform>();
+    InstallMessageBox();
     ASSERT_TRUE(server_.Start());
     m_->SetUrl(server_.BaseUrl() + "g");
   }
   void TearDown() override {
-    if (UI_MessageBox_Manager::IsExist()) UI_MessageBox_Manager::GetInst()->ClearAll();
+    FileListsTest::TearDown();
     web_.reset();
   }
   void Serve(const std::string& name, const std::string& text) { Files::WriteText(served_.File("g/Android/" + name), text); }
@@ -225,13 +209,6 @@ class FileListDownloadTest : public FileListsTest {
       wall_.Advance(std::chrono::milliseconds(web_->RunningCount() ? 0 : 100));
       Step();
     }
-  }
-  static std::string BoxText() {
-    auto* box = UI_MessageBox_Manager::IsExist() ? UI_MessageBox_Manager::GetInst()->ShownBox() : nullptr;
-    return box ? box->text_content->text() : "";
-  }
-  static void PressOk() {
-    UI_MessageBox_Manager::GetInst()->ShownBox()->btn_ok->GetComponent<engine::Button>()->onClick.Invoke();
   }
 
   testing_support::TempDir served_;
