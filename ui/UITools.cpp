@@ -2,6 +2,7 @@
 
 #include "engine/assets/Asset.h"
 #include "engine/assets/Resources.h"
+#include "engine/canvas/CanvasRenderer.h"
 #include "engine/canvas/EventSystem.h"
 #include "engine/canvas/RectTransform.h"
 #include "engine/canvas/Selectable.h"
@@ -167,6 +168,25 @@ void UITools::SetGrayImageGo(engine::GameObject* go, bool bIsSetGray, const std:
     return;
   }
   SetGrayImageType(ImageOf(go, sub_path), bIsSetGray);
+}
+
+engine::TexturePtr UITools::CaptureScreen(const engine::Rect& rect) { return CaptureScreen(nullptr, rect); }
+
+engine::TexturePtr UITools::CaptureScreen(const engine::Camera* c, const engine::Rect& rect) {
+  engine::Engine* engine = engine::Engine::Current();
+  if (!engine) return nullptr;
+  const engine::Application& app = engine->App();
+  engine::RgbaImage shot = engine::Crop(engine::RenderCanvases(*engine, app.screenWidth, app.screenHeight, c),
+                                        static_cast<int>(rect.x), static_cast<int>(rect.y),
+                                        static_cast<int>(rect.width), static_cast<int>(rect.height));
+  if (shot.width == 0 || shot.height == 0) return nullptr;
+  engine::WritePng(shot, Lumbra::Util::EngineDataPath() + "/ScreenShot.png", false);
+  auto texture = std::make_shared<engine::Texture>();
+  texture->name = "ScreenShot";
+  texture->width = shot.width;
+  texture->height = shot.height;
+  texture->pixels = std::move(shot.pixels);
+  return texture;
 }
 
 engine::GameObject* UITools::GetObjByFindChild(engine::GameObject* _kTrans, const std::string& _sPath) {

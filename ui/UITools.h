@@ -58,6 +58,12 @@ class UITools {
   static bool SetGrayImageType(engine::Image* _image, bool _bIsSetGray);
   static void SetGrayImageGo(engine::GameObject* go, bool bIsSetGray, const std::string& sub_path);
 
+  // Draws the screen, keeps the rectangle `rect` (screen pixels from the bottom left) and writes it as a
+  // 24-bit PNG "/ScreenShot.png" in the application's data folder, replacing an earlier one; the texture of
+  // the picture (null when it is empty). The same with `c`: only the canvases that camera draws.
+  static engine::TexturePtr CaptureScreen(const engine::Rect& rect);
+  static engine::TexturePtr CaptureScreen(const engine::Camera* c, const engine::Rect& rect);
+
   // The child of `_kTrans` at `_sPath`; without `_kTrans`, the object of that name or path anywhere; null
   // when none.
   static engine::GameObject* GetObjByFindChild(engine::GameObject* _kTrans, const std::string& _sPath);

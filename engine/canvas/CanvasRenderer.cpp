@@ -134,7 +134,7 @@ void DrawTree(GameObject& o, const Camera* cam, Painter& painter) {
 
 }  // namespace
 
-RgbaImage RenderCanvases(Engine& engine, int width, int height) {
+RgbaImage RenderCanvases(Engine& engine, int width, int height, const Camera* camera) {
   RgbaImage image;
   image.width = std::max(width, 1);
   image.height = std::max(height, 1);
@@ -143,20 +143,39 @@ RgbaImage RenderCanvases(Engine& engine, int width, int height) {
   Canvas::ForceUpdateCanvases();
   std::vector<Canvas*> roots;
   for (Canvas* c : engine.FindObjectsOfType<Canvas>())
-    if (c->isRootCanvas() && c->IsActiveAndEnabled()) roots.push_back(c);
+    if (c->isRootCanvas() && c->IsActiveAndEnabled() && (!camera || c->EventCamera() == camera)) roots.push_back(c);
   std::stable_sort(roots.begin(), roots.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
   Painter painter(image);
   for (Canvas* c : roots) DrawTree(c->GetGameObject(), c->EventCamera(), painter);
   return image;
 }
 
-bool WritePng(const RgbaImage& image, const std::string& path) {
+RgbaImage Crop(const RgbaImage& image, int x, int y, int width, int height) {
+  RgbaImage out;
+  const int x0 = std::clamp(x, 0, image.width), x1 = std::clamp(x + width, 0, image.width);
+  const int y0 = std::clamp(y, 0, image.height), y1 = std::clamp(y + height, 0, image.height);
+  out.width = x1 - x0;
+  out.height = y1 - y0;
+  out.pixels.reserve(static_cast<size_t>(out.width) * out.height * 4);
+  for (int row = image.height - y1; row < image.height - y0; ++row) {
+    const uint8_t* from = &image.pixels[(static_cast<size_t>(row) * image.width + x0) * 4];
+    out.pixels.insert(out.pixels.end(), from, from + static_cast<size_t>(out.width) * 4);
+  }
+  return out;
+}
+
+bool WritePng(const RgbaImage& image, const std::string& path, bool alpha) {
   png_image png{};
   png.version = PNG_IMAGE_VERSION;
   png.width = static_cast<png_uint_32>(image.width);
   png.height = static_cast<png_uint_32>(image.height);
-  png.format = PNG_FORMAT_RGBA;
-  if (!png_image_write_to_file(&png, path.c_str(), 0, image.pixels.data(), 0, nullptr)) {
+  png.format = alpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
+  std::vector<uint8_t> rgb;
+  if (!alpha) {
+    rgb.reserve(image.pixels.size() / 4 * 3);
+    for (size_t i = 0; i < image.pixels.size(); i += 4) rgb.insert(rgb.end(), &image.pixels[i], &image.pixels[i] + 3);
+  }
+  if (!png_image_write_to_file(&png, path.c_str(), 0, alpha ? image.pixels.data() : rgb.data(), 0, nullptr)) {
     LogError("screenshot cannot be written: {} ({})", path, png.message);
     return false;
   }

@@ -6,6 +6,7 @@
 
 namespace engine {
 
+class Camera;
 class Engine;
 
 // An RGBA picture, rows top to bottom.
@@ -19,8 +20,13 @@ struct RgbaImage {
 // canvases by sorting order, each object tree in order; images with their sprites' decoded pixels (or plain
 // colour), texts through their font's glyphs, each tinted by its colour and blended by its alpha; a
 // material named "...Gray..." draws grey. Masks are not drawn.
-RgbaImage RenderCanvases(Engine& engine, int width, int height);
-// Writes the picture as an RGBA PNG; false (logged) when it cannot be written.
-bool WritePng(const RgbaImage& image, const std::string& path);
+// With `camera`, only the canvases that camera draws.
+RgbaImage RenderCanvases(Engine& engine, int width, int height, const Camera* camera = nullptr);
+// The part of the picture at x, y (from the bottom left, as screen rectangles are) of width × height, clamped
+// to the picture.
+RgbaImage Crop(const RgbaImage& image, int x, int y, int width, int height);
+// Writes the picture as a PNG, RGBA or (without `alpha`) 24-bit RGB; false (logged) when it cannot be
+// written.
+bool WritePng(const RgbaImage& image, const std::string& path, bool alpha = true);
 
 }  // namespace engine

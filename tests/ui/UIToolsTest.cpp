@@ -6,9 +6,12 @@
 #include "engine/storage/Files.h"
 #include "frame/BundleLoader.h"
 #include "frame/Util.h"
+#include "engine/canvas/RectTransform.h"
+#include "tests/support/CameraCanvas.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/TempDir.h"
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -158,6 +161,30 @@ TEST_F(UIToolsTest, ChildLookups) {
   EXPECT_EQ(UITools::GetComponentInChildren(root, "Image"), nullptr);  // inactive
   EXPECT_EQ(Lumbra::Util::FindInChildren(root, "Icon"), child);
   EXPECT_EQ(UITools::GetObjByFindChild(root, "Nope"), nullptr);
+}
+
+// Guards the screenshot: the kept rectangle of the drawn screen comes back as a texture and is written as
+// "ScreenShot.png" in the application's folder (the working folder, moved to a temporary one here).
+TEST_F(UIToolsTest, CaptureScreenKeepsTheRectangle) {
+  E().App().screenWidth = 200;
+  E().App().screenHeight = 100;
+  GameObject* canvas = testing_support::CameraCanvas(E(), "UICanvas").object;
+  GameObject* box = E().CreateObject("Box", canvas);
+  box->AddComponent<engine::Image>()->SetColor({1, 0, 0, 1});
+  box->GetComponent<engine::RectTransform>()->SetSizeDelta({40, 40});
+  Step();
+  testing_support::TempDir dir;
+  const auto home = std::filesystem::current_path();
+  std::filesystem::current_path(dir.Path());
+  engine::TexturePtr shot = UITools::CaptureScreen({90, 40, 20, 30});
+  const bool written = engine::Files::Exists(dir.File("ScreenShot.png"));
+  std::filesystem::current_path(home);
+  ASSERT_TRUE(shot);
+  EXPECT_EQ(shot->width, 20);
+  EXPECT_EQ(shot->height, 30);
+  EXPECT_EQ(std::vector<uint8_t>(shot->pixels.begin(), shot->pixels.begin() + 4), (std::vector<uint8_t>{255, 0, 0, 255}));
+  EXPECT_TRUE(written);
+  EXPECT_FALSE(UITools::CaptureScreen({500, 500, 10, 10}));
 }
 
 }  // namespace

@@ -104,6 +104,9 @@ void BindUITools(lua_State* L) {
       .Static("SetImagesColorInChildren", &UITools::SetImagesColorInChildren)
       .Static("SetRectSize", &UITools::SetRectSize)
       .Static("HideAllUI", &UITools::HideAllUI)
+      .Static("CaptureScreen", +[](float x, float y, float width, float height) {
+        return UITools::CaptureScreen(engine::Rect{x, y, width, height}) != nullptr;
+      })
       .StaticProperty("EnableUIEvent", +[] { return true; }, &UITools::SetEnableUIEvent)
       .StaticVariable("IsPassedEvent", &UITools::IsPassedEvent);
 }
