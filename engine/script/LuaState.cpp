@@ -305,6 +305,11 @@ bool LuaState::PushNamed(const ScriptName& name, int top) {
   // Raw lookups, so a miss never runs script code. The tables on the way stay on the stack below the
   // function (the caller clears them with everything else).
   const std::vector<int>& parts = names_->Parts(L_, name);
+  // A short name fits the stack room every caller has; a long one (a script may call any) asks for more.
+  if (parts.size() > 4 && !lua_checkstack(L_, static_cast<int>(parts.size()) + 1)) {
+    lua_settop(L_, top);
+    return false;
+  }
   lua_rawgeti(L_, LUA_REGISTRYINDEX, parts[0]);
   lua_rawget(L_, LUA_GLOBALSINDEX);
   for (size_t k = 1; k < parts.size(); ++k) {
@@ -318,17 +323,6 @@ bool LuaState::PushNamed(const ScriptName& name, int top) {
   if (lua_type(L_, -1) == LUA_TFUNCTION) return true;
   lua_settop(L_, top);
   return false;
-}
-
-bool LuaState::PushFunction(const ScriptName& name) {
-  if (!L_) return false;
-  int top = lua_gettop(L_);
-  if (!PushNamed(name, top)) return false;
-  if (lua_gettop(L_) > top + 1) {
-    lua_replace(L_, top + 1);
-    lua_settop(L_, top + 1);
-  }
-  return true;
 }
 
 bool LuaState::BeginCall(const ScriptName& name, int& top) {

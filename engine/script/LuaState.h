@@ -60,11 +60,9 @@ class LuaState {
   // require(name): the module's value (empty for nil, and after Close). Throws ScriptError.
   LuaRef Require(const std::string& name);
 
-  // Pushes the function at a dotted global name ("Game.OnInitOK"); false, stack unchanged, when any part
-  // is missing or the value is not a function. Lookups are raw, so a miss never runs script code.
-  bool PushFunction(const ScriptName& name);
-  // Calls a function by name under the traceback handler: nothing when it is missing (or the state is
-  // closed), else its results. Throws ScriptError when it raises an error. The name is parsed once and
+  // Calls a function by name under the traceback handler: nothing when any part of the name is missing
+  // or the value is not a function (the lookups are raw, so a miss runs no script code) or the state is
+  // closed; else its results. Throws ScriptError when it raises an error. The name is parsed once and
   // its parts kept as interned strings; the function itself is looked up on every call, so a script
   // that assigns a new one is heard at once. LuaValues arguments pass each of their values.
   template <class... A>

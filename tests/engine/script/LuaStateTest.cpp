@@ -50,6 +50,11 @@ TEST_F(LuaStateTest, NamedCallsFollowReassignments) {
   Run("A.B.f = function(x) hit = x end");
   EXPECT_TRUE(lua_.CallNoResults(engine::ScriptName("A.B", "f"), 7));
   EXPECT_EQ(Number("hit"), 7);
+  // A name of many parts, each a table, fits the stack (the room for short ones would overflow).
+  Run("local t = _G for i = 1, 60 do t.n = {} t = t.n end t.f = function() return 60 end");
+  std::string deep;
+  for (int i = 0; i < 60; ++i) deep += "n.";
+  EXPECT_EQ(first(deep + "f"), 60);
   EXPECT_EQ(lua_gettop(L()), 0);
 }
 
