@@ -172,7 +172,6 @@ void SceneSchedulerNative::Goto(int alias, engine::LuaFunction startCallback, en
 }
 
 engine::Routine SceneSchedulerNative::DoGoto(SceneSchedulerNative* self, int alias) {
-  engine::Ref<SceneSchedulerNative> alive = self;
   SceneSchedulerImpl& s = *self->m_kScheduler;
   // 1. memory-release decision
   s.GCFlag = false;

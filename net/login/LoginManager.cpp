@@ -98,7 +98,6 @@ void LoginManager::Login() {
 }
 
 engine::Routine LoginManager::ProcessLogin(LoginManager* self) {
-  engine::Ref<LoginManager> alive = self;
   bool success = false;
   // The SDK login blob this login sends; the login server's acceptance uses it up.
   std::optional<std::string> sdkBlob = SDKManager::loginSDKCBInfo;
@@ -171,7 +170,6 @@ void LoginManager::OnGameVerifyRep(bool success) {
 void LoginManager::Relogin() { StartRoutine(ProcessRelogin(this)); }
 
 engine::Routine LoginManager::ProcessRelogin(LoginManager* self) {
-  engine::Ref<LoginManager> alive = self;
   bool success = false;
   engine::Log("重登开始");
   Overlay().ShowUI(kNetConnecting);
