@@ -3,6 +3,7 @@
 #include "engine/canvas/ScrollRect.h"
 #include "engine/script/Bind.h"
 #include "ui/ReScrollRect.h"
+#include "ui/UIWarpContent.h"
 #include "ui/bind/PointerEventValues.h"
 
 using engine::script::Class;
@@ -53,6 +54,38 @@ void BindScrollRects(lua_State* L) {
       .Static("OnScrollExitWithParam", &Wrap<R::OnScrollExitWithParam>);
 }
 
+void BindWarpContent(lua_State* L) {
+  using W = UIWarpContent;
+  Class<W, engine::Component>(L, "UIWarpContent")
+      .Method("Init", &W::Init)
+      .Method("AddInitFunction", &W::AddInitFunction)
+      .Property("onInitializeItemLua", &W::onInitializeItemLua, &W::SetOnInitializeItemLua)
+      .Field("onBeginDragLua", &W::onBeginDragLua)
+      .Field("onStopLua", &W::onStopLua)
+      .Method("UpdateItem", &W::UpdateItem)
+      .Method("setUpdateRectItem", &W::setUpdateRectItem)
+      .Method("AddItem", &W::AddItem)
+      .Method("DelItem", &W::DelItem)
+      .Method("ClearItems", &W::ClearItems)
+      .Method("Refresh", &W::Refresh)
+      .Method("ResetPos", &W::ResetPos)
+      .Method("AimAtFirstPos", &W::AimAtFirstPos)
+      .Method("AimAtEndPos", &W::AimAtEndPos)
+      .Method("AimAtCenterPos", &W::AimAtCenterPos)
+      .Method("SetItemInView", &W::SetItemInView)
+      .Field("maxPerLine", &W::maxPerLine)
+      .Field("cellWidth", &W::cellWidth)
+      .Field("cellHeight", &W::cellHeight)
+      .Field("cellWidthSpace", &W::cellWidthSpace)
+      .Field("cellHeightSpace", &W::cellHeightSpace)
+      .Field("viewCount", &W::viewCount)
+      .Field("FixMaxCount", &W::FixMaxCount)
+      .Property("GetCurrentScrollPerLineIndex", &W::GetCurrentScrollPerLineIndex);
+}
+
 }  // namespace
 
-void BindLists(lua_State* L) { BindScrollRects(L); }
+void BindLists(lua_State* L) {
+  BindScrollRects(L);
+  BindWarpContent(L);
+}

@@ -1,0 +1,276 @@
+#include "ui/UIWarpContent.h"
+
+#include "engine/canvas/CanvasComponentTypes.h"
+#include "engine/input/Input.h"
+#include "engine/script/Bind.h"
+#include "engine/script/EngineBindings.h"
+#include "engine/script/LuaState.h"
+#include "frame/ModuleName.h"
+#include "frame/PoolModule.h"
+#include "tests/support/FrameFixture.h"
+#include "tests/support/ScrollView.h"
+#include "ui/bind/UIBind.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace engine;
+using testing_support::ScrollView;
+
+// A started frame (for the pool module) and a 400 × 1000 vertical scroll view whose list shows cells of
+// 200 × 200, five lines live, over a template named "Item" anchored at the content's top-left corner.
+class UIWarpContentTest : public testing_support::FrameFixture {
+ protected:
+  UIWarpContentTest() {
+    RegisterCanvasComponentTypes();
+    StartFrame();
+    input_ = std::make_unique<Input>(E());
+    view_ = std::make_unique<ScrollView>(E(), Vector2{400, 1000}, Vector2{400, 0});
+    view_->scroll->horizontal = false;
+    prefab_ = std::make_shared<GameObjectTemplate>(
+        "Item", nlohmann::json{{"name", "Item"}, {"components", {{{"type", "RectTransform"}, {"anchorMin", {0, 1}}, {"anchorMax", {0, 1}}, {"pivot", {0, 1}}}}}});
+    list_ = MakeList(view_->viewObject);
+  }
+  UIWarpContent* MakeList(GameObject* on) {
+    auto* list = on->AddComponent<UIWarpContent>();
+    list->arrangement = UIWarpContent::Arrangement::Vertical;
+    list->scrollRect = view_->scroll;
+    list->content = view_->content;
+    list->goItemPrefab = prefab_.get();
+    list->onInitializeItem = [this](GameObject* row, int i) { calls_.push_back(row->Name() + "@" + std::to_string(i)); };
+    return list;
+  }
+  std::vector<int> Live() const {
+    std::vector<int> out;
+    for (const WarpItemData& r : list_->Records())
+      if (r.ItemPoolCtrl) out.push_back(r.Index);
+    return out;
+  }
+  void ScrollTo(float y) {
+    view_->content->SetAnchoredPosition({0, y});
+    view_->scroll->StopMovement();
+    Step();
+  }
+
+  std::unique_ptr<Input> input_;
+  std::unique_ptr<ScrollView> view_;
+  std::shared_ptr<GameObjectTemplate> prefab_;
+  UIWarpContent* list_;
+  std::vector<std::string> calls_;
+};
+
+// Guards the content size formulas, the empty list included (vertical: one gap fewer than lines).
+TEST_F(UIWarpContentTest, ContentSizeFromCount) {
+  struct Case {
+    UIWarpContent::Arrangement arrangement;
+    int count, perLine;
+    float expected;
+  } cases[] = {{UIWarpContent::Arrangement::Vertical, 0, 1, -10},
+               {UIWarpContent::Arrangement::Horizontal, 0, 1, 0},
+               {UIWarpContent::Arrangement::Vertical, 7, 2, 4 * 200 + 3 * 10},
+               {UIWarpContent::Arrangement::Horizontal, 7, 2, 4 * 200 + 4 * 5}};
+  for (const Case& c : cases) {
+    list_->arrangement = c.arrangement;
+    list_->maxPerLine = c.perLine;
+    list_->cellHeightSpace = 10;
+    list_->cellWidthSpace = 5;
+    list_->Init(c.count);
+    Step();  // an unchanged count resizes at the late step
+    Vector2 size = view_->content->sizeDelta();
+    EXPECT_FLOAT_EQ(c.arrangement == UIWarpContent::Arrangement::Vertical ? size.y : size.x, c.expected);
+    EXPECT_EQ(list_->Records().size(), static_cast<size_t>(c.count));
+    if (c.count == 0) {
+      EXPECT_TRUE(Live().empty());
+    }
+  }
+}
+
+// Guards the window: a new first line recycles the lines leaving and fills only the rows entering; a scroll
+// within the same line calls nothing. Rows are named after the template and their index.
+TEST_F(UIWarpContentTest, WindowFollowsTheFirstVisibleLine) {
+  list_->Init(100);
+  Step();
+  EXPECT_EQ(Live(), (std::vector<int>{0, 1, 2, 3, 4}));
+  calls_.clear();
+  ScrollTo(450);
+  EXPECT_EQ(list_->GetCurrentScrollPerLineIndex(), 2);
+  EXPECT_EQ(Live(), (std::vector<int>{2, 3, 4, 5, 6}));
+  EXPECT_EQ(calls_, (std::vector<std::string>{"Item5@5", "Item6@6"}));
+  calls_.clear();
+  ScrollTo(420);
+  EXPECT_EQ(Live(), (std::vector<int>{2, 3, 4, 5, 6}));
+  EXPECT_TRUE(calls_.empty());
+  int active = 0;
+  for (size_t i = 0; i < view_->content->GetGameObject().ChildCount(); ++i)
+    if (view_->content->GetGameObject().GetChild(i)->ActiveSelf()) ++active;
+  EXPECT_EQ(active, 5);
+  EXPECT_EQ(list_->Records()[2].ItemPoolCtrl->GetGameObject().GetTransform().LocalPosition().y, -400);
+}
+
+// Guards the redraw flag: Init before the first frame fills each row twice, after it once; UpdateItem of a
+// live row redraws every live row once, of a dead row nothing.
+TEST_F(UIWarpContentTest, RedrawCounts) {
+  list_->Init(10);
+  Step();
+  EXPECT_EQ(calls_.size(), 10u);  // rows 0..4, twice
+  calls_.clear();
+  list_->Init(10);
+  Step();
+  EXPECT_EQ(calls_.size(), 5u);
+  calls_.clear();
+  list_->UpdateItem(8);
+  Step();
+  EXPECT_TRUE(calls_.empty());
+  list_->UpdateItem(3);
+  Step();
+  EXPECT_EQ(calls_, (std::vector<std::string>{"Item0@0", "Item1@1", "Item2@2", "Item3@3", "Item4@4"}));
+}
+
+// Guards the edit bounds and that after ClearItems the records grow again from index 0.
+TEST_F(UIWarpContentTest, EditBounds) {
+  list_->Init(3);
+  Step();
+  struct Case {
+    bool add;
+    int index;
+    int countAfter;
+  } cases[] = {{true, 3, 4}, {true, 5, 4}, {true, -1, 4}, {false, 4, 4}, {false, -1, 4}, {false, 0, 3}};
+  for (const Case& c : cases) {
+    if (c.add) list_->AddItem(c.index);
+    else list_->DelItem(c.index);
+    EXPECT_EQ(list_->DataCount(), c.countAfter) << (c.add ? "add " : "del ") << c.index;
+  }
+  list_->ClearItems();
+  EXPECT_TRUE(Live().empty());
+  for (int i = 0; i < 3; ++i) list_->AddItem(0);
+  ASSERT_EQ(list_->Records().size(), 3u);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(list_->Records()[static_cast<size_t>(i)].Index, i);
+  EXPECT_EQ(Live(), (std::vector<int>{0, 1, 2}));
+}
+
+// Guards the press and stop reports of a tap: press when it begins, stop at the first still frame after it.
+TEST_F(UIWarpContentTest, TapReportsPressThenStop) {
+  std::vector<std::string> events;
+  list_->onBeginDrag = [&] { events.push_back("press"); };
+  list_->onStop = [&] { events.push_back("stop"); };
+  list_->Init(10);
+  Steps(2);
+  input_->MouseButton(0, true);
+  Step();
+  Step();
+  EXPECT_EQ(events, (std::vector<std::string>{"press"}));
+  input_->MouseButton(0, false);
+  Step();
+  EXPECT_EQ(events, (std::vector<std::string>{"press", "stop"}));
+  Steps(3);
+  EXPECT_EQ(events.size(), 2u);
+}
+
+// Guards the jumps: the target line becomes first in view, a list no longer than the view cannot divide by
+// a zero range, and SetItemInView inside the first window changes nothing.
+TEST_F(UIWarpContentTest, JumpsAndZeroRange) {
+  list_->visibleCount = 5;
+  list_->Init(100);
+  Step();
+  list_->AimAtFirstPos(11);
+  Step();
+  EXPECT_NEAR(view_->content->anchoredPosition().y, 2000, 0.1f);
+  EXPECT_EQ(list_->GetCurrentScrollPerLineIndex(), 10);
+
+  list_->Init(5);  // as many entries as visible lines: range 0
+  Step();
+  list_->AimAtFirstPos(3);
+  Step();
+  EXPECT_EQ(view_->content->anchoredPosition().y, 0);
+  EXPECT_TRUE(std::isfinite(view_->scroll->verticalNormalizedPosition()));
+  EXPECT_EQ(Live(), (std::vector<int>{0, 1, 2, 3, 4}));
+
+  list_->SetItemInView(4);
+  EXPECT_EQ(view_->content->anchoredPosition().y, 0);
+}
+
+// Guards the snap step: with smoothing time = frame time, 3/6.8 of the distance to the anchor remains.
+TEST_F(UIWarpContentTest, SnapKeepsThreeOverSixPointEight) {
+  list_->CanLerp = true;
+  list_->lerpType = UIWarpContent::LerpType::Vertical;
+  view_->scroll->movementType = ScrollRect::MovementType::Unrestricted;
+  list_->Init(100);
+  Steps(2);
+  Vector3 anchor = list_->anchor;
+  view_->content->SetAnchoredPosition({0, 68});
+  Step();  // the content moved: no snap while it moves
+  Step();
+  float before = anchor.y - list_->Records()[0].ItemPoolCtrl->GetTransform().Position().y;
+  Step();
+  float after = anchor.y - list_->Records()[0].ItemPoolCtrl->GetTransform().Position().y;
+  EXPECT_NEAR(after, before * 3 / 6.8f, 0.05f);
+}
+
+// Guards the per-list pool: two lists over one template get their own pools, and destroying one list
+// leaves the other's rows alone.
+TEST_F(UIWarpContentTest, OwnPoolPerList) {
+  ScrollView other(E(), {400, 1000}, {400, 0});
+  auto* second = other.viewObject->AddComponent<UIWarpContent>();
+  second->arrangement = UIWarpContent::Arrangement::Vertical;
+  second->scrollRect = other.scroll;
+  second->content = other.content;
+  second->goItemPrefab = prefab_.get();
+  list_->Init(10);
+  second->Init(10);
+  Step();
+  EXPECT_NE(list_->PoolName(), second->PoolName());
+  EXPECT_EQ(list_->PoolName().rfind("Item", 0), 0u);
+  std::string firstPool = list_->PoolName();
+  auto& pools = gm_->GetGameModule<GameBase::PoolModule>(ModuleName::Pool);
+  EXPECT_TRUE(pools.CheckPoolExist(firstPool));
+  E().Destroy(list_);
+  Steps(2);
+  EXPECT_FALSE(pools.CheckPoolExist(firstPool));
+  EXPECT_TRUE(pools.CheckPoolExist(second->PoolName()));
+  int live = 0;
+  for (const WarpItemData& r : second->Records())
+    if (r.ItemPoolCtrl) ++live;
+  EXPECT_EQ(live, 5);
+}
+
+// Guards the missing-parts message: the list stays uninitialised.
+TEST_F(UIWarpContentTest, MissingTemplateLogs) {
+  list_->goItemPrefab.Reset();
+  list_->Init(5);
+  EXPECT_TRUE(log_.Contains("GoItemPrefab 是否存在值"));
+  EXPECT_TRUE(list_->Records().empty());
+}
+
+// Guards the script side: the row callback gets the self table first, the stop callback the scrollbar value
+// and no self table.
+TEST_F(UIWarpContentTest, ScriptCallbacks) {
+  LuaState lua;
+  lua.Start();
+  script::BindEngineClasses(lua.L());
+  BindUI(lua.L());
+  script::Push(lua.L(), list_);
+  lua_setglobal(lua.L(), "list");
+  lua.DoString(R"(
+    log = {}
+    local panel = {name = "panel"}
+    list:AddInitFunction(panel)
+    list.onInitializeItemLua = function(self, row, i) log[#log + 1] = self.name .. i end
+    list.onStopLua = function(v) log[#log + 1] = "stop" .. tostring(v) end
+    list.viewCount = 2
+    list:Init(4)
+  )", "test");
+  input_->MouseButton(0, true);
+  Step();
+  input_->MouseButton(0, false);
+  Step();
+  lua.DoString("result = table.concat(log, ',')", "test");
+  lua_getglobal(lua.L(), "result");
+  EXPECT_STREQ(lua_tostring(lua.L(), -1), "panel0,panel1,panel0,panel1,stop0");
+  lua_pop(lua.L(), 1);
+  list_->onInitializeItem = nullptr;
+}
+
+}  // namespace

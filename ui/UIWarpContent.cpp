@@ -1,0 +1,451 @@
+#include "ui/UIWarpContent.h"
+
+#include "engine/canvas/Canvas.h"
+#include "engine/canvas/Image.h"
+#include "engine/canvas/RectTransform.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/math/Smoothing.h"
+#include "frame/AppFacade.h"
+#include "frame/GameManager.h"
+#include "frame/ManagerName.h"
+#include "frame/ModuleName.h"
+#include "frame/PoolModule.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+using engine::GameObject;
+using engine::Vector2;
+using engine::Vector3;
+
+namespace {
+
+constexpr int kPreload = 4;
+
+GameBase::PoolModule* Pools() {
+  auto* gm = AppFacade::Instance().GetManager<GameManager>(ManagerName::Game);
+  return gm ? gm->FindGameModule<GameBase::PoolModule>(ModuleName::Pool) : nullptr;
+}
+
+template <class T>
+std::string Describe(const T* o) {
+  return o ? o->Name() : "null";
+}
+
+}  // namespace
+
+void UIWarpContent::SetOnInitializeItemLua(engine::LuaFunction f) {
+  rowLua_ = std::move(f);
+  rowCall_ = engine::LuaFunction(rowLua_.Function(), mSelf.Valid() ? mSelf : rowLua_.Self());
+}
+
+void UIWarpContent::AddInitFunction(engine::LuaRef table) {
+  mSelf = std::move(table);
+  SetOnInitializeItemLua(rowLua_);
+}
+
+void UIWarpContent::Awake() {
+  isAwake = true;
+  if (isInit) Initialize();
+}
+
+void UIWarpContent::Init(int count) {
+  m_iDataCount = count;
+  isInit = true;
+  if (isAwake) Initialize();
+}
+
+void UIWarpContent::Initialize() {
+  engine::ScrollRect* scroll = scrollRect.Get();
+  engine::RectTransform* rect = content.Get();
+  engine::GameObjectTemplate* prefab = goItemPrefab.Get();
+  if (!scroll || !rect || !prefab) {
+    engine::LogError("异常:请检测<" + Name() + ">对象上UIWarpContent对应ScrollRect、Content、GoItemPrefab 是否存在值...." +
+                     Describe(scroll) + " _" + Describe(rect) + "_" + Describe(prefab));
+    return;
+  }
+  for (WarpItemData& r : m_kItemList) Recycle(r);
+  m_kItemList.clear();
+  liveBegin_ = liveEnd_ = 0;
+  m_kItemList.reserve(static_cast<size_t>(std::max(0, m_iDataCount)));
+  for (int i = 0; i < m_iDataCount; ++i) m_kItemList.push_back({i, {}});
+  if (!m_kItemPool) {
+    GameBase::PoolModule* pools = Pools();
+    if (!pools) {
+      engine::LogError("UIWarpContent: no PoolModule for " + Name());
+      return;
+    }
+    m_sPoolName = prefab->Name() + std::to_string(InstanceId());
+    m_kItemPool = pools->CreatePool(m_sPoolName, prefab, kPreload, false, &rect->GetGameObject(), nullptr);
+    if (!m_kItemPool) return;
+  } else {
+    m_kItemPool->UnSpawnAll();
+  }
+  if (m_iDataCount != dataCount) {
+    dataCount = m_iDataCount;
+    ResizeContent();
+  }
+  scroll->onValueChanged.RemoveAllListeners();
+  engine::Ref<UIWarpContent> self(this);
+  scrollListener_ = scroll->onValueChanged.AddListener([self](Vector2) {
+    UIWarpContent* list = self.Get();
+    if (!list) return;
+    int line = list->LineOfPosition();
+    if (line != list->curScrollPerLineIndex) list->setUpdateRectItem(line);
+  });
+  Vector2 pos = rect->anchoredPosition();
+  if (arrangement == Arrangement::Vertical) pos.y = 0;
+  else if (arrangement == Arrangement::Horizontal) pos.x = 0;
+  rect->SetAnchoredPosition(pos);
+  curScrollPerLineIndex = -1;
+  setUpdateRectItem(0);
+  // The content's grid layout is not modelled: the list always scrolls.
+}
+
+int UIWarpContent::LineOfPosition() const {
+  engine::RectTransform* rect = content.Get();
+  if (!rect) return 0;
+  Vector2 p = rect->anchoredPosition();
+  if (arrangement == Arrangement::Vertical)
+    return static_cast<int>(std::floor(std::max(p.y, 0.f) / (cellHeight + cellHeightSpace)));
+  if (arrangement == Arrangement::Horizontal)
+    return static_cast<int>(std::floor(std::max(-p.x, 0.f) / (cellWidth + cellWidthSpace)));
+  return 0;
+}
+
+void UIWarpContent::ResizeContent() {
+  engine::RectTransform* rect = content.Get();
+  if (!rect) return;
+  float lines = std::ceil(static_cast<float>(dataCount) / static_cast<float>(maxPerLine));
+  Vector2 size = rect->sizeDelta();
+  if (arrangement == Arrangement::Vertical) size.y = lines * cellHeight + (lines - 1) * cellHeightSpace;
+  else if (arrangement == Arrangement::Horizontal) size.x = lines * cellWidth + lines * cellWidthSpace;
+  else return;
+  if (size != rect->sizeDelta()) rect->SetSizeDelta(size);
+}
+
+engine::Vector3 UIWarpContent::getLocalPositionByIndex(int index) const {
+  int across = index % maxPerLine, along = index / maxPerLine;
+  if (arrangement == Arrangement::Vertical)
+    return {across * (cellWidth + cellWidthSpace), -along * (cellHeight + cellHeightSpace), 0};
+  if (arrangement == Arrangement::Horizontal)
+    return {along * (cellWidth + cellWidthSpace), -across * (cellHeight + cellHeightSpace), 0};
+  return Vector3(0.f);
+}
+
+void UIWarpContent::setUpdateRectItem(int line) {
+  if (line < 0) return;
+  curScrollPerLineIndex = line;
+  if (dataCount <= 0) return;
+  ApplyWindow(line);
+}
+
+void UIWarpContent::ApplyWindow(int line) {
+  int count = static_cast<int>(m_kItemList.size());
+  int begin = std::min(line * maxPerLine, count);
+  int end = std::min((line + viewCount) * maxPerLine, count);
+  // Only the rows leaving the window are recycled; every row in it is shown (placed, new ones filled).
+  for (int i = std::max(0, liveBegin_); i < std::min(liveEnd_, count); ++i)
+    if (i < begin || i >= end) Recycle(m_kItemList[static_cast<size_t>(i)]);
+  liveBegin_ = begin;
+  liveEnd_ = end;
+  for (int i = begin; i < end; ++i) Show(m_kItemList[static_cast<size_t>(i)]);
+}
+
+void UIWarpContent::Show(WarpItemData& record) {
+  GameBase::PoolCtrl* ctrl = record.ItemPoolCtrl.Get();
+  if (!ctrl) {
+    if (!m_kItemPool) return;
+    GameObject* row = m_kItemPool->Spawn(Vector3(0.f), engine::math::Identity());
+    if (!row) return;
+    row->GetTransform().SetLocalScale(Vector3(1.f));
+    row->GetTransform().SetLocalPosition(Vector3(0.f));
+    const engine::GameObjectTemplate* prefab = goItemPrefab.Get();
+    rowName_.assign(prefab ? prefab->Name() : row->Name());
+    rowName_ += std::to_string(record.Index);
+    row->SetName(rowName_);
+    if (ChangeItemSize)
+      if (auto* rt = row->GetComponent<engine::RectTransform>()) rt->SetSizeDelta({cellWidth, cellHeight});
+    ctrl = row->GetComponent<GameBase::PoolCtrl>();
+    if (!ctrl) ctrl = row->AddComponent<GameBase::PoolCtrl>();
+    engine::Ref<GameBase::GameObjectPool> pool(m_kItemPool.get());
+    ctrl->SetReleaseFunc([pool](GameObject* o) {
+      GameBase::GameObjectPool* p = pool.Get();
+      return p && p->UnSpawn(o);
+    });
+    ctrl->Initialize(false);
+    record.ItemPoolCtrl = ctrl;
+    CallRow(row, record.Index);
+    ctrl = record.ItemPoolCtrl.Get();
+    if (!ctrl) return;  // the callback recycled it
+  }
+  GameObject& row = ctrl->GetGameObject();
+  row.GetTransform().SetLocalPosition(getLocalPositionByIndex(record.Index));
+  if (!notIndexingAuto) row.SetSiblingIndex(record.Index);
+}
+
+void UIWarpContent::Recycle(WarpItemData& record) {
+  GameBase::PoolCtrl* ctrl = record.ItemPoolCtrl.Get();
+  if (!ctrl) {
+    record.ItemPoolCtrl.Reset();
+    return;
+  }
+  GameObject& row = ctrl->GetGameObject();
+  ctrl->Release();
+  if (const engine::GameObjectTemplate* prefab = goItemPrefab.Get()) row.SetName(prefab->Name());
+  record.ItemPoolCtrl.Reset();
+}
+
+void UIWarpContent::CallRow(GameObject* row, int index) {
+  if (onInitializeItem) onInitializeItem(row, index);
+  if (rowCall_) rowCall_.Call(row, index);
+}
+
+void UIWarpContent::RedrawLive() {
+  for (WarpItemData& r : m_kItemList)
+    if (GameBase::PoolCtrl* ctrl = r.ItemPoolCtrl.Get()) CallRow(&ctrl->GetGameObject(), r.Index);
+}
+
+void UIWarpContent::Refresh() { RedrawLive(); }
+
+bool UIWarpContent::AnyLiveFrom(int dataIndex) const {
+  for (const WarpItemData& r : m_kItemList)
+    if (r.Index >= dataIndex && r.ItemPoolCtrl) return true;
+  return false;
+}
+
+void UIWarpContent::UpdateItem(int index) {
+  for (const WarpItemData& r : m_kItemList)
+    if (r.Index == index && r.ItemPoolCtrl) {
+      isDirty = true;
+      return;
+    }
+}
+
+void UIWarpContent::AddItem(int dataIndex) {
+  if (dataIndex < 0 || dataIndex > dataCount) return;
+  m_kItemList.push_back({dataCount, {}});
+  ++dataCount;
+  ResizeContent();
+  if (AnyLiveFrom(dataIndex)) isDirty = true;
+  setUpdateRectItem(LineOfPosition());
+}
+
+void UIWarpContent::DelItem(int dataIndex) {
+  if (dataIndex < 0 || dataIndex >= dataCount) return;
+  Recycle(m_kItemList.back());
+  m_kItemList.pop_back();
+  --dataCount;
+  ResizeContent();
+  if (AnyLiveFrom(dataIndex)) isDirty = true;
+  setUpdateRectItem(LineOfPosition());
+}
+
+void UIWarpContent::ClearItems() {
+  dataCount = 0;
+  for (WarpItemData& r : m_kItemList) Recycle(r);
+  if (m_kItemPool) m_kItemPool->UnSpawnAll();
+  m_kItemList.clear();
+  liveBegin_ = liveEnd_ = 0;
+}
+
+void UIWarpContent::ResetPos() {
+  engine::RectTransform* rect = content.Get();
+  if (engine::ScrollRect* s = scrollRect.Get()) s->StopMovement();
+  if (!rect) return;
+  Vector3 p = rect->GetTransform().LocalPosition();
+  if (arrangement == Arrangement::Horizontal) p.x = 0;
+  else p.y = 0;
+  p.z = 0;
+  rect->GetTransform().SetLocalPosition(p);
+  if (dataCount != 0) setUpdateRectItem(0);
+}
+
+bool UIWarpContent::JumpAllowed(int n) {
+  if (dataCount < n) return false;
+  if (dataCount < visibleCount) {
+    if (engine::ScrollRect* s = scrollRect.Get()) {
+      if (arrangement == Arrangement::Vertical) s->SetVerticalNormalizedPosition(0);
+      else if (arrangement == Arrangement::Horizontal) s->SetHorizontalNormalizedPosition(0);
+    }
+    return false;
+  }
+  return true;
+}
+
+void UIWarpContent::ApplyJump(float p) {
+  engine::ScrollRect* s = scrollRect.Get();
+  if (arrangement == Arrangement::Ignore) {
+    engine::LogError("not support type");
+    return;
+  }
+  if (!s) return;
+  if (arrangement == Arrangement::Vertical) {
+    float range = offsetForVisible + (dataCount - visibleCount) * (cellHeight + cellHeightSpace);
+    // Nothing to scroll: the start position, not a division by zero.
+    float v = range == 0 ? 1.f : 1.f - std::clamp(p, 0.f, range) / range;
+    s->SetVerticalNormalizedPosition(v);
+    if (std::fabs(v - 1.f) < 1e-5f) setUpdateRectItem(0);
+  } else {
+    float range = (visibleCount - dataCount) * (cellWidth + cellWidthSpace) - (cellWidthSpace + offsetForVisible);
+    float v = range == 0 ? 0.f : std::clamp(p, range, 0.f) / range;
+    s->SetHorizontalNormalizedPosition(v);
+    if (range == 0) setUpdateRectItem(0);
+  }
+}
+
+void UIWarpContent::AimAtFirstPos(int n) {
+  if (!JumpAllowed(n)) return;
+  float p = arrangement == Arrangement::Vertical     ? (n - 1) * (cellHeight + cellHeightSpace)
+            : arrangement == Arrangement::Horizontal ? (1 - n) * (cellWidth + cellWidthSpace)
+                                                     : 0.f;
+  ApplyJump(p);
+}
+
+void UIWarpContent::AimAtEndPos(int n) {
+  if (!JumpAllowed(n)) return;
+  float p = arrangement == Arrangement::Vertical ? offsetForVisible + (n - visibleCount) * (cellHeight + cellHeightSpace)
+            : arrangement == Arrangement::Horizontal
+                ? (visibleCount - n) * (cellWidth + cellWidthSpace) - offsetForVisible
+                : 0.f;
+  ApplyJump(p);
+}
+
+void UIWarpContent::AimAtCenterPos(int n) {
+  if (!JumpAllowed(n)) return;
+  int h = static_cast<int>(std::ceil(visibleCount * 0.5));
+  float p = arrangement == Arrangement::Vertical     ? (n - h) * (cellHeight + cellHeightSpace)
+            : arrangement == Arrangement::Horizontal ? -(n - h) * (cellWidth + cellWidthSpace)
+                                                     : 0.f;
+  ApplyJump(p);
+}
+
+void UIWarpContent::AimAtLastPos(int oldCount, int newCount, const Vector3& position) {
+  if (!JumpAllowed(newCount)) return;
+  ApplyJump(position.x + (oldCount - newCount) * (cellWidth + cellWidthSpace));
+}
+
+void UIWarpContent::SetItemInView(int index) {
+  int k = index - viewCount;
+  engine::RectTransform* rect = content.Get();
+  if (k < 0 || !rect) return;
+  auto* own = GetGameObject().GetComponent<engine::RectTransform>();
+  Vector2 ownSize = own ? own->rect().Size() : Vector2(0.f);
+  Vector2 pos = rect->anchoredPosition();
+  if (arrangement == Arrangement::Vertical) {
+    float d = k * (cellHeight + cellHeightSpace);
+    if (pos.y <= d) pos.y += d + viewCount * cellHeight + (viewCount - 1) * cellHeightSpace - ownSize.y;
+  } else if (arrangement == Arrangement::Horizontal) {
+    float d = k * (cellWidth + cellWidthSpace);
+    if (pos.x >= -d) pos.x -= d + viewCount * cellWidth + (viewCount - 1) * cellWidthSpace - ownSize.x;
+  }
+  rect->SetAnchoredPosition(pos);
+  setUpdateRectItem(LineOfPosition());
+}
+
+bool UIWarpContent::PressActive() const {
+  const engine::Input* in = engine::Input::Current();
+  return in && (in->GetMouseButton(0) || in->TouchCount() == 1);
+}
+
+float UIWarpContent::ScrollbarValue() const {
+  engine::ScrollRect* s = scrollRect.Get();
+  if (!s) return 0;
+  engine::Scrollbar* bar = arrangement == Arrangement::Vertical     ? s->verticalScrollbar()
+                           : arrangement == Arrangement::Horizontal ? s->horizontalScrollbar()
+                                                                    : nullptr;
+  return bar ? bar->value() : 0.f;
+}
+
+void UIWarpContent::Update() {
+  if (PressActive()) {
+    isMoving = true;
+    if (!isDragging) {
+      if (onBeginDrag) onBeginDrag();
+      onBeginDragLua.Call();
+    }
+    isDragging = true;
+    isLerping = false;
+  } else {
+    isDragging = false;
+    isLerping = true;
+  }
+  if (isDirty) {
+    RedrawLive();
+    isDirty = false;
+  }
+}
+
+void UIWarpContent::Start() {
+  engine::Canvas::ForceUpdateCanvases();
+  engine::RectTransform* rect = content.Get();
+  if (!rect) return;
+  Vector3 p = rect->GetTransform().Position();
+  anchor = {p.x, p.y, 0};
+  currentPosition = lastPosition = p;
+}
+
+void UIWarpContent::LateUpdate() {
+  engine::RectTransform* rect = content.Get();
+  if (!rect) return;
+  engine::Transform& t = rect->GetTransform();
+  currentPosition = t.Position();
+  currentVelocity = currentPosition - lastPosition;
+  ResizeContent();
+  if (!isDragging && isLerping) {
+    GameObject& holder = rect->GetGameObject();
+    currentLerpIndex = -1;
+    float best = std::numeric_limits<float>::infinity();
+    for (size_t i = 0; i < holder.ChildCount(); ++i) {
+      Vector3 d = anchor - holder.GetChild(i)->GetTransform().Position();
+      float dist = glm::dot(d, d);
+      if (dist < best) {
+        best = dist;
+        currentLerpIndex = static_cast<int>(i);
+        lerpOffset_ = d;
+      }
+    }
+  }
+  // The stop report comes once per press, at the first still frame after release.
+  if (currentVelocity == Vector3(0.f) && isMoving && !isDragging) {
+    if (onStop) onStop();
+    onStopLua.Call(ScrollbarValue());
+    isMoving = false;
+  }
+  if (glm::length(currentVelocity) < 0.5f && CanLerp) {
+    Vector3 offset = lerpOffset_;
+    if (lerpType == LerpType::Vertical) offset.x = 0;
+    if (lerpType == LerpType::Horizontal) offset.y = 0;
+    offset.z = 0;
+    Vector3 target = currentPosition + offset;
+    float dt = static_cast<float>(GetEngine().Time().deltaTime);
+    Vector3 velocity(0.f);
+    t.SetPosition(engine::math::SmoothDamp(currentPosition, target, velocity, dt, dt));
+    bool settled = glm::length(velocity) < 0.01f;
+    if (engine::ScrollRect* s = scrollRect.Get()) s->inertia = settled;
+    isLerping = !settled;
+  }
+  lastPosition = currentPosition;
+}
+
+void UIWarpContent::OnDestroy() {
+  engine::ScrollRect* scroll = scrollRect.Get();
+  if (scroll && scrollListener_) scroll->onValueChanged.RemoveListener(scrollListener_);
+  scrollRect.Reset();
+  onInitializeItem = nullptr;
+  rowLua_.Release();
+  rowCall_.Release();
+  onBeginDragLua.Release();
+  onStopLua.Release();
+  ClearItems();
+  content.Reset();
+  if (m_kItemPool && !m_sPoolName.empty())
+    if (GameBase::PoolModule* pools = Pools()) pools->Clear(false, m_sPoolName);
+  m_kItemPool.reset();
+  m_kItemList.clear();
+  goItemPrefab.Reset();
+}
