@@ -14,6 +14,7 @@
 #include "engine/device/DesktopChannelSdk.h"
 #include "engine/device/DeviceMessages.h"
 #include "engine/device/DesktopPushSdk.h"
+#include "engine/device/ShareSdk.h"
 #include "engine/device/JavaBridge.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
@@ -195,6 +196,7 @@ int RunHost(const HostOptions& options) {
   engine::RegisterWorldComponentTypes();
   engine::RegisterAnimComponentTypes();
   engine::RegisterCanvasComponentTypes();
+  engine::RegisterDeviceComponentTypes();
   RegisterFrameComponentTypes();
   RegisterSceneComponentTypes();
   RegisterUIComponentTypes();

@@ -51,15 +51,37 @@ std::string SDKPushXG::LogPath() {
   return (engine ? engine->App().persistentDataPath : std::string(".")) + "/push_log.txt";
 }
 
+// The config tables are there once the game's scripts run (the launch chain preloads them first); the
+// start-up command makes the managers before that.
+bool SDKPushXG::ConfigReady() {
+  LuaManager* lua = GetLuaManager();
+  return lua && lua->lua;
+}
+
 void SDKPushXG::Start() {
+  if (ConfigReady()) {
+    try {
+      Init();
+    } catch (const std::exception& e) {
+      // The old push log stays: the start ends here.
+      engine::LogError("[SDKPushXG] the push start failed: {}", e.what());
+      return;
+    }
+  } else {
+    initPending_ = true;
+  }
+  engine::Files::Delete(LogPath());
+}
+
+// Without the tables the registration waits for them (the push log of the last run is gone already).
+void SDKPushXG::Update() {
+  if (!initPending_ || !ConfigReady()) return;
+  initPending_ = false;
   try {
     Init();
   } catch (const std::exception& e) {
-    // The old push log stays: the start ends here.
-    engine::LogError("[SDKPushXG] the push start failed: {}", e.what());
-    return;
+    engine::LogError("[SDKPushXG] the push registration failed: {}", e.what());
   }
-  engine::Files::Delete(LogPath());
 }
 
 void SDKPushXG::OnDestroy() {

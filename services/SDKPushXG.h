@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-// The push-notification connector ("PushMgr"): registers the app with the push service through the Java
+// The push-notification connector ("PushMgr"): at its start (or once the scripts run, when the config
+// tables are there) registers the app with the push service through the Java
 // bridge object (the static field "instance_xg" of the bridge class, a build setting that is empty by
 // default), schedules and cancels local notifications there, and keeps the persistent data folder's
 // "push_log.txt" of them (deleted at every start). Without a bridge class every call logs "xg push not
@@ -48,9 +49,11 @@ class SDKPushXG : public Manager, public engine::DeviceMessageReceiver {
 
  protected:
   void Start() override;
+  void Update() override;
   void OnDestroy() override;
 
  private:
+  bool ConfigReady();
   void Init();
   void CallBridge(const std::string& func_name, const std::vector<engine::JavaArg>& args = {});
   engine::JavaObject* FindBridgeObject();
@@ -58,6 +61,7 @@ class SDKPushXG : public Manager, public engine::DeviceMessageReceiver {
   void WriteLog(const std::string& content);
 
   bool no_log = false;
+  bool initPending_ = false;
   std::string _packageName;
   static engine::JavaObject* _ajo;
 };

@@ -296,4 +296,28 @@ TEST(HostTest, SampleShowsAToastThroughTheFacade) {
   EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
 }
 
+// The sample scripts schedule a notification and share a screenshot through the device stand-ins: their
+// calls are in the log, the push log and a 24-bit picture of the screen are in the data folder, and the
+// registration's token reaches the scripts.
+TEST(HostTest, SampleUsesThePushAndShareStandIns) {
+  testing_support::TempDir data;
+  engine::LogCapture log;
+  engine::Logger::SetConsole(false);
+  HostOptions options = SampleContentRun(data);
+  options.seconds = 2;
+  EXPECT_EQ(RunHost(options), 0);
+  EXPECT_EQ(log.Count(engine::LogLevel::Log, "[PushSdk] VoskPushSetup"), 1);
+  EXPECT_EQ(log.Count(engine::LogLevel::Log, "[PushSdk] ShowNotifyDelay"), 1);
+  EXPECT_EQ(log.Count(engine::LogLevel::Log, "Game: push token received (18 characters, kind 1)"), 1);
+  EXPECT_EQ(log.Count(engine::LogLevel::Log, "[ShareSdk] menu at (100, 100): type 2"), 1);
+  EXPECT_EQ(log.Count(engine::LogLevel::Log, "Game: share screenshot written"), 1);
+  EXPECT_NE(engine::Files::ReadText(data.File("push_log.txt")).value_or("").find("++Add one:uid:1,second:3600"),
+            std::string::npos);
+  const std::vector<uint8_t> png =
+      engine::Files::ReadBytes(data.File("ScreenShot.png")).value_or(std::vector<uint8_t>{});
+  ASSERT_GT(png.size(), 26u);
+  EXPECT_EQ(png[25], 2) << "colour type: RGB without alpha";
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+}
+
 }  // namespace

@@ -26,9 +26,10 @@ constexpr const char* kPushTable = R"({"id": [1, 2, 3],
 
 class SDKPushXGTest : public testing_support::FrameFixture {
  protected:
-  // The frame with the push manager added as the start-up command adds it, started.
+  // The frame with its scripts running and the push manager added as the start-up command adds it, started.
   void StartPush() {
     StartFrame();
+    AppFacade::Instance().GetManager<LuaManager>(ManagerName::Lua)->InitStart();
     AppFacade::Instance().AddManager<SDKPushXG>(ManagerName::PushMgr);
     Step(0);
   }
@@ -72,7 +73,6 @@ TEST_F(SDKPushXGTest, RegistersAndHandsTheTokenToScripts) {
             (std::vector<JavaArg>{int64_t{12}, std::string("key1"), std::string("ch1"), std::string("ck1")}));
   EXPECT_FALSE(Files::Exists(SDKPushXG::LogPath()));
   LuaManager* lua = AppFacade::Instance().GetManager<LuaManager>(ManagerName::Lua);
-  lua->InitStart();
   lua->DoString(
       "MessagePush = {}\n"
       "function MessagePush:RequestSubmitTokenAndPhone(token, kind) got_self = self == MessagePush;"
@@ -105,9 +105,9 @@ TEST_F(SDKPushXGTest, SchedulingCallsAndThePushLog) {
   EXPECT_EQ(push_.Calls()[2].args, (std::vector<JavaArg>{std::string("daily"), int64_t{100}, int64_t{86400}}));
   EXPECT_EQ(push_.Calls()[3].args, (std::vector<JavaArg>{2, true}));
   const std::string line = PushLog();
-  ASSERT_EQ(line.size(), 19 + std::string(" : ,++Add one:uid:7,second:3600,accept_from:8, accept_to22, title:Eggs, "
-                                          "content:are ready\n").size());
-  EXPECT_EQ(line.substr(19), " : ,++Add one:uid:7,second:3600,accept_from:8, accept_to22, title:Eggs, content:are ready\n");
+  const std::string entry = " : ,++Add one:uid:7,second:3600,accept_from:8, accept_to22, title:Eggs, content:are ready\n";
+  ASSERT_EQ(line.size(), 19 + entry.size());  // the time as yyyy-MM-dd HH:mm:ss, then the entry
+  EXPECT_EQ(line.substr(19), entry);
   push->DisableDebug(true);
   push->CancelNotify(7);
   EXPECT_EQ(Methods().back(), "CancelNotify");

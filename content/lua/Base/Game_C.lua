@@ -67,10 +67,25 @@ function Game.OnInitOK()
       Scenes.Goto(2, nil, function() Debug.Log("Game: scene group 2 is shown") end, nil, 0)
     end)
   end, nil, 0)
+  -- Device services: a local notification an hour from now, and a screenshot shared with every platform.
+  local push = LuaHelper.GetPushManager()
+  if push then push:ShowNotifyDelay(1, 3600, 8, 22, "Trivvets", "Your creatures miss you") end
+  Routine.Start(function()
+    Routine.WaitSeconds(1)
+    LuaHelper.GetVoskShareManager():OpenSomeChange({}, "Come and play",
+      function() Debug.Log("Game: share screenshot starts") end,
+      function() Debug.Log("Game: share screenshot written") end)
+  end)
   require("UI_Sample_Panel")
   PanelManager.GetInst():CreatePanel("UI_Sample_Panel", function(self, panel)
     Debug.Log("Game: panel " .. panel.name .. " is open")
   end)
+end
+
+-- The push service's device token, handed over by the push connector once the device registers.
+MessagePush = MessagePush or {}
+function MessagePush:RequestSubmitTokenAndPhone(token, kind)
+  Debug.Log("Game: push token received (" .. #token .. " characters, kind " .. kind .. ")")
 end
 
 function Game.Clear()
