@@ -25,5 +25,6 @@ void StartDelivery(const HostOptions& options) {
   update->ReadLocalVersinFile();
   if (!update->CheckIsSPathAB()) engine::LogError("trivvets: the package {} is not in bundle mode", options.packageDir);
   update->PreloadLocalManifest();
+  update->ShowUpdate();
   engine::Log("trivvets: bundles from {}", options.packageDir);
 }

@@ -4,5 +4,5 @@
 
 // Until the launch chain runs, the host brings resource delivery up itself (its hooks are the wiring's):
 // the update module's local start (cache wipe by version code, the local client.json, the bundle mode, the
-// manifest preload) on the packed package, or with `looseScripts` the content tree's client.json.
+// manifest preload) and the update screen on the packed package, or with `looseScripts` the content tree's client.json.
 void StartDelivery(const HostOptions& options);

@@ -17,6 +17,7 @@ std::map<std::string, double>& downloadTimes() {
 
 }  // namespace
 
+float BundleLoadManager::LoadedProcess = 0;
 bool BundleLoadManager::m_IsBundleInitOk = false;
 
 BundleLoadManager* BundleLoadManager::GetInst(engine::GameObject* root) {

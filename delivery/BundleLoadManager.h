@@ -22,6 +22,8 @@ class BundleLoadManager : public engine::Component {
   static void SetABNameAndDownLoadTime(const std::string& name, double time);
   // The time noted for `name`, or -1.
   static double GetABDownLoadTime(const std::string& name);
+  // The patch download's progress, 0 to 1, that the update screen's bar follows.
+  static float LoadedProcess;
 
  private:
   static bool m_IsBundleInitOk;

@@ -12,6 +12,10 @@ inline constexpr unsigned kNetKeyLength = 8;
 inline constexpr unsigned char kDefaultNetKey[kNetKeyLength] = {'T', 'r', 'i', 'v', 'v', 'e', 't', 's'};
 inline constexpr const char* kNetKeyColumn = "net_key";
 
+// The update screen's jump buttons: the game's social page and the other ways to download it.
+inline constexpr const char* kJumpUrlSocial = "https://trivvets.example/social";
+inline constexpr const char* kJumpUrlDownloads = "https://trivvets.example/downloads";
+
 inline constexpr const char* kClientJsonAsset = "client.json.bytes";
 inline constexpr const char* kClientConfigBundle = "lua_config_client";
 // The build's client code: its row in client.json, counted from 1.

@@ -87,9 +87,10 @@ class UITools {
   // Requests waiting for their reply (for tests and diagnostics).
   static size_t PendingImageRequests() { return _imagesCache.size(); }
   static size_t PendingButtonRequests() { return _btnsCache.size(); }
+  // A decoded picture as a sprite (pivot at the centre, 100 pixels per unit); null for null.
+  static engine::SpritePtr ToSprite(engine::SpriteAsset* asset);
 
  private:
-  static engine::SpritePtr ToSprite(engine::SpriteAsset* asset);
   static engine::Image* ImageOf(engine::GameObject* go, const std::string& sub_path);
 
   static std::map<int64_t, ImageData> _imagesCache;                      // by the image's instance id

@@ -345,6 +345,3 @@ void ResourceUpdateModule::SaveClientVersionFileToDPathCache(const std::vector<u
   if (!Files::WriteBytes(path, bytes.data(), bytes.size()))
     engine::LogError("[SaveClientVersionFileToDPathCache]cannot write {}", path);
 }
-
-void ResourceUpdateModule::StartPlayLoadingImage(bool) {}
-void ResourceUpdateModule::PausePlayLoadingImage() {}

@@ -5,12 +5,16 @@
 #include "delivery/bundles/AssetBundleModule.h"
 #include "delivery/config/Client.h"
 #include "delivery/config/NoticeConfig.h"
+#include "delivery/launch/UI_ResUpdate_Panel_Update.h"
 #include "delivery/update/detail/ListText.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/storage/Files.h"
 #include "engine/storage/Preferences.h"
 #include "engine/storage/Storage.h"
+#include "frame/PanelManager.h"
+#include "services/StringConst.h"
+#include "ui/UI_MessageBox_Manager.h"
 
 #include <filesystem>
 
@@ -392,4 +396,66 @@ void ResourceUpdateModule::PreloadLocalManifest() {
   } else if (DataLoadMode == DataLoadModeEnum::SPathABMode && m_ClientVersionType == ClientVersionNewType::DPathNew) {
     LoadDPathABManifestFile();
   }
+}
+
+// --- the update screen
+
+void ResourceUpdateModule::ShowUpdate() {
+  engine::Ref<ResourceUpdateModule> self(this);
+  PanelManager::CreatePanel(
+      UI_ResUpdate_Panel_Update::TemplatePath,
+      [self](engine::GameObject* panel) {
+        auto* screen = panel->GetComponent<UI_ResUpdate_Panel_Update>();
+        if (!screen) screen = panel->AddComponent<UI_ResUpdate_Panel_Update>();
+        screen->OnCreate();
+        if (ResourceUpdateModule* m = self.Get()) m->m_UI_Ctrl = screen;
+      },
+      true);
+}
+
+UI_ResUpdate_Panel_Update* ResourceUpdateModule::UICtrl() const { return m_UI_Ctrl.Get(); }
+
+void ResourceUpdateModule::ChangeUIState(UIResUpdateStateEnum state) {
+  if (auto* screen = m_UI_Ctrl.Get()) screen->ChangeState(state);
+}
+
+void ResourceUpdateModule::SetUIText(const std::string& _sText1, const std::string& _sText2,
+                                     const std::string& _sBtnText) {
+  if (auto* screen = m_UI_Ctrl.Get()) screen->SetText(_sText1, _sText2, _sBtnText);
+}
+
+void ResourceUpdateModule::StartPlayLoadingImage(bool _bIsImmediately) {
+  if (auto* screen = m_UI_Ctrl.Get()) screen->StartPlayLoadingImage(_bIsImmediately);
+}
+
+void ResourceUpdateModule::PausePlayLoadingImage() {
+  if (auto* screen = m_UI_Ctrl.Get()) screen->PausePlayLoadingImage();
+}
+
+void ResourceUpdateModule::SetShowJumpButton(bool _bIsShow) {
+  if (auto* screen = m_UI_Ctrl.Get()) screen->SetShowJumpButton(_bIsShow);
+}
+
+void ResourceUpdateModule::SetLoadingImageState(int type, const std::string& url_1, const std::string& url_2,
+                                                float next_show_time) {
+  if (auto* screen = m_UI_Ctrl.Get()) screen->SetLoadingImageState(type, url_1, url_2, next_show_time);
+}
+
+void ResourceUpdateModule::DeleteLocalCacheDialog(bool) {
+  PausePlayLoadingImage();
+  engine::Ref<ResourceUpdateModule> self(this);
+  auto close = [] {
+    if (UI_MessageBox_Manager::IsExist()) UI_MessageBox_Manager::GetInst()->CloseUI();
+  };
+  UI_MessageBox_Manager::GetInst()->ShowMessageBox_OKCancel(
+      "", StringConst::GetText(110).value_or(""),
+      [self, close] {
+        if (ResourceUpdateModule* m = self.Get()) m->DeleteLocalCache();
+        close();
+      },
+      [self, close] {
+        if (ResourceUpdateModule* m = self.Get()) m->StartPlayLoadingImage(false);
+        close();
+      },
+      nullptr, nullptr, true, "", "", true, true, true);
 }

@@ -15,6 +15,8 @@
 
 struct ClientConfig;
 class HttpDownloader;
+class UI_ResUpdate_Panel_Update;
+enum class UIResUpdateStateEnum;
 
 // The launcher's component for the local resource cache: the storage places, the bundle mode, the
 // manifests, the choice of the local client.json, the version-code cache wipe and the cache writer.
@@ -156,9 +158,20 @@ class ResourceUpdateModule : public engine::Component {
   const std::string& Url() const { return m_Url; }
   void SetUrl(std::string url) { m_Url = std::move(url); }
 
-  // The update screen's slideshow, while a screen is open.
+  // --- the update screen
+  // Opens the screen from the package template; nothing (logged by the panel manager) without it.
+  void ShowUpdate();
+  // The open screen, or null.
+  UI_ResUpdate_Panel_Update* UICtrl() const;
+  // Forwarded to the open screen; nothing without one.
+  void ChangeUIState(UIResUpdateStateEnum state);
+  void SetUIText(const std::string& _sText1, const std::string& _sText2, const std::string& _sBtnText);
   void StartPlayLoadingImage(bool _bIsImmediately);
   void PausePlayLoadingImage();
+  void SetShowJumpButton(bool _bIsShow);
+  void SetLoadingImageState(int type, const std::string& url_1, const std::string& url_2, float next_show_time);
+  // The clear-cache question (launcher text 110): OK clears the cache, Cancel resumes the slideshow.
+  void DeleteLocalCacheDialog(bool isLogin);
 
   // The read lists of the bundle check (filled by the bundle diff).
   std::vector<std::string> m_LoadFromSPathABFileList;
@@ -186,4 +199,5 @@ class ResourceUpdateModule : public engine::Component {
   bool m_isClientFileDown = false;
   std::string m_Url;
   std::shared_ptr<HttpDownloader> _downloader;
+  engine::Ref<UI_ResUpdate_Panel_Update> m_UI_Ctrl;
 };

@@ -115,7 +115,8 @@ class DeliveryFixture : public testing_support::EngineFixture {
       "name": "UI_MessageBox_Local", "components": [{"type": "UI_MessageBox_Update"}],
       "children": [
         {"name": "text_content", "components": [{"type": "Text"}]},
-        {"name": "btn_ok", "components": [{"type": "Image"}, {"type": "Button"}]}]})");
+        {"name": "btn_ok", "components": [{"type": "Image"}, {"type": "Button"}]},
+        {"name": "btn_cancel", "components": [{"type": "Image"}, {"type": "Button"}]}]})");
     engine::GameObject* gui = E().CreateObject("GUIRoot");
     gui->SetTag("GUIRoot");
     gui->AddComponent<engine::RectTransform>();

@@ -283,4 +283,21 @@ TEST_F(FileListDownloadTest, ServerClientConfig) {
             R"({"id":[1],"version":["1.2.3.0"],"urls":["http://package/"]})");
 }
 
+// Guards the packer's lists against the client's reader: the packed folder served as the patch source passes
+// the list check, and the cached manifest bundle checks out against it.
+TEST_F(FileListDownloadTest, PackedFolderIsAPatchSource) {
+  tools::FileServer packed(dir_.File("pkg"));
+  ASSERT_TRUE(packed.Start());
+  std::string base = packed.BaseUrl();
+  m_->SetUrl(base.substr(0, base.size() - 1));  // the file names start with "/"
+  m_->TryDownloadFileTxt(true);
+  Pump();
+  EXPECT_TRUE(m_->CheckFileTxtMD5Ok());
+  EXPECT_EQ(m_->TryCheckFileTxtErrorCount(), 0);
+  auto manifest = *Files::ReadBytes(dir_.File("pkg/Android/Android"));
+  Files::WriteBytes(Cache("Android"), manifest.data(), manifest.size());
+  EXPECT_TRUE(ResourceUpdateModule::CheckAssetBundleManifestFileMD5(false));
+}
+
 }  // namespace
+

@@ -239,4 +239,15 @@ TEST_F(NoticeConfigTest, PanelForm) {
   EXPECT_NE(notices.OpenPanel(), nullptr);
 }
 
+// Guards the sample group's notice.json served by the loopback file server: it loads, the close-server notice
+// is switched off (the sample launch is not stopped), the others exist.
+TEST_F(NoticeConfigTest, SampleGroupNotices) {
+  ASSERT_TRUE(NoticeConfig::Instance().Load("content/operator/sample/notice.json"));
+  EXPECT_FALSE(Exists(T::CloseServerNotice));
+  EXPECT_TRUE(Exists(T::UpdateNotice));
+  EXPECT_TRUE(Exists(T::LoginNotice));
+  EXPECT_TRUE(Exists(T::ForceUpdateNotice));
+  EXPECT_EQ(NoticeConfig::Instance().Find(T::LoginNotice)->GetString(V::btntext), "Got it");
+}
+
 }  // namespace

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// The device's web browser. Headless, it records the addresses it is asked to open and logs none of them
+// (addresses may carry tokens). Main thread only.
+class Browser {
+ public:
+  static void OpenURL(const std::string& url);
+  // Every address opened since the last Reset, in order.
+  static const std::vector<std::string>& Opened();
+  static void Reset();
+};
+
+}  // namespace engine
