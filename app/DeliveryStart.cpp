@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/storage/Files.h"
+#include "services/ZipHelper.h"
 
 void StartDelivery(const HostOptions& options) {
   if (options.looseScripts) {
@@ -14,6 +15,7 @@ void StartDelivery(const HostOptions& options) {
       Client::SetClientVersionAndFileServerUrl(config.Version, config.FileServerUrl, config.AnalyticsAppID,
                                                config.Sdkid, config.GameID, config.LoadingGroupID, config.LogoID);
       Client::NetKey = config.NetKey;
+      ZipHelper::SetKeyMaterial(config.DesKey, config.DesIV);
     }
     engine::Log("trivvets: content served loose from {}", options.contentDir);
     return;

@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "services/JsonManager.h"
+#include "services/ZipHelper.h"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -63,7 +64,9 @@ void readNetKey(const ConfigRow& row, std::vector<uint8_t>& out) {
 
 ClientConfig::ClientConfig()
     : FileServerUrl(DeliveryConst::kDevelopmentFileServerUrl),
-      NetKey(std::begin(DeliveryConst::kDefaultNetKey), std::end(DeliveryConst::kDefaultNetKey)) {}
+      NetKey(std::begin(DeliveryConst::kDefaultNetKey), std::end(DeliveryConst::kDefaultNetKey)),
+      DesKey(ZipHelper::kDefaultKey),
+      DesIV(ZipHelper::kDefaultIV) {}
 
 std::string ClientConfig::ToString() const {
   return fmt::format("ver[{0}],url[{1}],tdappid[{2}],sdkid[{3}],gameid[{4}],LoadingGroupID[{5}],LogoID[{6}]",
@@ -88,6 +91,8 @@ std::optional<ClientConfig> ReadClientJson(std::string_view text, int clientCode
     readInt(*row, "loading_group_id", config.LoadingGroupID);
     readInt(*row, "logo_id", config.LogoID);
     readNetKey(*row, config.NetKey);
+    readText(*row, "des_key", config.DesKey);
+    readText(*row, "des_iv", config.DesIV);
   } catch (const ConfigError& e) {
     engine::LogError("client.json: {}", e.what());
     return std::nullopt;

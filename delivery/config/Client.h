@@ -19,6 +19,9 @@ struct ClientConfig {
   int32_t LogoID = 0;
   // The stream-cipher key for Client::NetKey; never logged, so ToString leaves it out.
   std::vector<uint8_t> NetKey;
+  // The string cipher's key and vector as Base64 ("des_key", "des_iv"; ZipHelper's placeholders by
+  // default); never logged.
+  std::string DesKey, DesIV;
 
   ClientConfig();
   // "ver[..],url[..],tdappid[..],sdkid[..],gameid[..],LoadingGroupID[..],LogoID[..]".

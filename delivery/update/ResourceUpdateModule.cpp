@@ -14,6 +14,7 @@
 #include "engine/storage/Storage.h"
 #include "frame/PanelManager.h"
 #include "services/StringConst.h"
+#include "services/ZipHelper.h"
 #include "ui/UI_MessageBox_Manager.h"
 
 #include <filesystem>
@@ -51,6 +52,7 @@ void setClientConfig(const ClientConfig& c) {
   Client::SetClientVersionAndFileServerUrl(c.Version, c.FileServerUrl, c.AnalyticsAppID, c.Sdkid, c.GameID,
                                            c.LoadingGroupID, c.LogoID);
   Client::NetKey = c.NetKey;
+  ZipHelper::SetKeyMaterial(c.DesKey, c.DesIV);
 }
 
 // The tips box of a package without a readable client configuration; the UI layer shows it once it exists.

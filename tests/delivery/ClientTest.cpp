@@ -1,5 +1,6 @@
 #include "delivery/config/Client.h"
 #include "engine/core/Log.h"
+#include "services/ZipHelper.h"
 
 #include <gtest/gtest.h>
 
@@ -92,6 +93,20 @@ TEST(ClientTest, NetKeyColumn) {
     EXPECT_EQ(log.Count(engine::LogLevel::Error, "0011"), 0) << text;
     EXPECT_EQ(config->ToString().find("0011"), std::string::npos);
   }
+}
+
+// The string cipher's key material is a deployment setting too: the placeholders without the columns, the
+// cells' texts with them, never in the record's text.
+TEST(ClientTest, DesKeyColumns) {
+  auto config = ReadClientJson(R"({"id":[1],"version":["1"]})", 1);
+  ASSERT_TRUE(config);
+  EXPECT_EQ(config->DesKey, ZipHelper::kDefaultKey);
+  EXPECT_EQ(config->DesIV, ZipHelper::kDefaultIV);
+  config = ReadClientJson(R"({"id":[1],"version":["1"],"des_key":["a2V5a2V5a2U="],"des_iv":["aXZpdml2aXY="]})", 1);
+  ASSERT_TRUE(config);
+  EXPECT_EQ(config->DesKey, "a2V5a2V5a2U=");
+  EXPECT_EQ(config->DesIV, "aXZpdml2aXY=");
+  EXPECT_EQ(config->ToString().find("a2V5"), std::string::npos);
 }
 
 TEST(ClientTest, ServerChoiceLeavesTheRecordAlone) {
