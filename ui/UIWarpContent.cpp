@@ -8,11 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/math/Smoothing.h"
-#include "frame/AppFacade.h"
-#include "frame/GameManager.h"
-#include "frame/ManagerName.h"
-#include "frame/ModuleName.h"
-#include "frame/PoolModule.h"
+#include "ui/RecyclingRows.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,13 +19,6 @@ using engine::Vector2;
 using engine::Vector3;
 
 namespace {
-
-constexpr int kPreload = 4;
-
-GameBase::PoolModule* Pools() {
-  auto* gm = AppFacade::Instance().GetManager<GameManager>(ManagerName::Game);
-  return gm ? gm->FindGameModule<GameBase::PoolModule>(ModuleName::Pool) : nullptr;
-}
 
 template <class T>
 std::string Describe(const T* o) {
@@ -74,13 +63,7 @@ void UIWarpContent::Initialize() {
   m_kItemList.reserve(static_cast<size_t>(std::max(0, m_iDataCount)));
   for (int i = 0; i < m_iDataCount; ++i) m_kItemList.push_back({i, {}});
   if (!m_kItemPool) {
-    GameBase::PoolModule* pools = Pools();
-    if (!pools) {
-      engine::LogError("UIWarpContent: no PoolModule for " + Name());
-      return;
-    }
-    m_sPoolName = prefab->Name() + std::to_string(InstanceId());
-    m_kItemPool = pools->CreatePool(m_sPoolName, prefab, kPreload, false, &rect->GetGameObject(), nullptr);
+    m_kItemPool = RecyclingRows::MakePool(*prefab, InstanceId(), rect->GetGameObject(), m_sPoolName);
     if (!m_kItemPool) return;
   } else {
     m_kItemPool->UnSpawnAll();
@@ -159,25 +142,13 @@ void UIWarpContent::ApplyWindow(int line) {
 void UIWarpContent::Show(WarpItemData& record) {
   GameBase::PoolCtrl* ctrl = record.ItemPoolCtrl.Get();
   if (!ctrl) {
-    if (!m_kItemPool) return;
-    GameObject* row = m_kItemPool->Spawn(Vector3(0.f), engine::math::Identity());
-    if (!row) return;
-    row->GetTransform().SetLocalScale(Vector3(1.f));
-    row->GetTransform().SetLocalPosition(Vector3(0.f));
     const engine::GameObjectTemplate* prefab = goItemPrefab.Get();
-    rowName_.assign(prefab ? prefab->Name() : row->Name());
-    rowName_ += std::to_string(record.Index);
-    row->SetName(rowName_);
+    if (!m_kItemPool || !prefab) return;
+    ctrl = RecyclingRows::Take(*m_kItemPool, prefab->Name(), record.Index, rowName_);
+    if (!ctrl) return;
+    GameObject* row = &ctrl->GetGameObject();
     if (ChangeItemSize)
       if (auto* rt = row->GetComponent<engine::RectTransform>()) rt->SetSizeDelta({cellWidth, cellHeight});
-    ctrl = row->GetComponent<GameBase::PoolCtrl>();
-    if (!ctrl) ctrl = row->AddComponent<GameBase::PoolCtrl>();
-    engine::Ref<GameBase::GameObjectPool> pool(m_kItemPool.get());
-    ctrl->SetReleaseFunc([pool](GameObject* o) {
-      GameBase::GameObjectPool* p = pool.Get();
-      return p && p->UnSpawn(o);
-    });
-    ctrl->Initialize(false);
     record.ItemPoolCtrl = ctrl;
     CallRow(row, record.Index);
     ctrl = record.ItemPoolCtrl.Get();
@@ -189,15 +160,8 @@ void UIWarpContent::Show(WarpItemData& record) {
 }
 
 void UIWarpContent::Recycle(WarpItemData& record) {
-  GameBase::PoolCtrl* ctrl = record.ItemPoolCtrl.Get();
-  if (!ctrl) {
-    record.ItemPoolCtrl.Reset();
-    return;
-  }
-  GameObject& row = ctrl->GetGameObject();
-  ctrl->Release();
-  if (const engine::GameObjectTemplate* prefab = goItemPrefab.Get()) row.SetName(prefab->Name());
-  record.ItemPoolCtrl.Reset();
+  const engine::GameObjectTemplate* prefab = goItemPrefab.Get();
+  RecyclingRows::Release(record.ItemPoolCtrl, prefab ? prefab->Name() : std::string());
 }
 
 void UIWarpContent::CallRow(GameObject* row, int index) {
@@ -443,8 +407,7 @@ void UIWarpContent::OnDestroy() {
   onStopLua.Release();
   ClearItems();
   content.Reset();
-  if (m_kItemPool && !m_sPoolName.empty())
-    if (GameBase::PoolModule* pools = Pools()) pools->Clear(false, m_sPoolName);
+  if (m_kItemPool) RecyclingRows::Discard(m_sPoolName);
   m_kItemPool.reset();
   m_kItemList.clear();
   goItemPrefab.Reset();

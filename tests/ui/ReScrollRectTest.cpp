@@ -1,10 +1,8 @@
 #include "ui/ReScrollRect.h"
 
-#include "engine/script/Bind.h"
-#include "engine/script/LuaState.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/ScrollView.h"
-#include "ui/bind/UIBind.h"
+#include "tests/ui/UIScript.h"
 
 #include <string>
 #include <vector>
@@ -78,12 +76,9 @@ TEST_F(ReScrollRectTest, MouseLeavingReportsExit) {
 // Guards the script side: fields take plain functions and Delegate(fn, self), the types wrap functions, and
 // the event arrives as a table.
 TEST_F(ReScrollRectTest, ScriptCallbacks) {
-  LuaState lua;
-  lua.Start();
-  BindUI(lua.L());
-  script::Push(lua.L(), static_cast<ReScrollRect*>(r_));
-  lua_setglobal(lua.L(), "sr");
-  lua.DoString(R"(
+  UIScript ui;
+  ui.SetGlobal("sr", r_);
+  ui.Run(R"(
     log = {}
     local owner = {name = "panel"}
     sr.OnPointerDown = function() log[#log + 1] = "down" end
@@ -97,10 +92,8 @@ TEST_F(ReScrollRectTest, ScriptCallbacks) {
     sr:OnBeginDrag({position = {x = 667, y = 400}})
     sr:OnPointerExit({})
     result = table.concat(log, ",")
-  )", "test");
-  lua_getglobal(lua.L(), "result");
-  EXPECT_STREQ(lua_tostring(lua.L(), -1), "down,panel:400,exit");
-  lua_pop(lua.L(), 1);
+  )");
+  EXPECT_EQ(ui.String("result"), "down,panel:400,exit");
 }
 
 }  // namespace

@@ -2,14 +2,11 @@
 
 #include "engine/canvas/CanvasComponentTypes.h"
 #include "engine/input/Input.h"
-#include "engine/script/Bind.h"
-#include "engine/script/EngineBindings.h"
-#include "engine/script/LuaState.h"
 #include "frame/ModuleName.h"
 #include "frame/PoolModule.h"
 #include "tests/support/FrameFixture.h"
 #include "tests/support/ScrollView.h"
-#include "ui/bind/UIBind.h"
+#include "tests/ui/UIScript.h"
 
 #include <memory>
 #include <string>
@@ -247,13 +244,9 @@ TEST_F(UIWarpContentTest, MissingTemplateLogs) {
 // Guards the script side: the row callback gets the self table first, the stop callback the scrollbar value
 // and no self table.
 TEST_F(UIWarpContentTest, ScriptCallbacks) {
-  LuaState lua;
-  lua.Start();
-  script::BindEngineClasses(lua.L());
-  BindUI(lua.L());
-  script::Push(lua.L(), list_);
-  lua_setglobal(lua.L(), "list");
-  lua.DoString(R"(
+  UIScript ui;
+  ui.SetGlobal("list", list_);
+  ui.Run(R"(
     log = {}
     local panel = {name = "panel"}
     list:AddInitFunction(panel)
@@ -261,15 +254,13 @@ TEST_F(UIWarpContentTest, ScriptCallbacks) {
     list.onStopLua = function(v) log[#log + 1] = "stop" .. tostring(v) end
     list.viewCount = 2
     list:Init(4)
-  )", "test");
+  )");
   input_->MouseButton(0, true);
   Step();
   input_->MouseButton(0, false);
   Step();
-  lua.DoString("result = table.concat(log, ',')", "test");
-  lua_getglobal(lua.L(), "result");
-  EXPECT_STREQ(lua_tostring(lua.L(), -1), "panel0,panel1,panel0,panel1,stop0");
-  lua_pop(lua.L(), 1);
+  ui.Run("result = table.concat(log, ',')");
+  EXPECT_EQ(ui.String("result"), "panel0,panel1,panel0,panel1,stop0");
   list_->onInitializeItem = nullptr;
 }
 

@@ -3,10 +3,12 @@
 #include "engine/canvas/ScrollRect.h"
 #include "engine/script/Bind.h"
 #include "ui/ReScrollRect.h"
+#include "ui/UIDiffSizeWarpContent.h"
 #include "ui/UIWarpContent.h"
 #include "ui/bind/PointerEventValues.h"
 
 using engine::script::Class;
+using engine::script::Enum;
 
 namespace {
 
@@ -83,9 +85,55 @@ void BindWarpContent(lua_State* L) {
       .Property("GetCurrentScrollPerLineIndex", &W::GetCurrentScrollPerLineIndex);
 }
 
+// A size given as a table {x, y}; missing fields read 0.
+engine::Vector2 SizeOf(const engine::LuaRef& size) {
+  lua_State* L = size.State();
+  engine::Vector2 out(0.f);
+  if (!L) return out;
+  size.Push(L);
+  if (lua_istable(L, -1)) {
+    lua_getfield(L, -1, "x");
+    lua_getfield(L, -2, "y");
+    out = {static_cast<float>(lua_tonumber(L, -2)), static_cast<float>(lua_tonumber(L, -1))};
+    lua_pop(L, 2);
+  }
+  lua_pop(L, 1);
+  return out;
+}
+
+void BindDiffSizeWarpContent(lua_State* L) {
+  Enum<Layout>(L, "Layout", {{"Vertical", Layout::Vertical}, {"Horizontal", Layout::Horizontal}});
+  Enum<Alignment>(L, "Alignment",
+                  {{"Left", Alignment::Left},
+                   {"Mid", Alignment::Mid},
+                   {"Right", Alignment::Right},
+                   {"Top", Alignment::Top},
+                   {"Bottom", Alignment::Bottom}});
+  using D = UIDiffSizeWarpContent;
+  Class<D, engine::Component>(L, "UIDiffSizeWarpContent")
+      .Method("AddItem", engine::script::Overload(
+                             +[](D& d, int index, engine::LuaRef size) { d.AddItem(index, SizeOf(size)); },
+                             +[](D& d, int index, engine::LuaRef size, int type) { d.AddItem(index, SizeOf(size), type); }))
+      .Method("SetSelf", &D::SetSelf)
+      .Method("Refresh", &D::Refresh)
+      .Method("ClearItems", &D::ClearItems)
+      .Method("OnClick", &D::OnClick)
+      .Method("OnProgress", &D::OnProgress)
+      .Field("layout", &D::layout)
+      .Field("needMoveTop", &D::needMoveTop)
+      .Field("alignment", &D::alignment)
+      .Field("onInitializeItemLua", &D::onInitializeItemLua)
+      .Field("onLoadHistoryItemLua", &D::onLoadHistoryItemLua)
+      .Field("onHistoryAddLua", &D::onHistoryAddLua)
+      .Field("onLoadNewItemLua", &D::onLoadNewItemLua)
+      .Field("onNewItemAddLua", &D::onNewItemAddLua)
+      .Property("_ScrollRect", +[](D& d) { return d.scrollRect.Get(); });
+}
+
 }  // namespace
 
 void BindLists(lua_State* L) {
   BindScrollRects(L);
   BindWarpContent(L);
+  BindDiffSizeWarpContent(L);
 }

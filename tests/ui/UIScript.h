@@ -1,0 +1,31 @@
+#pragma once
+
+#include "engine/script/Bind.h"
+#include "engine/script/EngineBindings.h"
+#include "engine/script/LuaState.h"
+#include "ui/bind/UIBind.h"
+
+#include <string>
+
+// A started script state with the engine's and the UI toolkit's bindings.
+struct UIScript {
+  engine::LuaState lua;
+  UIScript() {
+    lua.Start();
+    engine::script::BindEngineClasses(lua.L());
+    BindUI(lua.L());
+  }
+  template <class T>
+  void SetGlobal(const char* name, T* object) {
+    engine::script::Push(lua.L(), object);
+    lua_setglobal(lua.L(), name);
+  }
+  void Run(const std::string& chunk) { lua.DoString(chunk, "test"); }
+  std::string String(const char* global) {
+    lua_getglobal(lua.L(), global);
+    const char* s = lua_tostring(lua.L(), -1);
+    std::string out = s ? s : "";
+    lua_pop(lua.L(), 1);
+    return out;
+  }
+};
