@@ -1,5 +1,6 @@
 // One frame of the game manager with its modules, and one engine Step with 1,000 per-frame components:
-// time per frame and heap allocations per frame (the steady state should allocate nothing).
+// time per frame and heap allocations per frame (the steady state should allocate nothing). A step costs
+// the components that have work: 100,000 components of which 1,000 have an Update against those 1,000 alone.
 #include "app/GameWiring.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -10,6 +11,7 @@
 #include "frame/StartUpCommand.h"
 
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/SideBySide.h"
 
 #include <benchmark/benchmark.h>
 
@@ -34,6 +36,32 @@ void BM_EngineStep1000Components(benchmark::State& state) {
   ReportAllocations(state, before, "allocs/frame");
 }
 BENCHMARK(BM_EngineStep1000Components);
+
+struct Idle : engine::Component {};
+
+// Ours: 1,000 tickers among 99,000 idle components (on objects of their own); baseline: the 1,000 alone.
+// Argument 0 spreads the tickers over the crowd (one in 100, so each one is a cache miss), 1 creates them
+// first (in memory together, as in the baseline): the gap between the two is memory, not engine work.
+void BM_EngineStepAmongIdleComponents(benchmark::State& state) {
+  bool together = state.range(0) == 1;
+  engine::Logger::SetConsole(false);
+  engine::ManualClock clock;
+  engine::ManualWallClock wall;
+  engine::Engine crowded(clock, wall);
+  for (int i = 0; i < 100000; ++i) {
+    engine::GameObject* o = crowded.CreateObject("o");
+    if (together ? i < 1000 : i % 100 == 0)
+      o->AddComponent<Ticker>();
+    else
+      o->AddComponent<Idle>();
+  }
+  engine::Engine alone(clock, wall);
+  for (int i = 0; i < 1000; ++i) alone.CreateObject("ticker")->AddComponent<Ticker>();
+  crowded.Step(1.0 / 60);
+  alone.Step(1.0 / 60);
+  RunSideBySide(state, [&] { crowded.Step(1.0 / 60); }, [&] { alone.Step(1.0 / 60); });
+}
+BENCHMARK(BM_EngineStepAmongIdleComponents)->Arg(0)->Arg(1);
 
 // An idle frame of the game manager: fixed steps of its seven modules, their update and late passes.
 void BM_GameManagerFrame(benchmark::State& state) {

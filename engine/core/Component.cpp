@@ -15,6 +15,7 @@ bool Component::IsActiveAndEnabled() const { return enabled_ && owner_ && owner_
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
+  if (owner_) owner_->MarkChanged();
   if (destroying_ || !owner_->ActiveInHierarchy()) return;
   if (enabled)
     GetEngine().EnableComponent(this);

@@ -4,6 +4,7 @@
 #include "engine/core/RoutineScheduler.h"
 
 #include <cstddef>
+#include <cstdint>
 
 namespace engine {
 
@@ -12,7 +13,9 @@ class GameObject;
 class Transform;
 
 // Behaviour attached to a scene object. The engine calls the hooks in a fixed order (see Engine::Step);
-// an exception escaping a hook is logged and ends only that hook call.
+// an exception escaping a hook is logged and ends only that hook call. The base Update and LateUpdate only
+// tell the engine that the component has no such hook, so that frames stop visiting it: an override never
+// calls them.
 class Component : public Object {
  public:
   Component() = default;
@@ -43,9 +46,11 @@ class Component : public Object {
   virtual void OnDisable() {}
   // Runs once, before the first Update, in the first frame the component is active and enabled.
   virtual void Start() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  virtual void Update() { lacksHooks_ |= kUpdateHook; }
+  virtual void LateUpdate() { lacksHooks_ |= kLateUpdateHook; }
   virtual void OnDestroy() {}
+  // Runs on the components of an object that was just given a new parent.
+  virtual void OnTransformParentChanged() {}
   virtual void OnApplicationPause(bool /*paused*/) {}
   virtual void OnApplicationFocus(bool /*focused*/) {}
   virtual void OnApplicationQuit() {}
@@ -54,8 +59,15 @@ class Component : public Object {
   friend class Engine;
   friend class GameObject;
 
+  static constexpr uint8_t kUpdateHook = 1;
+  static constexpr uint8_t kLateUpdateHook = 2;
+
   GameObject* owner_ = nullptr;
   size_t liveIndex_ = 0;
+  uint64_t serial_ = 0;       // creation order
+  uint8_t lacksHooks_ = 0;    // hooks found to be the base's no-op
+  uint8_t listed_ = 0;        // in the engine's per-hook lists
+  uint8_t pendingListed_ = 0; // waiting to join them after the running pass
   bool enabled_ = true;
   bool started_ = false;
   bool awoken_ = false;

@@ -77,25 +77,66 @@ void Engine::Step(double unscaledDelta) {
 
   RunStartPass();
 
-  size_t count = live_.size();
-  for (size_t i = 0; i < count; ++i) {
-    Component* c = live_[i];
-    if (c && c->started_ && c->IsActiveAndEnabled()) Guard(c, "Update", [c] { c->Update(); });
-  }
-
+  RunHookPass(updates_, "Update", [](Component* c) { c->Update(); });
   routines_.RunPass(false);
-
-  count = live_.size();
-  for (size_t i = 0; i < count; ++i) {
-    Component* c = live_[i];
-    if (c && c->started_ && c->IsActiveAndEnabled()) Guard(c, "LateUpdate", [c] { c->LateUpdate(); });
-  }
+  RunHookPass(lateUpdates_, "LateUpdate", [](Component* c) { c->LateUpdate(); });
 
   RunEndOfFrame();
   inFrame_ = false;
   graveyard_.clear();
   componentGraveyard_.clear();
   Compact();
+}
+
+template <class F>
+void Engine::RunHookPass(HookList& list, const char* name, F&& call) {
+  list.iterating = true;
+  size_t count = list.items.size();
+  for (size_t i = 0; i < count; ++i) {
+    // Listed components are active and enabled (leaving either state unlists them).
+    Component* c = list.items[i].c;
+    if (!c || !c->started_) continue;
+    Guard(c, name, [&] { call(c); });
+    if (c->lacksHooks_ & list.hook) Unlist(list, c);
+  }
+  list.iterating = false;
+  for (Component* c : list.pending)
+    if (c->pendingListed_ & list.hook) {
+      c->pendingListed_ &= static_cast<uint8_t>(~list.hook);
+      Insert(list, c);
+    }
+  list.pending.clear();
+}
+
+void Engine::Insert(HookList& list, Component* c) {
+  auto it = std::lower_bound(list.items.begin(), list.items.end(), c->serial_,
+                             [](const HookList::Entry& e, uint64_t serial) { return e.serial < serial; });
+  if (it != list.items.end() && it->serial == c->serial_)
+    it->c = c;  // its own hole
+  else
+    list.items.insert(it, {c->serial_, c});
+  c->listed_ |= list.hook;
+}
+
+void Engine::List(HookList& list, Component* c) {
+  if ((c->lacksHooks_ | c->listed_ | c->pendingListed_) & list.hook) return;
+  if (!list.iterating) {
+    Insert(list, c);
+    return;
+  }
+  c->pendingListed_ |= list.hook;
+  list.pending.push_back(c);
+}
+
+void Engine::Unlist(HookList& list, Component* c) {
+  c->pendingListed_ &= static_cast<uint8_t>(~list.hook);  // a pending entry is skipped when merged
+  if (!(c->listed_ & list.hook)) return;
+  c->listed_ &= static_cast<uint8_t>(~list.hook);
+  auto it = std::lower_bound(list.items.begin(), list.items.end(), c->serial_,
+                             [](const HookList::Entry& e, uint64_t serial) { return e.serial < serial; });
+  if (it == list.items.end() || it->c != c) return;
+  it->c = nullptr;
+  list.holes = true;
 }
 
 void Engine::RunStartPass() {
@@ -126,6 +167,11 @@ void Engine::RunEndOfFrame() {
 }
 
 void Engine::Compact() {
+  for (HookList* list : {&updates_, &lateUpdates_}) {
+    if (!list->holes) continue;
+    list->holes = false;
+    std::erase_if(list->items, [](const HookList::Entry& e) { return !e.c; });
+  }
   if (!liveDirty_) return;
   liveDirty_ = false;
   size_t out = 0;
@@ -187,6 +233,7 @@ GameObject* Engine::CreateObject(std::string name, GameObject* parent) {
     object->parent_ = parent;
     parent->children_.push_back(object);
     object->activeInHierarchy_ = parent->activeInHierarchy_;
+    parent->MarkChanged();
   } else {
     if (!active_) active_ = CreateScene(kDefaultSceneName);
     Root(object, active_);
@@ -212,6 +259,7 @@ void Engine::Unroot(GameObject* object) {
 }
 
 void Engine::Register(Component* c) {
+  c->serial_ = nextSerial_++;
   c->liveIndex_ = live_.size();
   live_.push_back(c);
   pendingStart_.push_back(c);
@@ -223,12 +271,16 @@ void Engine::Register(Component* c) {
 void Engine::EnableComponent(Component* c) {
   if (c->enabledCalled_ || c->destroying_) return;
   c->enabledCalled_ = true;
+  List(updates_, c);
+  List(lateUpdates_, c);
   Guard(c, "OnEnable", [c] { c->OnEnable(); });
 }
 
 void Engine::DisableComponent(Component* c) {
   if (!c->enabledCalled_) return;
   c->enabledCalled_ = false;
+  Unlist(updates_, c);
+  Unlist(lateUpdates_, c);
   Guard(c, "OnDisable", [c] { c->OnDisable(); });
 }
 
@@ -238,6 +290,8 @@ void Engine::RetireComponent(Component* c) {
     liveDirty_ = true;
   }
   std::replace(pendingStart_.begin(), pendingStart_.end(), c, static_cast<Component*>(nullptr));
+  Unlist(updates_, c);
+  Unlist(lateUpdates_, c);
   c->Retire();
 }
 
@@ -272,6 +326,7 @@ void Engine::DestroyComponentNow(Component* c) {
   routines_.StopAll(c);
   Guard(c, "OnDestroy", [c] { c->OnDestroy(); });
   RetireComponent(c);
+  c->owner_->MarkChanged();
   auto& list = c->owner_->components_;
   auto it = std::find_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; });
   if (it != list.end()) {
@@ -286,6 +341,7 @@ void Engine::DestroyObjectNow(GameObject* object) {
   CollectSubtree(object, subtree);
   for (GameObject* o : subtree) o->destroying_ = true;
 
+  object->MarkChanged();
   if (object->parent_) {
     auto& siblings = object->parent_->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), object), siblings.end());
@@ -312,6 +368,13 @@ void Engine::DestroyObjectNow(GameObject* object) {
       graveyard_.push_back(std::move(it->second));
       objects_.erase(it);
     }
+  }
+}
+
+void Engine::NotifyParentChanged(GameObject* object) {
+  for (size_t i = 0; i < object->components_.size(); ++i) {
+    Component* c = object->components_[i].get();
+    if (!c->destroying_) Guard(c, "OnTransformParentChanged", [c] { c->OnTransformParentChanged(); });
   }
 }
 

@@ -19,6 +19,12 @@ namespace engine {
 // Fills a freshly created scene (its objects are created while it is the active scene).
 using SceneBuilder = std::function<void(Engine&, Scene&)>;
 
+// The state of a scene load running over frames.
+struct SceneLoadOperation {
+  float progress = 0;
+  bool isDone = false;
+};
+
 // The platform core: scenes and their objects, the clock, routines and the player loop.
 // One Engine is current at a time (the most recently constructed one still alive).
 //
@@ -30,14 +36,9 @@ using SceneBuilder = std::function<void(Engine&, Scene&)>;
 //   5. routine pass: next-frame, timed and conditional waits
 //   6. LateUpdate()
 //   7. end of frame: end-of-frame waits, then requested scene loads, then deferred destruction
-// Components added during a pass get their first hooks in the next pass of that kind; objects destroyed
-// during a frame are gone at its end.
-// The state of a scene load running over frames.
-struct SceneLoadOperation {
-  float progress = 0;
-  bool isDone = false;
-};
-
+// Components added or enabled during a pass get their first hooks in the next pass of that kind; objects
+// destroyed during a frame are gone at its end. A pass visits only the active and enabled components that
+// have that hook, so its cost follows the components with work, not all that exist.
 class Engine {
  public:
   Engine(const Clock& clock, const WallClock& wallClock);
@@ -144,6 +145,19 @@ class Engine {
     int id;
     std::function<void(Scene&, LoadSceneMode)> fn;
   };
+  // Active and enabled components that may have one hook, in creation order. Entries that leave during a
+  // pass become holes (dropped at the frame's end); those that join during it wait in `pending`.
+  struct HookList {
+    struct Entry {
+      uint64_t serial;
+      Component* c;
+    };
+    uint8_t hook;
+    std::vector<Entry> items;
+    std::vector<Component*> pending;
+    bool iterating = false;
+    bool holes = false;
+  };
   struct PendingLoad {
     std::string name;
     LoadSceneMode mode;
@@ -156,10 +170,16 @@ class Engine {
   void DisableComponent(Component* c);
   void RetireComponent(Component* c);
   void DestroyObjectNow(GameObject* object);
+  void NotifyParentChanged(GameObject* object);
   void DestroyComponentNow(Component* c);
   void Unroot(GameObject* object);
   void Root(GameObject* object, Scene* scene, int index = -1);
   void RunStartPass();
+  template <class F>
+  void RunHookPass(HookList& list, const char* name, F&& call);
+  void List(HookList& list, Component* c);
+  void Unlist(HookList& list, Component* c);
+  static void Insert(HookList& list, Component* c);
   void RunEndOfFrame();
   void PerformLoad(const PendingLoad& load);
   void UnloadNow(Scene* scene);
@@ -185,6 +205,10 @@ class Engine {
   std::vector<std::unique_ptr<Component>> componentGraveyard_;
   std::vector<Component*> live_;      // every component, creation order; null slots until compaction
   std::vector<Component*> pendingStart_;
+  HookList updates_{Component::kUpdateHook, {}, {}};
+  HookList lateUpdates_{Component::kLateUpdateHook, {}, {}};
+  uint64_t nextSerial_ = 1;
+  uint64_t changeCounter_ = 0;  // the sequence of hierarchy change stamps
   std::vector<Object*> destroyQueue_;
   bool liveDirty_ = false;
 

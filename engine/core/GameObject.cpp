@@ -17,10 +17,19 @@ Scene* GameObject::GetScene() const {
   return root->scene_;
 }
 
+const GameObject& GameObject::Root() const {
+  const GameObject* root = this;
+  while (root->parent_) root = root->parent_;
+  return *root;
+}
+
+void GameObject::MarkChanged() { const_cast<GameObject&>(Root()).changeStamp_ = ++engine_.changeCounter_; }
+
 void GameObject::Attach(std::unique_ptr<Component> component) {
   Component* c = component.get();
   c->owner_ = this;
   components_.push_back(std::move(component));
+  MarkChanged();
   engine_.Register(c);
 }
 
@@ -34,6 +43,7 @@ std::vector<Component*> GameObject::Components() const {
 void GameObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
   activeSelf_ = active;
+  MarkChanged();
   UpdateActiveInHierarchy(parent_ ? parent_->activeInHierarchy_ : true);
 }
 
@@ -68,6 +78,7 @@ bool GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
   Quaternion rotation = transform_.Rotation();
   Vector3 scale = transform_.LossyScale();
   Scene* scene = GetScene();
+  MarkChanged();
 
   if (parent_) {
     auto& siblings = parent_->children_;
@@ -91,6 +102,8 @@ bool GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
     transform_.SetLocalScale({safeDiv(scale.x, parentScale.x), safeDiv(scale.y, parentScale.y),
                               safeDiv(scale.z, parentScale.z)});
   }
+  MarkChanged();
+  engine_.NotifyParentChanged(this);
   UpdateActiveInHierarchy(parent ? parent->activeInHierarchy_ : true);
   return true;
 }
@@ -108,6 +121,7 @@ void GameObject::SetSiblingIndex(int index) {
   list->erase(std::remove(list->begin(), list->end(), this), list->end());
   index = std::clamp(index, 0, static_cast<int>(list->size()));
   list->insert(list->begin() + index, this);
+  MarkChanged();
 }
 
 GameObject* GameObject::FindChild(std::string_view path) const {

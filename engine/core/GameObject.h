@@ -4,6 +4,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -58,6 +59,14 @@ class GameObject final : public Object {
   bool IsChildOf(const GameObject& ancestor) const;
   // True once its destroy hooks have begun (it is then unreachable through handles).
   bool IsDestroying() const { return destroying_; }
+  // Records that something in this object's hierarchy changed: a pose, a parent, the sibling order, an
+  // activation, a component added, removed, enabled or disabled (and, from engine/canvas, a UI rectangle).
+  void MarkChanged();
+  // A stamp of the hierarchy's last change, taken from one engine-wide sequence, so that an unchanged stamp
+  // read again from the same root means nothing in the hierarchy changed in between.
+  uint64_t HierarchyStamp() const { return Root().changeStamp_; }
+  // The top of this object's hierarchy (itself for a root).
+  const GameObject& Root() const;
 
   template <class T, class... Args>
   T* AddComponent(Args&&... args) {
@@ -102,6 +111,12 @@ class GameObject final : public Object {
     return nullptr;
   }
   std::vector<Component*> Components() const;
+  // Calls `fn` on every component not being destroyed, in order, without building a list.
+  template <class F>
+  void ForEachComponent(F&& fn) const {
+    for (auto& c : components_)
+      if (!c->destroying_) fn(c.get());
+  }
 
  private:
   friend class Engine;
@@ -124,6 +139,7 @@ class GameObject final : public Object {
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
   bool destroying_ = false;
+  uint64_t changeStamp_ = 0;  // read on roots
   GameObject* parent_ = nullptr;
   Scene* scene_ = nullptr;  // for roots; children follow their root
   std::vector<GameObject*> children_;

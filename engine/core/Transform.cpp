@@ -6,6 +6,8 @@
 
 namespace engine {
 
+void Transform::Changed() { owner_.MarkChanged(); }
+
 Transform* Transform::Parent() const {
   GameObject* p = owner_.Parent();
   return p ? &p->GetTransform() : nullptr;
@@ -31,7 +33,7 @@ Vector3 Transform::Position() const {
 
 void Transform::SetPosition(const Vector3& world) {
   Transform* p = Parent();
-  localPosition_ = p ? p->InverseTransformPoint(world) : world;
+  Assign(localPosition_, p ? p->InverseTransformPoint(world) : world);
 }
 
 Quaternion Transform::Rotation() const {
@@ -41,7 +43,7 @@ Quaternion Transform::Rotation() const {
 
 void Transform::SetRotation(const Quaternion& world) {
   Transform* p = Parent();
-  localRotation_ = p ? glm::inverse(p->Rotation()) * world : world;
+  Assign(localRotation_, p ? glm::inverse(p->Rotation()) * world : world);
 }
 
 Vector3 Transform::LossyScale() const {

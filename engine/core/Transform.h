@@ -16,13 +16,13 @@ class Transform {
   Transform* Parent() const;
 
   const Vector3& LocalPosition() const { return localPosition_; }
-  void SetLocalPosition(const Vector3& p) { localPosition_ = p; }
+  void SetLocalPosition(const Vector3& p) { Assign(localPosition_, p); }
   const Quaternion& LocalRotation() const { return localRotation_; }
-  void SetLocalRotation(const Quaternion& q) { localRotation_ = q; }
+  void SetLocalRotation(const Quaternion& q) { Assign(localRotation_, q); }
   const Vector3& LocalScale() const { return localScale_; }
-  void SetLocalScale(const Vector3& s) { localScale_ = s; }
+  void SetLocalScale(const Vector3& s) { Assign(localScale_, s); }
   Vector3 LocalEulerAngles() const { return math::EulerAngles(localRotation_); }
-  void SetLocalEulerAngles(const Vector3& degrees) { localRotation_ = math::Euler(degrees); }
+  void SetLocalEulerAngles(const Vector3& degrees) { SetLocalRotation(math::Euler(degrees)); }
 
   Vector3 Position() const;
   void SetPosition(const Vector3& world);
@@ -48,6 +48,15 @@ class Transform {
   void Translate(const Vector3& worldDelta) { SetPosition(Position() + worldDelta); }
 
  private:
+  // A real change stamps the hierarchy (see GameObject::MarkChanged), so caches of its layout notice it.
+  template <class T>
+  void Assign(T& field, const T& value) {
+    if (field == value) return;
+    field = value;
+    Changed();
+  }
+  void Changed();
+
   GameObject& owner_;
   Vector3 localPosition_{0.f};
   Quaternion localRotation_{1.f, 0.f, 0.f, 0.f};

@@ -170,3 +170,61 @@ TEST_F(ComponentTest, GetComponentsAcrossTheHierarchy) {
 }
 
 }  // namespace
+
+namespace {
+
+// Records only its LateUpdate, so the engine finds it has no Update.
+class LateOnly : public Component {
+ protected:
+  void LateUpdate() override { g_calls.push_back("late.LateUpdate"); }
+};
+
+}  // namespace
+
+// The per-hook lists: a component re-enabled after others keeps its creation-order place, and one that has no
+// Update still gets its LateUpdate after the engine has stopped visiting it for Update.
+TEST_F(ComponentTest, PerHookListsKeepCreationOrder) {
+  auto* a = E().CreateObject("a")->AddComponent<Recorder>("a");
+  E().CreateObject("b")->AddComponent<Recorder>("b");
+  E().CreateObject("l")->AddComponent<LateOnly>();
+  Step();
+  a->SetEnabled(false);
+  Step();
+  a->SetEnabled(true);
+  g_calls.clear();
+  Step();
+  Step();
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"a.Update", "b.Update", "a.LateUpdate", "b.LateUpdate",
+                                               "late.LateUpdate", "a.Update", "b.Update", "a.LateUpdate",
+                                               "b.LateUpdate", "late.LateUpdate"}));
+}
+
+// Changes made during a pass take effect after it: an object activated by an earlier component's Update gets
+// its Update from the next frame (its LateUpdate in this one), and one deactivated there gets none.
+TEST_F(ComponentTest, EnablingDuringAPassTakesEffectAfterIt) {
+  struct Switcher : Component {
+    GameObject* on = nullptr;
+    GameObject* off = nullptr;
+    void Update() override {
+      if (on) on->SetActive(true);
+      if (off) off->SetActive(false);
+      on = off = nullptr;
+    }
+  };
+  auto* s = E().CreateObject("s")->AddComponent<Switcher>();
+  GameObject* x = E().CreateObject("x");
+  x->AddComponent<Recorder>("x");
+  GameObject* y = E().CreateObject("y");
+  y->AddComponent<Recorder>("y");
+  Step();
+  x->SetActive(false);
+  Step();
+  s->on = x;
+  s->off = y;
+  g_calls.clear();
+  Step();
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"x.OnEnable", "y.OnDisable", "x.LateUpdate"}));
+  g_calls.clear();
+  Step();
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"x.Update", "x.LateUpdate"}));
+}
