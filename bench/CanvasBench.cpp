@@ -1,3 +1,6 @@
+// A canvas of 2,000 elements of which 100 show, against a canvas of only those 100 (the same work a player
+// sees): a frame, a ray cast on a visible cell and a screen resize, each side by side with its ratio. The
+// other 1,900 are in ten closed (inactive) tabs and in a scrolled list whose content lies below the screen.
 #include "engine/canvas/Canvas.h"
 #include "engine/canvas/EventSystem.h"
 #include "engine/canvas/Image.h"
@@ -6,72 +9,138 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
+#include "bench/support/AllocationCounter.h"
+#include "bench/support/SideBySide.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
 
 using namespace engine;
 
-constexpr int kElements = 2000;
+constexpr int kRows = 5;
+constexpr int kColumns = 20;
+constexpr int kTabs = 10;
+constexpr int kTabCells = 95;
+constexpr int kListCells = 950;
+constexpr int kListColumns = 19;
+constexpr float kListCell = 60.f;
 
-// A canvas with 2,000 images in rows of 20 panels, each panel stretched over its row.
-struct Scene {
+// `count` cells in rows of `columns`, each stretched over its share of `parent`, one pixel apart.
+void Grid(Engine& engine, GameObject* parent, int count, int columns) {
+  int rows = (count + columns - 1) / columns;
+  for (int i = 0; i < count; ++i) {
+    int row = i / columns, column = i % columns;
+    auto* img = engine.CreateObject("cell", parent)->AddComponent<Image>();
+    img->rectTransform().SetAnchorMin({static_cast<float>(column) / columns, static_cast<float>(row) / rows});
+    img->rectTransform().SetAnchorMax(
+        {static_cast<float>(column + 1) / columns, static_cast<float>(row + 1) / rows});
+    img->rectTransform().SetSizeDelta({-2, -2});
+    img->rectTransform().SetAnchoredPosition({0, 0});
+  }
+}
+
+RectTransform* Stretched(Engine& engine, GameObject* parent, const char* name) {
+  auto* rt = RectTransform::Ensure(*engine.CreateObject(name, parent));
+  rt->SetAnchorMin({0, 0});
+  rt->SetAnchorMax({1, 1});
+  rt->SetSizeDelta({0, 0});
+  return rt;
+}
+
+// An overlay canvas on a 1334 × 750 screen with 100 visible cells, and with `hidden` the other 1,900.
+struct CanvasScene {
   ManualClock clock;
   ManualWallClock wall;
   Engine engine{clock, wall};
   Canvas* canvas;
   EventSystem* es;
 
-  Scene() {
+  explicit CanvasScene(bool hidden) {
     Logger::SetConsole(false);
     engine.App().screenWidth = 1334;
     engine.App().screenHeight = 750;
     auto* root = engine.CreateObject("UICanvas");
     canvas = root->AddComponent<Canvas>();
     root->AddComponent<GraphicRaycaster>();
-    es = engine.CreateObject("EventSystem")->AddComponent<EventSystem>();
-    for (int row = 0; row < kElements / 20; ++row) {
-      auto* panel = engine.CreateObject("row", root);
-      auto* prt = panel->AddComponent<RectTransform>();
-      prt->SetAnchorMin({0, row / 100.f});
-      prt->SetAnchorMax({1, (row + 1) / 100.f});
-      prt->SetSizeDelta({0, 0});
-      for (int i = 0; i < 20; ++i) {
-        auto* img = engine.CreateObject("cell", panel)->AddComponent<Image>();
-        img->rectTransform().SetAnchorMin({i / 20.f, 0});
-        img->rectTransform().SetAnchorMax({(i + 1) / 20.f, 1});
-        img->rectTransform().SetSizeDelta({-2, -2});
+    auto* esObject = engine.CreateObject("EventSystem");
+    es = esObject->AddComponent<EventSystem>();
+    esObject->AddComponent<PointerInputModule>();
+    canvas->UpdateRootLayout();
+    Grid(engine, &Stretched(engine, root, "visible")->GetGameObject(), kRows * kColumns, kColumns);
+    if (hidden) {
+      for (int t = 0; t < kTabs; ++t) {
+        RectTransform* tab = Stretched(engine, root, "tab");
+        Grid(engine, &tab->GetGameObject(), kTabCells, kColumns - 1);
+        tab->GetGameObject().SetActive(false);
       }
+      // The list's content keeps its own size, anchored to the top, scrolled up past the screen's bottom.
+      auto* content = RectTransform::Ensure(*engine.CreateObject("content", root));
+      content->SetAnchorMin({0.5f, 1});
+      content->SetAnchorMax({0.5f, 1});
+      content->SetPivot({0.5f, 1});
+      content->SetSizeDelta({kListColumns * kListCell, kListCells / kListColumns * kListCell});
+      content->SetAnchoredPosition({0, -800});
+      Grid(engine, &content->GetGameObject(), kListCells, kListColumns);
     }
+    engine.Step(1.0 / 60);
   }
 };
 
-// A screen resize re-lays out every element.
-void BM_LayoutPerElement(benchmark::State& state) {
-  Scene s;
-  int w = 1334;
-  for (auto _ : state) {
-    s.engine.App().screenWidth = (w = w == 1334 ? 2400 : 1334);
+// The centre of the visible cell in row 2, column 10.
+const Vector2 kCellCentre{(10 + 0.5f) / kColumns * 1334, (2 + 0.5f) / kRows * 750};
+
+// Each side's event system is made the current one (the most recently enabled) before its frame.
+void BM_CanvasFrame(benchmark::State& state) {
+  CanvasScene all(true), visible(false);
+  auto enter = [](CanvasScene& s) {
+    s.es->SetEnabled(false);
+    s.es->SetEnabled(true);
+  };
+  RunSideBySide(
+      state, [&] { all.engine.Step(1.0 / 60); }, [&] { visible.engine.Step(1.0 / 60); }, [&] { enter(all); },
+      [&] { enter(visible); });
+}
+BENCHMARK(BM_CanvasFrame);
+
+// A ray cast that hits a cell; allocations are counted over both sides.
+void BM_CanvasRaycast(benchmark::State& state) {
+  CanvasScene all(true), visible(false);
+  PointerEventData data;
+  data.position = kCellCentre;
+  std::vector<RaycastResult> hitsAll, hitsVisible;
+  all.es->RaycastAll(data, hitsAll);
+  visible.es->RaycastAll(data, hitsVisible);
+  if (hitsAll.size() != 1 || hitsVisible.size() != 1) {
+    state.SkipWithError("the ray cast point hits no single cell");
+    return;
+  }
+  long long before = AllocationCount();
+  RunSideBySide(
+      state,
+      [&] {
+        all.es->RaycastAll(data, hitsAll);
+        benchmark::DoNotOptimize(hitsAll.data());
+      },
+      [&] {
+        visible.es->RaycastAll(data, hitsVisible);
+        benchmark::DoNotOptimize(hitsVisible.data());
+      });
+  ReportAllocations(state, before, "allocs/cast");
+}
+BENCHMARK(BM_CanvasRaycast);
+
+// The screen switches between two widths and the canvas lays itself out again.
+void BM_CanvasResize(benchmark::State& state) {
+  CanvasScene all(true), visible(false);
+  auto resize = [](CanvasScene& s) {
+    Application& app = s.engine.App();
+    app.screenWidth = app.screenWidth == 1334 ? 2400 : 1334;
     s.canvas->UpdateRootLayout();
     benchmark::DoNotOptimize(s.canvas->Rect().rect());
-  }
-  state.SetItemsProcessed(state.iterations() * kElements);
+  };
+  RunSideBySide(state, [&] { resize(all); }, [&] { resize(visible); });
 }
-BENCHMARK(BM_LayoutPerElement);
-
-// One pointer raycast over every element.
-void BM_RaycastPerElement(benchmark::State& state) {
-  Scene s;
-  s.canvas->UpdateRootLayout();
-  PointerEventData data;
-  data.position = {667, 375};
-  std::vector<RaycastResult> hits;
-  for (auto _ : state) {
-    s.es->RaycastAll(data, hits);
-    benchmark::DoNotOptimize(hits.data());
-  }
-  state.SetItemsProcessed(state.iterations() * kElements);
-}
-BENCHMARK(BM_RaycastPerElement);
+BENCHMARK(BM_CanvasResize);
 
 }  // namespace

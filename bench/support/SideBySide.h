@@ -7,8 +7,10 @@
 // Times our work and a baseline doing the same work on the same data, alternately within one run, and
 // reports both per iteration and their ratio as the counters "ours_ns", "baseline_ns" and "ratio"
 // (ours / baseline: below 1 is faster than the baseline).
-template <class Ours, class Baseline>
-void RunSideBySide(benchmark::State& state, Ours&& ours, Baseline&& baseline) {
+// `enterOurs` and `enterBaseline` run untimed before each side's turn (to make that side's state the current one).
+template <class Ours, class Baseline, class EnterOurs, class EnterBaseline>
+void RunSideBySide(benchmark::State& state, Ours&& ours, Baseline&& baseline, EnterOurs&& enterOurs,
+                   EnterBaseline&& enterBaseline) {
   using Clock = std::chrono::steady_clock;
   Clock::duration oursTime{}, baselineTime{};
   bool oursFirst = true;
@@ -16,6 +18,8 @@ void RunSideBySide(benchmark::State& state, Ours&& ours, Baseline&& baseline) {
     // Alternating the order keeps warm caches from always favouring the second.
     for (int turn = 0; turn < 2; ++turn) {
       bool runOurs = (turn == 0) == oursFirst;
+      if (runOurs) enterOurs();
+      else enterBaseline();
       auto start = Clock::now();
       if (runOurs) ours();
       else baseline();
@@ -29,4 +33,9 @@ void RunSideBySide(benchmark::State& state, Ours&& ours, Baseline&& baseline) {
   state.counters["ours_ns"] = oursNs;
   state.counters["baseline_ns"] = baselineNs;
   state.counters["ratio"] = baselineNs > 0 ? oursNs / baselineNs : 0;
+}
+
+template <class Ours, class Baseline>
+void RunSideBySide(benchmark::State& state, Ours&& ours, Baseline&& baseline) {
+  RunSideBySide(state, ours, baseline, [] {}, [] {});
 }

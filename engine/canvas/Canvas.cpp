@@ -16,6 +16,12 @@ std::vector<std::string>& layers() {
   return list;
 }
 
+// The active and enabled canvases, so that updating them visits no other component.
+std::vector<Canvas*>& enabledCanvases() {
+  static std::vector<Canvas*> list;
+  return list;
+}
+
 Canvas* ParentCanvas(const GameObject& object) {
   for (GameObject* o = object.Parent(); o; o = o->Parent())
     if (auto* c = o->GetComponent<Canvas>(); c && c->Enabled()) return c;
@@ -39,6 +45,10 @@ int SortingLayer::GetLayerValueFromName(const std::string& name) {
 }
 
 void Canvas::Awake() { rect_ = RectTransform::Ensure(GetGameObject()); }
+
+void Canvas::OnEnable() { enabledCanvases().push_back(this); }
+
+void Canvas::OnDisable() { std::erase(enabledCanvases(), this); }
 
 RectTransform& Canvas::Rect() const { return *rect_; }
 
@@ -107,10 +117,13 @@ void Canvas::UpdateRootLayout() {
 }
 
 void Canvas::ForceUpdateCanvases() {
-  Engine* engine = Engine::Current();
-  if (!engine) return;
-  for (Canvas* c : engine->FindObjectsOfType<Canvas>())
-    if (c->IsActiveAndEnabled() && c->isRootCanvas()) c->UpdateRootLayout();
+  if (Engine* engine = Engine::Current()) ForceUpdateCanvases(*engine);
+}
+
+void Canvas::ForceUpdateCanvases(Engine& engine) {
+  auto& list = enabledCanvases();
+  for (size_t i = 0; i < list.size(); ++i)
+    if (Canvas* c = list[i]; &c->GetEngine() == &engine && c->isRootCanvas()) c->UpdateRootLayout();
 }
 
 float CanvasScaler::ComputeScaleFactor(float width, float height) const {

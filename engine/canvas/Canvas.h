@@ -54,11 +54,14 @@ class Canvas : public Component {
 
   // Brings a root canvas's size and pose up to date with the screen, its scaler and its camera.
   void UpdateRootLayout();
-  // Updates every root canvas of the current engine.
+  // Updates every active root canvas of the current engine, or of `engine`.
   static void ForceUpdateCanvases();
+  static void ForceUpdateCanvases(Engine& engine);
 
  protected:
   void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
   void LateUpdate() override { UpdateRootLayout(); }
 
  private:

@@ -9,6 +9,7 @@
 #include "engine/world/Camera.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace engine {
 
@@ -21,50 +22,51 @@ std::vector<ObjectId>& eventSystems() {
 
 constexpr double kMultiClickTime = 0.3;
 
-struct Walk {
-  const Canvas* canvas;
-  const Camera* cam;
-  Vector2 point;
-  GraphicRaycaster* module;
-  std::vector<RaycastResult>* results;
-  int depth = 0;
-  bool ignoreReversed;
-};
-
-void Hit(const Graphic& g, GameObject* o, const Vector3& forward, Walk& w) {
-  const RectTransform& rt = g.rectTransform();
-  RaycastResult r;
-  r.gameObject = o;
-  r.module = w.module;
-  r.depth = g.depth();
-  r.sortingLayer = w.canvas->sortingLayerID();
-  r.sortingOrder = w.canvas->SortingCanvas().sortingOrder;
-  r.screenPosition = w.point;
-  RectTransform::ScreenPointToWorldPointInRectangle(rt, w.point, w.cam, r.worldPosition);
-  if (w.cam) {
-    r.distance = glm::dot(r.worldPosition - w.cam->GetTransform().Position(), forward);
-    if (r.distance < 0) return;
-  }
-  w.results->push_back(r);
+std::vector<GraphicRaycaster*>& raycasters() {
+  static std::vector<GraphicRaycaster*> list;
+  return list;
 }
 
-void Visit(GameObject* o, Walk& w, bool isRoot) {
-  if (!o->ActiveInHierarchy()) return;
-  if (!isRoot)
-    if (auto* nested = o->GetComponent<Canvas>(); nested && nested->Enabled()) return;  // its own raycaster's
-  // An object draws at most one graphic.
-  if (auto* g = o->GetComponent<Graphic>(); g && g->Enabled()) {
-    g->SetDepth(w.depth++);
-    const RectTransform& rt = g->rectTransform();
-    Vector3 forward = w.cam ? w.cam->GetTransform().Forward() : Vector3(0, 0, 1);
-    if (g->raycastTarget && RectTransform::RectangleContainsScreenPoint(rt, w.point, w.cam) &&
-        g->Raycast(w.point, w.cam) && !(w.ignoreReversed && glm::dot(forward, rt.GetTransform().Forward()) <= 0))
-      Hit(*g, o, forward, w);
+int HierarchyDepth(const GameObject* o) {
+  int d = 0;
+  for (; o->Parent(); o = o->Parent()) ++d;
+  return d;
+}
+
+// True when `a` comes before `b` in a depth-first walk of the scenes (a parent before its children): it is
+// drawn earlier, behind.
+bool ComesBefore(const GameObject* a, const GameObject* b) {
+  if (a == b) return false;
+  int da = HierarchyDepth(a), db = HierarchyDepth(b);
+  const GameObject* x = a;
+  const GameObject* y = b;
+  for (; da > db; --da) x = x->Parent();
+  for (; db > da; --db) y = y->Parent();
+  if (x == y) return x == a;  // one holds the other
+  while (x->Parent() != y->Parent()) {
+    x = x->Parent();
+    y = y->Parent();
   }
-  for (GameObject* child : o->Children()) Visit(child, w, false);
+  if (!x->Parent()) {
+    const Scene* sx = x->GetScene();
+    const Scene* sy = y->GetScene();
+    if (sx != sy) return (sx ? sx->Handle() : -1) < (sy ? sy->Handle() : -1);
+  }
+  return x->SiblingIndex() < y->SiblingIndex();
+}
+
+bool Overlaps(const Vector3& min, const Vector3& max, const Rect& r) {
+  return max.x >= r.x && min.x <= r.x + r.width && max.y >= r.y && min.y <= r.y + r.height;
 }
 
 }  // namespace
+
+void GraphicRaycaster::OnEnable() { EventSystem::RegisterRaycaster(this); }
+
+void GraphicRaycaster::OnDisable() {
+  EventSystem::UnregisterRaycaster(this);
+  collectedRoot_ = nullptr;
+}
 
 Canvas* GraphicRaycaster::canvas() const { return GetGameObject().GetComponent<Canvas>(); }
 
@@ -73,16 +75,80 @@ Camera* GraphicRaycaster::eventCamera() const {
   return c ? c->EventCamera() : nullptr;
 }
 
+void GraphicRaycaster::Collect(const Canvas& canvas) {
+  targets_.clear();
+  const Canvas* root = canvas.rootCanvas();
+  // Screen-space canvases cover the screen with the root canvas's rectangle: what lies outside it is culled.
+  bool cull = root->renderMode != RenderMode::WorldSpace;
+  Matrix4x4 toRoot = root->GetTransform().WorldToLocal();
+  Rect screen = root->Rect().rect();
+  int depth = 0;
+  auto visit = [&](auto& self, GameObject* o, bool isRoot) -> void {
+    if (!o->ActiveInHierarchy()) return;
+    if (!isRoot)
+      if (auto* nested = o->GetComponent<Canvas>(); nested && nested->Enabled()) return;  // its own raycaster's
+    // An object draws at most one graphic.
+    if (auto* g = o->GetComponent<Graphic>(); g && g->Enabled()) {
+      g->SetDepth(depth);
+      bool onScreen = true;
+      if (cull) {
+        Vector3 min(std::numeric_limits<float>::max()), max(std::numeric_limits<float>::lowest());
+        for (const Vector3& c : g->rectTransform().GetWorldCorners()) {
+          Vector3 p(toRoot * Vector4(c, 1.f));
+          min = glm::min(min, p);
+          max = glm::max(max, p);
+        }
+        onScreen = Overlaps(min, max, screen);
+      }
+      if (onScreen) targets_.push_back({g, depth});
+      ++depth;
+    }
+    for (GameObject* child : o->Children()) self(self, child, false);
+  };
+  visit(visit, &GetGameObject(), true);
+}
+
 void GraphicRaycaster::Raycast(const PointerEventData& data, std::vector<RaycastResult>& results) {
   Canvas* c = canvas();
   if (!c || !c->IsActiveAndEnabled()) return;
   Camera* cam = eventCamera();
   if (cam && !cam->pixelRect().Contains(data.position)) return;
-  std::vector<RaycastResult> hits;
-  Walk w{c, cam, data.position, this, &hits, 0, ignoreReversedGraphics};
-  Visit(&GetGameObject(), w, true);
-  std::stable_sort(hits.begin(), hits.end(), [](const auto& a, const auto& b) { return a.depth > b.depth; });
-  results.insert(results.end(), hits.begin(), hits.end());
+  const GameObject& root = GetGameObject().Root();
+  int mode = static_cast<int>(c->rootCanvas()->renderMode);
+  if (collectedRoot_ != &root || collectedStamp_ != root.HierarchyStamp() || collectedMode_ != mode) {
+    Collect(*c);
+    collectedRoot_ = &root;
+    collectedStamp_ = root.HierarchyStamp();
+    collectedMode_ = mode;
+  }
+  Vector2 point = data.position;
+  Vector3 forward = cam ? cam->GetTransform().Forward() : Vector3(0, 0, 1);
+  Vector3 camPosition = cam ? cam->GetTransform().Position() : Vector3(0.f);
+  int sortingLayer = c->sortingLayerID();
+  int sortingOrder = c->SortingCanvas().sortingOrder;
+  size_t first = results.size();
+  for (const Target& t : targets_) {
+    const Graphic& g = *t.graphic;
+    const RectTransform& rt = g.rectTransform();
+    if (!g.raycastTarget || !RectTransform::RectangleContainsScreenPoint(rt, point, cam) || !g.Raycast(point, cam) ||
+        (ignoreReversedGraphics && glm::dot(forward, rt.GetTransform().Forward()) <= 0))
+      continue;
+    RaycastResult r;
+    r.gameObject = &g.GetGameObject();
+    r.module = this;
+    r.depth = t.depth;
+    r.sortingLayer = sortingLayer;
+    r.sortingOrder = sortingOrder;
+    r.screenPosition = point;
+    RectTransform::ScreenPointToWorldPointInRectangle(rt, point, cam, r.worldPosition);
+    if (cam) {
+      r.distance = glm::dot(r.worldPosition - camPosition, forward);
+      if (r.distance < 0) continue;
+    }
+    results.push_back(r);
+  }
+  // Targets are in drawing order: the front hit is the last one found.
+  std::reverse(results.begin() + static_cast<std::ptrdiff_t>(first), results.end());
 }
 
 EventSystem* EventSystem::current() {
@@ -106,12 +172,28 @@ void EventSystem::Update() {
   if (PointerInputModule* m = currentInputModule()) m->Process();
 }
 
+void EventSystem::RegisterRaycaster(GraphicRaycaster* raycaster) {
+  auto& list = raycasters();
+  if (std::find(list.begin(), list.end(), raycaster) == list.end()) list.push_back(raycaster);
+}
+
+void EventSystem::UnregisterRaycaster(GraphicRaycaster* raycaster) { std::erase(raycasters(), raycaster); }
+
 void EventSystem::RaycastAll(const PointerEventData& data, std::vector<RaycastResult>& results) {
   results.clear();
-  for (GraphicRaycaster* r : GetEngine().FindObjectsOfType<GraphicRaycaster>())
-    if (r->IsActiveAndEnabled()) r->Raycast(data, results);
+  casters_.clear();
+  for (GraphicRaycaster* r : raycasters())
+    if (&r->GetEngine() == &GetEngine()) casters_.push_back(r);
+  std::sort(casters_.begin(), casters_.end(), [](const GraphicRaycaster* a, const GraphicRaycaster* b) {
+    return ComesBefore(&a->GetGameObject(), &b->GetGameObject());
+  });
+  for (size_t i = 0; i < casters_.size(); ++i) {
+    casters_[i]->drawRank_ = static_cast<int>(i);
+    casters_[i]->Raycast(data, results);
+  }
   for (size_t i = 0; i < results.size(); ++i) results[i].index = static_cast<int>(i);
-  std::stable_sort(results.begin(), results.end(), [](const RaycastResult& a, const RaycastResult& b) {
+  // The index makes the order total, so a plain sort gives the same order as a stable one without its buffer.
+  std::sort(results.begin(), results.end(), [](const RaycastResult& a, const RaycastResult& b) {
     if (a.module != b.module) {
       Camera* ca = a.module->eventCamera();
       Camera* cb = b.module->eventCamera();
@@ -120,7 +202,10 @@ void EventSystem::RaycastAll(const PointerEventData& data, std::vector<RaycastRe
     if (a.sortingLayer != b.sortingLayer) return a.sortingLayer > b.sortingLayer;
     if (a.sortingOrder != b.sortingOrder) return a.sortingOrder > b.sortingOrder;
     if (a.module == b.module && a.depth != b.depth) return a.depth > b.depth;
-    if (a.distance != b.distance) return a.distance < b.distance;
+    // Canvases on one plane give distances that differ only by rounding.
+    float tolerance = 1e-4f * std::max(1.f, std::fabs(a.distance));
+    if (std::fabs(a.distance - b.distance) > tolerance) return a.distance < b.distance;
+    if (a.module != b.module) return a.module->drawRank_ > b.module->drawRank_;
     return a.index < b.index;
   });
 }
@@ -158,7 +243,8 @@ bool PointerInputModule::IsPointerOverGameObject(int id) const {
 void PointerInputModule::ReadDevice() {
   Input* input = Input::Current();
   if (!input) return;
-  std::deque<PointerInput> device;
+  std::vector<PointerInput>& device = device_;
+  device.clear();
   if (input->TouchSupported() && input->TouchCount() > 0) {
     for (const Touch& t : input->Touches()) {
       switch (t.phase) {
@@ -180,11 +266,11 @@ void PointerInputModule::ReadDevice() {
       if (input->GetMouseButtonUp(b)) device.push_back({PointerInput::Phase::Up, -1 - b, mouse, button});
     }
   }
-  queue_.insert(queue_.begin(), device.begin(), device.end());
+  if (!device.empty()) queue_.insert(queue_.begin(), device.begin(), device.end());
 }
 
 void PointerInputModule::Process() {
-  Canvas::ForceUpdateCanvases();
+  Canvas::ForceUpdateCanvases(GetEngine());
   ReadDevice();
   while (!queue_.empty()) {
     PointerInput in = queue_.front();
@@ -210,9 +296,9 @@ void PointerInputModule::Process() {
 
 void PointerInputModule::Raycast(PointerEventData& data) {
   auto* es = GetGameObject().GetComponent<EventSystem>();
-  std::vector<RaycastResult> hits;
-  if (es) es->RaycastAll(data, hits);
-  data.pointerCurrentRaycast = hits.empty() ? RaycastResult{} : hits.front();
+  hits_.clear();
+  if (es) es->RaycastAll(data, hits_);
+  data.pointerCurrentRaycast = hits_.empty() ? RaycastResult{} : hits_.front();
 }
 
 void PointerInputModule::Move(PointerEventData& data, const Vector2& position) {

@@ -3,6 +3,7 @@
 #include "engine/canvas/EventHandlers.h"
 #include "engine/core/Component.h"
 
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <vector>
@@ -11,8 +12,12 @@ namespace engine {
 
 class Canvas;
 
+class Graphic;
+
 // Finds the graphics of its canvas under a screen point. Graphics of a nested canvas belong to that canvas's
-// own raycaster.
+// own raycaster. It registers with the event system while enabled. It keeps the graphics that lie on the
+// screen (within the root canvas's rectangle) in drawing order and walks the hierarchy again only after
+// something in it changed (see GameObject::HierarchyStamp).
 class GraphicRaycaster : public Component {
  public:
   bool ignoreReversedGraphics = true;
@@ -21,6 +26,24 @@ class GraphicRaycaster : public Component {
   Camera* eventCamera() const;
   // Appends hits, front first for this canvas.
   void Raycast(const PointerEventData& data, std::vector<RaycastResult>& results);
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  friend class EventSystem;
+  struct Target {
+    Graphic* graphic;
+    int depth;
+  };
+  void Collect(const Canvas& canvas);
+
+  std::vector<Target> targets_;
+  const GameObject* collectedRoot_ = nullptr;
+  uint64_t collectedStamp_ = 0;
+  int collectedMode_ = -1;
+  int drawRank_ = 0;  // place among the raycasters in drawing order, set by each RaycastAll
 };
 
 // One injected pointer action at a screen position (pixels, origin bottom left).
@@ -58,6 +81,8 @@ class PointerInputModule : public Component {
   void ReadDevice();
 
   std::deque<PointerInput> queue_;
+  std::vector<PointerInput> device_;
+  std::vector<RaycastResult> hits_;
   std::map<int, PointerEventData> pointers_;
   std::map<int, bool> held_;  // pointers with the button down
   Vector2 lastMouse_{-1.f};
@@ -73,8 +98,12 @@ class EventSystem : public Component {
   static EventSystem* current();
 
   // Every hit at the pointer's position over all active raycasters, front first: by camera depth (higher
-  // first), sorting layer, sorting order, then depth in the canvas (higher first), then distance.
+  // first), sorting layer, sorting order, then depth in the canvas (higher first), then distance; between
+  // canvases equal in all of these, the one drawn later (later in the hierarchy) is in front.
   void RaycastAll(const PointerEventData& data, std::vector<RaycastResult>& results);
+  // Raycasters join while enabled; RaycastAll asks those of its own engine.
+  static void RegisterRaycaster(GraphicRaycaster* raycaster);
+  static void UnregisterRaycaster(GraphicRaycaster* raycaster);
   GameObject* currentSelectedGameObject() const { return selected_.Get(); }
   // Sends deselect to the old selection and select to the new one.
   void SetSelectedGameObject(GameObject* selected, PointerEventData* data = nullptr);
@@ -90,6 +119,7 @@ class EventSystem : public Component {
  private:
   Ref<GameObject> selected_;
   bool selecting_ = false;
+  std::vector<GraphicRaycaster*> casters_;
 };
 
 }  // namespace engine

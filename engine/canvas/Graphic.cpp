@@ -93,11 +93,13 @@ void Graphic::OnPopulateMesh(VertexHelper& vh) {
 }
 
 bool Graphic::Raycast(const Vector2& screenPoint, const Camera* eventCamera) const {
-  for (GameObject* o = &GetGameObject(); o; o = o->Parent())
-    for (Component* c : o->Components())
-      if (auto* f = dynamic_cast<RaycastFilter*>(c); f && c->IsActiveAndEnabled())
-        if (!f->IsRaycastLocationValid(screenPoint, eventCamera)) return false;
-  return true;
+  bool valid = true;
+  for (GameObject* o = &GetGameObject(); o && valid; o = o->Parent())
+    o->ForEachComponent([&](Component* c) {
+      if (auto* f = dynamic_cast<RaycastFilter*>(c); valid && f && c->IsActiveAndEnabled())
+        valid = f->IsRaycastLocationValid(screenPoint, eventCamera);
+    });
+  return valid;
 }
 
 Rect Graphic::GetPixelAdjustedRect() const { return rect_->rect(); }

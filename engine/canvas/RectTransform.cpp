@@ -37,7 +37,7 @@ Rect RectTransform::rect() const { return RectIn(ParentRectValue()); }
 
 Vector2 RectTransform::anchoredPosition() const {
   Vector3 p = GetTransform().LocalPosition();
-  return Vector2(p.x, p.y) - AnchorReference(ParentRectValue());
+  return Vector2(p.x, p.y) - AnchorReference(laidOutIn_);
 }
 
 Vector3 RectTransform::anchoredPosition3D() const {
@@ -48,29 +48,52 @@ Vector3 RectTransform::anchoredPosition3D() const {
 Vector2 RectTransform::offsetMin() const { return anchoredPosition() - sizeDelta_ * pivot_; }
 Vector2 RectTransform::offsetMax() const { return anchoredPosition() + sizeDelta_ * (Vector2(1.f) - pivot_); }
 
+void RectTransform::Awake() {
+  laidOutIn_ = ParentRectValue();
+  // Children placed while this object had no rectangle now have one to follow.
+  ResizeChildren(rect());
+}
+
+void RectTransform::OnEnable() { FollowParent(ParentRectValue()); }
+
+void RectTransform::OnTransformParentChanged() {
+  // The Transform stays where the re-parenting put it; the children follow the new rectangle.
+  laidOutIn_ = ParentRectValue();
+  ResizeChildren(rect());
+}
+
 void RectTransform::Place(const Vector2& anchored, const Rect& oldRect) {
-  Vector2 p = AnchorReference(ParentRectValue()) + anchored;
+  laidOutIn_ = ParentRectValue();
+  Vector2 p = AnchorReference(laidOutIn_) + anchored;
   Transform& t = GetTransform();
   t.SetLocalPosition({p.x, p.y, t.LocalPosition().z});
-  ResizeChildren(oldRect, rect());
+  Rect now = RectIn(laidOutIn_);
+  if (oldRect == now) return;
+  GetGameObject().MarkChanged();
+  ResizeChildren(now);
 }
 
-void RectTransform::ResizeChildren(const Rect& oldRect, const Rect& newRect) {
-  if (oldRect == newRect) return;
+void RectTransform::ResizeChildren(const Rect& newRect) {
   for (GameObject* child : GetGameObject().Children())
-    if (auto* rt = child->GetComponent<RectTransform>()) rt->ParentResized(oldRect, newRect);
+    if (auto* rt = child->GetComponent<RectTransform>()) rt->FollowParent(newRect);
 }
 
-void RectTransform::ParentResized(const Rect& oldParent, const Rect& newParent) {
-  Rect oldRect = RectIn(oldParent);
-  Vector2 shift = AnchorReference(newParent) - AnchorReference(oldParent);
+void RectTransform::FollowParent(const Rect& parent) {
+  if (parent == laidOutIn_ || !GetGameObject().ActiveInHierarchy()) return;
+  Rect oldRect = RectIn(laidOutIn_);
+  Vector2 shift = AnchorReference(parent) - AnchorReference(laidOutIn_);
+  laidOutIn_ = parent;
   Transform& t = GetTransform();
   Vector3 p = t.LocalPosition();
   t.SetLocalPosition({p.x + shift.x, p.y + shift.y, p.z});
-  ResizeChildren(oldRect, RectIn(newParent));
+  Rect now = RectIn(parent);
+  if (oldRect == now) return;
+  GetGameObject().MarkChanged();
+  ResizeChildren(now);
 }
 
 void RectTransform::Reshape(Vector2& field, const Vector2& v) {
+  if (field == v) return;
   Vector2 a = anchoredPosition();
   Rect old = rect();
   field = v;

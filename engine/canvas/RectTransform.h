@@ -14,6 +14,9 @@ class GameObject;
 // pivot's place in the parent's rectangle, so the anchored position is always derived from the Transform and
 // editing either one moves both. Sizes and positions are in the parent's local units (canvas units under a
 // canvas). A parent without a RectTransform counts as a zero-size rectangle at its origin.
+// Children follow their anchors whenever the parent's rectangle changes, a new parent included. Inactive
+// children are skipped and catch up when they are activated (until then their Transform keeps the place it
+// had; their anchored position and rectangle are already the new ones).
 class RectTransform : public Component {
  public:
   enum class Axis { Horizontal = 0, Vertical = 1 };
@@ -63,6 +66,11 @@ class RectTransform : public Component {
   // Where a world point shows on the screen through `cam` (null: the point itself).
   static Vector2 WorldToScreenPoint(const Camera* cam, const Vector3& world);
 
+ protected:
+  void Awake() override;
+  void OnEnable() override;
+  void OnTransformParentChanged() override;
+
  private:
   Rect RectIn(const Rect& parent) const;
   Vector2 AnchorReference(const Rect& parent) const;
@@ -70,13 +78,16 @@ class RectTransform : public Component {
   void Place(const Vector2& anchored, const Rect& oldRect);
   // Sets one of the shape fields, keeping the anchored position.
   void Reshape(Vector2& field, const Vector2& v);
-  void ParentResized(const Rect& oldParent, const Rect& newParent);
-  void ResizeChildren(const Rect& oldRect, const Rect& newRect);
+  // Moves the Transform to where the anchors put it in the parent's rectangle `parent`, and the children
+  // after it when this rectangle changed. Nothing for an inactive object.
+  void FollowParent(const Rect& parent);
+  void ResizeChildren(const Rect& newRect);
 
   Vector2 anchorMin_{0.5f};
   Vector2 anchorMax_{0.5f};
   Vector2 pivot_{0.5f};
   Vector2 sizeDelta_{100.f};
+  Rect laidOutIn_{};  // the parent rectangle the Transform's position was placed in
 };
 
 }  // namespace engine

@@ -73,6 +73,7 @@ class Component : public Object {
   bool awoken_ = false;
   bool destroying_ = false;
   bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not
+  bool startQueued_ = false;    // enabled and waiting for its Start
 };
 
 }  // namespace engine

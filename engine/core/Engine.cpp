@@ -140,11 +140,16 @@ void Engine::Unlist(HookList& list, Component* c) {
 }
 
 void Engine::RunStartPass() {
-  // Starts may add components; those start in this pass too.
+  // Only enabled components wait here (disabling takes them out), in creation order. Starts may add
+  // components; those start in this pass too.
+  std::erase(pendingStart_, nullptr);
+  std::sort(pendingStart_.begin(), pendingStart_.end(),
+            [](const Component* a, const Component* b) { return a->serial_ < b->serial_; });
   for (size_t i = 0; i < pendingStart_.size(); ++i) {
     Component* c = pendingStart_[i];
     if (!c || c->started_ || c->destroying_ || !c->IsActiveAndEnabled()) continue;
     c->started_ = true;
+    c->startQueued_ = false;
     Guard(c, "Start", [c] { c->Start(); });
   }
   std::erase_if(pendingStart_, [](Component* c) { return !c || c->started_; });
@@ -262,7 +267,6 @@ void Engine::Register(Component* c) {
   c->serial_ = nextSerial_++;
   c->liveIndex_ = live_.size();
   live_.push_back(c);
-  pendingStart_.push_back(c);
   c->awoken_ = true;
   Guard(c, "Awake", [c] { c->Awake(); });
   if (!c->destroying_ && c->enabled_ && c->owner_->ActiveInHierarchy()) EnableComponent(c);
@@ -271,6 +275,10 @@ void Engine::Register(Component* c) {
 void Engine::EnableComponent(Component* c) {
   if (c->enabledCalled_ || c->destroying_) return;
   c->enabledCalled_ = true;
+  if (!c->started_ && !c->startQueued_) {
+    c->startQueued_ = true;
+    pendingStart_.push_back(c);
+  }
   List(updates_, c);
   List(lateUpdates_, c);
   Guard(c, "OnEnable", [c] { c->OnEnable(); });
@@ -279,6 +287,10 @@ void Engine::EnableComponent(Component* c) {
 void Engine::DisableComponent(Component* c) {
   if (!c->enabledCalled_) return;
   c->enabledCalled_ = false;
+  if (c->startQueued_) {
+    c->startQueued_ = false;
+    std::replace(pendingStart_.begin(), pendingStart_.end(), c, static_cast<Component*>(nullptr));
+  }
   Unlist(updates_, c);
   Unlist(lateUpdates_, c);
   Guard(c, "OnDisable", [c] { c->OnDisable(); });

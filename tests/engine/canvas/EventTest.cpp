@@ -293,3 +293,66 @@ TEST_F(EventTest, DeviceInputReachesButtons) {
 }
 
 }  // namespace
+
+namespace {
+
+// A panel as the panel manager opens it: an override canvas at layer "Default", order 0, with its raycaster.
+GameObject* OverridePanel(engine::Engine& e, GameObject* parent, const char* name) {
+  auto* panel = e.CreateObject(name, parent);
+  RectTransform::Ensure(*panel)->SetSizeDelta({300, 300});
+  panel->AddComponent<Canvas>()->overrideSorting = true;
+  panel->AddComponent<GraphicRaycaster>();
+  panel->AddComponent<Image>();
+  return panel;
+}
+
+}  // namespace
+
+// Guards the tie between overlapping panels of equal sorting: the one later in the hierarchy (opened later,
+// its parent's last child) is drawn in front and must take the tap, whatever order they were made in.
+TEST_F(EventTest, LaterPanelOfEqualSortingIsInFront) {
+  GameObject* first = OverridePanel(E(), canvasObj_, "first");
+  GameObject* second = OverridePanel(E(), canvasObj_, "second");
+  PointerEventData data;
+  data.position = Screen({0, 0});
+  std::vector<RaycastResult> hits;
+  es_->RaycastAll(data, hits);
+  ASSERT_EQ(hits.size(), 2u);
+  EXPECT_EQ(hits[0].gameObject.Get(), second);
+  first->SetAsLastSibling();
+  es_->RaycastAll(data, hits);
+  ASSERT_EQ(hits.size(), 2u);
+  EXPECT_EQ(hits[0].gameObject.Get(), first);
+}
+
+// Guards the ray cast's kept list of on-screen graphics: every change since the last cast must be seen, and a
+// graphic partly off the screen is still hit where it shows.
+TEST_F(EventTest, RaycastSeesChangesSinceTheLastCast) {
+  Image* mover = Box("mover", nullptr, {2000, 0});  // off the screen
+  Image* hidden = Box("hidden", nullptr, {0, 200});
+  hidden->GetGameObject().SetActive(false);
+  Image* ghost = Box("ghost", nullptr, {-200, 0});
+  ghost->raycastTarget = false;
+  Box("edge", nullptr, {667, -100});  // half beyond the right edge
+  auto hitAt = [&](Vector2 canvasPoint) -> std::string {
+    PointerEventData data;
+    data.position = Screen(canvasPoint);
+    std::vector<RaycastResult> hits;
+    es_->RaycastAll(data, hits);
+    return hits.empty() ? "" : hits[0].gameObject->Name();
+  };
+  EXPECT_EQ(hitAt({0, 0}), "");
+  mover->rectTransform().SetAnchoredPosition({0, 0});
+  EXPECT_EQ(hitAt({0, 0}), "mover");
+  EXPECT_EQ(hitAt({0, 200}), "");
+  hidden->GetGameObject().SetActive(true);
+  EXPECT_EQ(hitAt({0, 200}), "hidden");
+  EXPECT_EQ(hitAt({-200, 0}), "");
+  ghost->raycastTarget = true;
+  EXPECT_EQ(hitAt({-200, 0}), "ghost");
+  Box("added", nullptr, {200, 200});
+  EXPECT_EQ(hitAt({200, 200}), "added");
+  EXPECT_EQ(hitAt({640, -100}), "edge");
+  mover->SetEnabled(false);
+  EXPECT_EQ(hitAt({0, 0}), "");
+}

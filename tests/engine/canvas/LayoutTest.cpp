@@ -186,3 +186,67 @@ TEST_F(LayoutTest, CanvasFollowsSeparateCamera) {
 }
 
 }  // namespace
+
+namespace {
+
+struct EdgeCase {
+  const char* name;
+  Vector2 anchor;  // anchor and pivot
+  Vector2 place;   // expected local position in a 400 × 200 parent centred on its pivot
+};
+
+const EdgeCase kEdges[] = {
+    {"bottomLeft", {0, 0}, {-200, -100}}, {"bottom", {0.5f, 0}, {0, -100}}, {"right", {1, 0.5f}, {200, 0}},
+    {"topRight", {1, 1}, {200, 100}},     {"left", {0, 0.5f}, {-200, 0}},
+};
+
+// A panel stretched over its parent, built without a parent, with a part anchored to each edge.
+std::vector<RectTransform*> EdgeParts(RectTransform* panel, engine::Engine& engine) {
+  std::vector<RectTransform*> parts;
+  for (const EdgeCase& e : kEdges) {
+    auto* part = engine.CreateObject(e.name, &panel->GetGameObject())->AddComponent<RectTransform>();
+    part->SetAnchorMin(e.anchor);
+    part->SetAnchorMax(e.anchor);
+    part->SetPivot(e.anchor);
+    part->SetSizeDelta({10, 10});
+    part->SetAnchoredPosition({0, 0});
+    parts.push_back(part);
+  }
+  return parts;
+}
+
+}  // namespace
+
+// Guards anchored parts of a panel built unparented and then put under a sized parent: they must land on the
+// parent's edges, not where the parentless (zero-size) panel put them.
+TEST_F(LayoutTest, PartsFollowTheirPanelIntoANewParent) {
+  RectTransform* root = Box("root", nullptr, {400, 200});
+  RectTransform* panel = Box("panel", nullptr, {0, 0});
+  panel->SetAnchorMin({0, 0});
+  panel->SetAnchorMax({1, 1});
+  std::vector<RectTransform*> parts = EdgeParts(panel, E());
+  Obj(panel)->SetParent(Obj(root), false);
+  panel->GetTransform().SetLocalPosition(Vector3(0.f));
+  for (size_t i = 0; i < parts.size(); ++i) {
+    SCOPED_TRACE(kEdges[i].name);
+    ExpectNear(Vector2(parts[i]->GetTransform().LocalPosition()), kEdges[i].place);
+    ExpectNear(parts[i]->anchoredPosition(), {0, 0});
+  }
+}
+
+// Guards the skipping of inactive subtrees on a resize: they must catch up when they are activated.
+TEST_F(LayoutTest, InactivePartsCatchUpWhenActivated) {
+  RectTransform* root = Box("root", nullptr, {100, 50});
+  RectTransform* panel = Box("panel", Obj(root), {0, 0});
+  panel->SetAnchorMin({0, 0});
+  panel->SetAnchorMax({1, 1});
+  std::vector<RectTransform*> parts = EdgeParts(panel, E());
+  Obj(panel)->SetActive(false);
+  root->SetSizeDelta({400, 200});
+  ExpectNear(parts[3]->anchoredPosition(), {0, 0});
+  Obj(panel)->SetActive(true);
+  for (size_t i = 0; i < parts.size(); ++i) {
+    SCOPED_TRACE(kEdges[i].name);
+    ExpectNear(Vector2(parts[i]->GetTransform().LocalPosition()), kEdges[i].place);
+  }
+}

@@ -228,3 +228,17 @@ TEST_F(ComponentTest, EnablingDuringAPassTakesEffectAfterIt) {
   Step();
   EXPECT_EQ(g_calls, (std::vector<std::string>{"x.Update", "x.LateUpdate"}));
 }
+
+// Only enabled components wait for their Start, yet they start in creation order: one made on an inactive
+// object and activated after a newer one was added still starts first.
+TEST_F(ComponentTest, StartsRunInCreationOrder) {
+  GameObject* a = E().CreateObject("a");
+  a->SetActive(false);
+  a->AddComponent<Recorder>("a");
+  E().CreateObject("b")->AddComponent<Recorder>("b");
+  a->SetActive(true);
+  g_calls.clear();
+  Step();
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"a.Start", "b.Start", "a.Update", "b.Update", "a.LateUpdate",
+                                               "b.LateUpdate"}));
+}
