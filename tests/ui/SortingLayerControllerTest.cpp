@@ -8,7 +8,9 @@
 #include "engine/canvas/Canvas.h"
 #include "engine/canvas/EventSystem.h"
 #include "engine/world/Renderer.h"
+#include "engine/core/SceneFile.h"
 #include "services/ConfigSource.h"
+#include "ui/UIComponentTypes.h"
 #include "tests/support/EngineFixture.h"
 
 namespace {
@@ -100,6 +102,28 @@ TEST_F(SortingLayerControllerTest, InheritTakesAnyParentCanvas) {
   x->AddComponent<SortingLayerController>()->layerSettingType = LayerSettingType::InheritNormal;
   Step();
   EXPECT_EQ(x->GetComponent<Canvas>()->sortingOrder, 3);
+}
+
+// Guards placing the controller in content: its fields come from the object description, so a table row
+// applies to a part built from a template; an unknown setting type is refused and the default kept.
+TEST_F(SortingLayerControllerTest, PlacedInContent) {
+  RegisterUIComponentTypes();
+  auto part = [&](const char* fields) {
+    return SceneFile::BuildObject(
+        E(),
+        nlohmann::json::parse(std::string(R"({"name": "part", "components": [{"type": "SortingLayerController", )") +
+                              fields + "}]}"),
+        panel_);
+  };
+  GameObject* fixed = part(R"("layerSettingType": 0, "fixedPanelId": 5, "orderOpValue": 3)");
+  GameObject* odd = part(R"("layerSettingType": 7, "orderOpValue": 1)");
+  Step();
+  ASSERT_TRUE(fixed->GetComponent<Canvas>());
+  EXPECT_EQ(fixed->GetComponent<Canvas>()->sortingLayerName, "T");
+  EXPECT_EQ(fixed->GetComponent<Canvas>()->sortingOrder, 103);
+  EXPECT_EQ(log_.Count(LogLevel::Error, "unknown layerSettingType 7"), 1);
+  EXPECT_EQ(odd->GetComponent<SortingLayerController>()->layerSettingType, LayerSettingType::Normal);
+  EXPECT_EQ(odd->GetComponent<Canvas>()->sortingOrder, 11);
 }
 
 }  // namespace
