@@ -21,6 +21,40 @@ bool InputScript::Load(const std::string& path, std::string& error) {
   return Parse(*text, error);
 }
 
+bool InputScript::ReadEvent(std::istringstream& in, double t, std::vector<Event>& events) {
+  std::string verb;
+  in >> verb;
+  if (verb == "tap") {
+    Vector2 p;
+    if (!(in >> p.x >> p.y)) return false;
+    events.push_back({t, Event::Kind::Down, 0, p});
+    events.push_back({t + kTapLength, Event::Kind::Up, 0, p});
+  } else if (verb == "drag") {
+    Vector2 from, to;
+    double duration;
+    if (!(in >> from.x >> from.y >> to.x >> to.y >> duration) || !(duration > 0)) return false;
+    events.push_back({t, Event::Kind::Down, 0, from});
+    int steps = std::max(1, static_cast<int>(duration / kDragStep));
+    for (int i = 1; i <= steps; ++i) {
+      float f = static_cast<float>(i) / static_cast<float>(steps);
+      events.push_back({t + duration * f, Event::Kind::Move, 0, from + (to - from) * f});
+    }
+    events.push_back({t + duration + kDragStep, Event::Kind::Up, 0, to});
+  } else if (verb == "down" || verb == "move") {
+    Event e{t, verb == "down" ? Event::Kind::Down : Event::Kind::Move, 0, {}};
+    if (!(in >> e.finger >> e.position.x >> e.position.y)) return false;
+    events.push_back(e);
+  } else if (verb == "up") {
+    Event e{t, Event::Kind::Up, 0, {}};
+    if (!(in >> e.finger)) return false;
+    events.push_back(e);
+  } else {
+    return false;
+  }
+  std::string rest;
+  return !(in >> rest);  // nothing may follow an event's own values
+}
+
 bool InputScript::Parse(const std::string& text, std::string& error) {
   std::vector<Event> events;
   std::istringstream lines(text);
@@ -29,48 +63,26 @@ bool InputScript::Parse(const std::string& text, std::string& error) {
   while (std::getline(lines, line)) {
     ++number;
     line = line.substr(0, line.find('#'));
-    std::istringstream in(line);
+    if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+    // "time event | event | ...": every event of the line happens at its time.
+    std::istringstream timed(line);
     double t;
-    std::string verb;
-    if (!(in >> t)) {
-      if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+    if (!(timed >> t)) {
       error = "line " + std::to_string(number) + ": expected a time";
       return false;
     }
-    in >> verb;
-    bool ok = true;
-    if (verb == "tap") {
-      Vector2 p;
-      ok = static_cast<bool>(in >> p.x >> p.y);
-      events.push_back({t, Event::Kind::Down, 0, p});
-      events.push_back({t + kTapLength, Event::Kind::Up, 0, p});
-    } else if (verb == "drag") {
-      Vector2 from, to;
-      double duration;
-      ok = static_cast<bool>(in >> from.x >> from.y >> to.x >> to.y >> duration) && duration > 0;
-      if (ok) {
-        events.push_back({t, Event::Kind::Down, 0, from});
-        int steps = std::max(1, static_cast<int>(duration / kDragStep));
-        for (int i = 1; i <= steps; ++i) {
-          float f = static_cast<float>(i) / static_cast<float>(steps);
-          events.push_back({t + duration * f, Event::Kind::Move, 0, from + (to - from) * f});
-        }
-        events.push_back({t + duration + kDragStep, Event::Kind::Up, 0, to});
+    std::string rest;
+    std::getline(timed, rest);
+    size_t from = 0;
+    while (true) {
+      size_t bar = rest.find('|', from);
+      std::istringstream in(rest.substr(from, bar == std::string::npos ? std::string::npos : bar - from));
+      if (!ReadEvent(in, t, events)) {
+        error = "line " + std::to_string(number) + ": cannot read \"" + line + "\"";
+        return false;
       }
-    } else if (verb == "down" || verb == "move") {
-      Event e{t, verb == "down" ? Event::Kind::Down : Event::Kind::Move, 0, {}};
-      ok = static_cast<bool>(in >> e.finger >> e.position.x >> e.position.y);
-      events.push_back(e);
-    } else if (verb == "up") {
-      Event e{t, Event::Kind::Up, 0, {}};
-      ok = static_cast<bool>(in >> e.finger);
-      events.push_back(e);
-    } else {
-      ok = false;
-    }
-    if (!ok) {
-      error = "line " + std::to_string(number) + ": cannot read \"" + line + "\"";
-      return false;
+      if (bar == std::string::npos) break;
+      from = bar + 1;
     }
   }
   std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.time < b.time; });

@@ -2,6 +2,7 @@
 
 #include "engine/math/Math.h"
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -9,11 +10,13 @@ namespace engine {
 
 class Input;
 
-// A small script of timed input, so a run can be driven without a screen. One event per line, times in
-// seconds of unscaled frame time since the start, positions in screen pixels; '#' starts a comment:
+// A small script of timed input, so a run can be driven without a screen. A line is a time (seconds of
+// unscaled frame time since the start) and one or more events at that time separated by '|'; positions are
+// in screen pixels; '#' starts a comment:
 //   0.5 tap 640 360                   down, and up 0.05 s later
 //   1.0 drag 100 200 500 200 0.5      down at the first point, moves each 1/60 s, up at the second
 //   2.0 down 0 100 100 | move 0 120 100 | up 0   (finger id first)
+// A line with anything else (an unknown event, missing or extra values) makes the whole script invalid.
 class InputScript {
  public:
   // False (with `error` set to the line and reason) when the text is not a valid script.
@@ -31,6 +34,8 @@ class InputScript {
     int finger;
     Vector2 position;
   };
+  // Reads one event (its verb and values, and nothing after them) at time `t`; false when it can't.
+  static bool ReadEvent(std::istringstream& in, double t, std::vector<Event>& events);
   std::vector<Event> events_;
   size_t next_ = 0;
 };

@@ -68,7 +68,9 @@ TEST(InputScriptTest, ParsesAndRejects) {
   engine::InputScript script;
   std::string error;
   EXPECT_TRUE(script.Parse("# a comment\n0.5 tap 1 2\n\n1 drag 0 0 10 0 0.1\n2 down 1 5 5\n2.1 up 1\n", error));
-  const char* bad[] = {"tap 1 2", "0.5 tap 1", "0.5 fly 1 2", "1 drag 0 0 1 1 0", "1 up"};
+  const char* bad[] = {"tap 1 2",         "0.5 tap 1",       "0.5 fly 1 2",          "1 drag 0 0 1 1 0",
+                       "1 up",            "0.5 tap 1 2 3",   "1 down 0 1 1 | fly 2", "1 down 0 1 1 |",
+                       "1 up 0 up 1"};
   for (const char* text : bad) {
     EXPECT_FALSE(script.Parse(text, error)) << text;
     EXPECT_NE(error.find("line 1"), std::string::npos) << text;
@@ -92,6 +94,23 @@ TEST_F(InputTest, ScriptFeedsEventsWhenDue) {
   }
   EXPECT_EQ(began, 1);
   EXPECT_EQ(ended, 1);
+  EXPECT_TRUE(script.Done());
+}
+
+// Every event of a line is fed, at the line's time: two fingers go down together and lift together.
+TEST_F(InputTest, ScriptFeedsEveryEventOfALine) {
+  engine::InputScript script;
+  std::string error;
+  ASSERT_TRUE(script.Parse("0.1 down 0 10 10 | down 1 20 20\n0.2 up 0 | up 1  # both\n", error)) << error;
+  script.Feed(input_, 0.1);
+  Step();
+  ASSERT_EQ(input_.TouchCount(), 2);
+  EXPECT_EQ(input_.GetTouch(1).position, engine::Vector2(20, 20));
+  script.Feed(input_, 0.2);
+  Step();
+  ASSERT_EQ(input_.TouchCount(), 2);
+  EXPECT_EQ(input_.GetTouch(0).phase, TouchPhase::Ended);
+  EXPECT_EQ(input_.GetTouch(1).phase, TouchPhase::Ended);
   EXPECT_TRUE(script.Done());
 }
 
