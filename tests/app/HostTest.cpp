@@ -4,6 +4,7 @@
 #include "tests/support/SoundLevel.h"
 #include "tests/support/TempDir.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
@@ -266,6 +267,37 @@ TEST(HostTest, SamplePanelTakesTheScriptedTaps) {
   EXPECT_GE(log.Find("Game: actor 0.5 s hurt, on its chest socket Bip01 Spine1"), 0);
   EXPECT_GE(log.Find("Game: actor given back, in use false"), 0);
   EXPECT_EQ(log.Count(engine::LogLevel::Warning, "unknown component type"), 0);
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+}
+
+struct EdgePart {
+  const char* name;
+  float x, y;  // the bottom-left corner on the 1280 × 720 screen, in pixels; every part is 48 pixels square
+};
+
+// Guards the panel parts anchored to the screen's edges (they landed at the centre) and the tap on two
+// overlapping panels of equal sorting (it reached the one opened first): --dump-ui shows the parts on the
+// edges, and the tap on the overlap reaches the card of the panel opened later.
+TEST(HostTest, SampleDumpShowsAnchoredPartsAndTheLaterPanelTakesTheTap) {
+  testing_support::TempDir data;
+  engine::LogCapture log;
+  engine::Logger::SetConsole(false);
+  HostOptions options = SampleContentRun(data);
+  options.inputScript = "content/input/sample-taps.txt";
+  options.dumpUi = true;
+  testing::internal::CaptureStdout();
+  int code = RunHost(options);
+  std::string dump = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(code, 0);
+  const EdgePart parts[] = {{"EdgeTopLeft", 0, 672},  {"EdgeTopRight", 1232, 672}, {"EdgeBottomLeft", 0, 0},
+                            {"EdgeBottomRight", 1232, 0}, {"EdgeBottom", 616, 0},   {"EdgeLeft", 0, 336}};
+  for (const EdgePart& part : parts) {
+    std::string line = std::string(part.name) + fmt::format(" [{:.1f}, {:.1f}, 48.0, 48.0] image", part.x, part.y);
+    EXPECT_NE(dump.find(line), std::string::npos) << line << "\n" << dump;
+  }
+  EXPECT_GE(log.Find("Game: panels UI_Sample_Back_Panel and UI_Sample_Front_Panel are open"), 0);
+  EXPECT_EQ(log.Count(engine::LogLevel::Log, "UI_Sample_Front_Panel.OnClick: Card"), 1);
+  EXPECT_EQ(log.Count(engine::LogLevel::Log, "UI_Sample_Back_Panel.OnClick"), 0);
   EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
 }
 

@@ -79,6 +79,13 @@ function Game.OnInitOK()
   require("UI_Sample_Panel")
   PanelManager.GetInst():CreatePanel("UI_Sample_Panel", function(self, panel)
     Debug.Log("Game: panel " .. panel.name .. " is open")
+    -- Two overlapping panels, opened one after the other once the sample panel is up.
+    require("UI_Sample_Cards")
+    PanelManager.GetInst():CreatePanel("UI_Sample_Back_Panel", function(self, back)
+      PanelManager.GetInst():CreatePanel("UI_Sample_Front_Panel", function(self, front)
+        Debug.Log("Game: panels " .. back.name .. " and " .. front.name .. " are open")
+      end)
+    end)
   end)
 end
 
