@@ -1,6 +1,7 @@
-// A frame of a 10,000-entry recycling list scrolled at a steady speed against the same list with 100
-// entries (same cells, same speed, same wrap-around), in one run: time per frame of each, their ratio
-// (the goal is at most 1.1), and heap allocations per frame of both together (the goal is none).
+// A frame of a 10,000-entry recycling list and of a 10,000-entry variable-size list, each scrolled at a
+// steady speed against the same list with 100 entries (same rows, same speed, same wrap-around), in one run:
+// time per frame of each, their ratio (the goal is at most 1.1), and heap allocations per frame of both
+// together (the goal is none).
 #include "app/GameWiring.h"
 #include "engine/assets/Asset.h"
 #include "engine/canvas/Canvas.h"
@@ -14,6 +15,7 @@
 #include "frame/Main.h"
 #include "frame/ManagerName.h"
 #include "frame/StartUpCommand.h"
+#include "ui/UIDiffSizeWarpContent.h"
 #include "ui/UIWarpContent.h"
 
 #include "bench/support/AllocationCounter.h"
@@ -25,6 +27,9 @@ namespace {
 
 // The hooks, callable one list at a time.
 struct DrivenScroll : engine::ScrollRect {
+  using engine::ScrollRect::LateUpdate;
+};
+struct DrivenReScroll : ReScrollRect {
   using engine::ScrollRect::LateUpdate;
 };
 struct DrivenList : UIWarpContent {
@@ -69,7 +74,45 @@ struct ListView {
   }
 };
 
-void BM_WarpContentFrame10000vs100(benchmark::State& state) {
+// A 400 × 1000 view on a variable-size list of `count` rows 100, 150 and 200 high, spacing 10.
+struct DiffSizeView {
+  DrivenReScroll* scroll = nullptr;
+  engine::RectTransform* content = nullptr;
+  UIDiffSizeWarpContent* list = nullptr;
+  long long filled = 0;
+  float y = 0;
+
+  DiffSizeView(engine::Engine& e, engine::GameObject* canvas, engine::GameObjectTemplate& prefab, int count) {
+    engine::GameObject* view = e.CreateObject("Scroll View", canvas);
+    engine::RectTransform::Ensure(*view)->SetSizeDelta({400, 1000});
+    scroll = view->AddComponent<DrivenReScroll>();
+    content = engine::RectTransform::Ensure(*e.CreateObject("Content", view));
+    content->SetAnchorMin({0, 1});
+    content->SetAnchorMax({0, 1});
+    content->SetPivot({0, 1});
+    scroll->SetContent(content);
+    list = view->AddComponent<UIDiffSizeWarpContent>();
+    list->scrollRect = scroll;
+    list->itemPrefab = &prefab;
+    list->needMoveTop = false;
+    list->spacing = {0, 10};
+    list->onInitializeItem = [this](engine::GameObject*, int i) { filled += i; };
+    for (int i = 0; i < count; ++i) list->AddItem(i, {400, 100.f + 50.f * static_cast<float>(i % 3)});
+  }
+  // One frame of a steady scroll: 37 units down, back to the top after 14,000 (inside both lists).
+  void Frame() {
+    y += 37;
+    if (y > 14000) y = 0;
+    content->SetAnchoredPosition({0, y});
+    scroll->LateUpdate();
+  }
+};
+
+// A started frame with a canvas, two views of View (10,000 and 100 entries) over one row template, warmed
+// up for a lap; then their frames side by side, allocations counted inside the frames only (the report
+// itself allocates its counters).
+template <class View>
+void RunSideBySideLists(benchmark::State& state) {
   engine::Logger::SetConsole(false);
   engine::ManualClock clock;
   engine::ManualWallClock wall;
@@ -85,17 +128,15 @@ void BM_WarpContentFrame10000vs100(benchmark::State& state) {
     engine::GameObjectTemplate prefab(
         "Item", nlohmann::json::parse(R"({"name": "Item", "components": [{"type": "RectTransform",
                                          "anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1]}]})"));
-    ListView big(engine, canvas, prefab, 10000);
-    ListView small(engine, canvas, prefab, 100);
+    View big(engine, canvas, prefab, 10000);
+    View small(engine, canvas, prefab, 100);
     engine.Step(1.0 / 60);
-    // Warm up a whole lap, so every pooled row exists.
     for (int i = 0; i < 500; ++i) {
       big.Frame();
       small.Frame();
     }
-    // Counted inside the frames: the side-by-side report itself allocates its counters.
     long long allocations = 0;
-    auto counted = [&](ListView& v) {
+    auto counted = [&](View& v) {
       long long before = AllocationCount();
       v.Frame();
       allocations += AllocationCount() - before;
@@ -105,6 +146,11 @@ void BM_WarpContentFrame10000vs100(benchmark::State& state) {
     benchmark::DoNotOptimize(big.filled + small.filled);
   }
 }
+
+void BM_WarpContentFrame10000vs100(benchmark::State& state) { RunSideBySideLists<ListView>(state); }
 BENCHMARK(BM_WarpContentFrame10000vs100);
+
+void BM_DiffSizeWarpContentFrame10000vs100(benchmark::State& state) { RunSideBySideLists<DiffSizeView>(state); }
+BENCHMARK(BM_DiffSizeWarpContentFrame10000vs100);
 
 }  // namespace

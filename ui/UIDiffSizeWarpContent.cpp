@@ -166,7 +166,7 @@ void UIDiffSizeWarpContent::AddItem(int index, const Vector2& size, int type) {
     lstBottomData.push_back(entry);
   } else if (type == 1) {
     lstData.push_back(entry);
-    Rebuild();
+    offsets_.push_back(offsets_.back() + AxisSize(entry) + (layout == Layout::Vertical ? spacing.y : spacing.x));
     // Resized before scrolling to the end, so the new row is in view.
     ResizeContent();
     engine::RectTransform* rect = content.Get();
