@@ -11,6 +11,7 @@
 #include "engine/canvas/CanvasRenderer.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "engine/device/DesktopChannelSdk.h"
 #include "engine/device/DeviceMessages.h"
 #include "engine/device/DesktopPushSdk.h"
@@ -280,5 +281,7 @@ int RunHost(const HostOptions& options) {
     engine::JavaBridge::Install(nullptr);
   }
   engine::Logger::SetFile("");
+  // The next run in this process starts from where the first began.
+  engine::ProcessState::Reset();
   return exitCode;
 }

@@ -3,6 +3,7 @@
 #include "engine/anim/ParticleSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "frame/GameManager.h"
 #include "frame/LuaHelper.h"
 #include "frame/PoolModule.h"
@@ -97,3 +98,13 @@ void OrvoBattleEngine::Release() {
   StopAllTimeLine();
   if (GameBase::PoolModule* pools = Pools()) pools->Release();
 }
+
+namespace {
+// Process-wide state starts clean for every run of the host and every test.
+[[maybe_unused]] const bool kProcessStateReset = engine::ProcessState::OnReset([] {
+  OrvoBattleEngine::IsPause = false;
+  OrvoBattleEngine::PlayerForce = 0;
+  OrvoBattleEngine::OnPause = {};
+  OrvoBattleEngine::OnStop = {};
+});
+}  // namespace

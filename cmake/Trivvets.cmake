@@ -19,7 +19,8 @@ function(trivvets_library name)
   endif()
 endfunction()
 
-# One test program per test folder; ctest runs each test case in a process of its own.
+# One test program per test folder; ctest runs each test case in a process of its own, scripts/test.sh also
+# runs each program whole.
 #   trivvets_test_folder(engine_core DEPS engine_core)
 include(GoogleTest)
 function(trivvets_test_folder name)
@@ -29,7 +30,7 @@ function(trivvets_test_folder name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(test_${name} ${sources})
-  target_link_libraries(test_${name} PRIVATE ${ARG_DEPS} test_support GTest::gmock GTest::gtest GTest::gtest_main)
+  target_link_libraries(test_${name} PRIVATE ${ARG_DEPS} test_support test_main GTest::gmock GTest::gtest)
   gtest_discover_tests(test_${name} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} DISCOVERY_TIMEOUT 60
                        PROPERTIES TIMEOUT 120)
 endfunction()

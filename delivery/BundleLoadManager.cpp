@@ -1,6 +1,7 @@
 #include "delivery/BundleLoadManager.h"
 
 #include "delivery/bundles/AssetBundleModule.h"
+#include "engine/core/ProcessState.h"
 #include "frame/MyComponentCtrl.h"
 
 #include <map>
@@ -37,6 +38,7 @@ engine::Routine BundleLoadManager::Initialize(std::function<void()> _InitOK) {
   loader->StartRoutine(loader->PreloadOnStart([preloaded] { *preloaded = true; }));
   while (!*preloaded) co_await engine::NextFrame();
   if (_InitOK) _InitOK();
+  [[maybe_unused]] static const bool reset = engine::ProcessState::OnReset([] { m_IsBundleInitOk = false; });
   m_IsBundleInitOk = true;
 }
 
@@ -46,3 +48,10 @@ double BundleLoadManager::GetABDownLoadTime(const std::string& name) {
   auto it = downloadTimes().find(name);
   return it == downloadTimes().end() ? -1 : it->second;
 }
+
+namespace {
+// Process-wide state starts clean for every run of the host and every test.
+[[maybe_unused]] const bool kProcessStateReset = engine::ProcessState::OnReset([] {
+  downloadTimes().clear();
+});
+}  // namespace

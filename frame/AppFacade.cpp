@@ -1,5 +1,7 @@
 #include "frame/AppFacade.h"
 
+#include "engine/core/ProcessState.h"
+#include "frame/Controller.h"
 #include "frame/NotiConst.h"
 #include "frame/StartUpCommand.h"
 
@@ -22,3 +24,16 @@ void AppFacade::StartUp() {
   SendMessageCommand(NotiConst::START_UP);
   RemoveMultiCommand({NotiConst::START_UP});
 }
+
+void AppFacade::Restart() {
+  ForgetManagers();
+  static_cast<Controller&>(Controller::Instance()).Clear();
+  InitFramework();
+}
+
+namespace {
+// Process-wide state starts clean for every run of the host and every test.
+[[maybe_unused]] const bool kProcessStateReset = engine::ProcessState::OnReset([] {
+  AppFacade::Instance().Restart();
+});
+}  // namespace

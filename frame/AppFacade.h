@@ -11,6 +11,8 @@ class AppFacade : public Facade {
   void InitFramework() override;
   // Sends "StartUp", then removes that command, so a second StartUp does nothing.
   void StartUp();
+  // Back to the state of first use: no manager, command or view, only "StartUp" registered.
+  void Restart();
 
  private:
   AppFacade() { InitFramework(); }

@@ -1,3 +1,4 @@
+#include "engine/core/ProcessState.h"
 #include "frame/BundleLoader.h"
 
 namespace {
@@ -16,3 +17,10 @@ BundleLoader& BundleLoader::Get() {
 }
 
 void BundleLoader::Install(std::unique_ptr<BundleLoader> loader) { Installed() = std::move(loader); }
+
+namespace {
+// Process-wide state starts clean for every run of the host and every test.
+[[maybe_unused]] const bool kProcessStateReset = engine::ProcessState::OnReset([] {
+  BundleLoader::Install(nullptr);
+});
+}  // namespace

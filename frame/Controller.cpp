@@ -25,6 +25,11 @@ void Controller::InitializeController() {
   m_viewCmdMap.clear();
 }
 
+void Controller::Clear() {
+  std::lock_guard lock(m_syncRoot);
+  InitializeController();
+}
+
 void Controller::RegisterCommand(const std::string& messageName, CommandType commandType) {
   std::lock_guard lock(m_syncRoot);
   m_commandMap[messageName] = std::move(commandType);

@@ -32,6 +32,8 @@ class Controller : public IController {
   // Drops a view that is going away, so no message reaches it afterwards; a delivery to it still running on
   // another thread (the worker's) is waited for, so the view is never called once this returns.
   void ForgetView(IView* view);
+  // Forgets every command and view.
+  void Clear();
 
  protected:
   Controller() { InitializeController(); }

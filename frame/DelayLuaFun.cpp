@@ -1,6 +1,7 @@
 #include "frame/DelayLuaFun.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/ProcessState.h"
 
 #include <vector>
 
@@ -56,3 +57,10 @@ bool DelayLuaFun::InvokeToggle() {
   _prevToggleTime = Now();
   return true;
 }
+
+namespace {
+// Process-wide state starts clean for every run of the host and every test.
+[[maybe_unused]] const bool kProcessStateReset = engine::ProcessState::OnReset([] {
+  DelayLuaFun::ClearTime();
+});
+}  // namespace

@@ -8,6 +8,11 @@
 std::map<std::string, engine::Ref<engine::Object>> Facade::m_Managers;
 engine::Ref<engine::GameObject> Facade::m_GameManager;
 
+void Facade::ForgetManagers() {
+  m_Managers.clear();
+  m_GameManager.Reset();
+}
+
 void Facade::InitFramework() {
   if (!m_controller) m_controller = &Controller::Instance();
 }

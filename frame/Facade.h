@@ -68,6 +68,8 @@ class Facade {
   }
   // Destroys a registered component and drops the entry.
   void RemoveManager(const std::string& name);
+  // Forgets every registered manager and the cached root object.
+  static void ForgetManagers();
 
  protected:
   IController* m_controller = nullptr;

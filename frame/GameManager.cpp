@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "frame/LuaManager.h"
 #include "frame/ModuleName.h"
 #include "frame/AccountSignals.h"
@@ -252,3 +253,15 @@ void GameManager::CheckIAPConn(std::function<void()> callback) {
   if (!callback) return;
   StartRoutine(GameLifecycle::Get().CheckAppState(std::move(callback)));
 }
+
+namespace {
+// Process-wide state starts clean for every run of the host and every test.
+[[maybe_unused]] const bool kProcessStateReset = engine::ProcessState::OnReset([] {
+  GameManager::initialize = false;
+  GameManager::ExecuteFrameTime = 1.0 / 60.0;
+  GameManager::LoicFrameTime = 0.05f;
+  GameManager::isAppPaused = false;
+  GameManager::m_fTimeScale = 1.f;
+  GameManager::IsPrivacyOk = false;
+});
+}  // namespace

@@ -1,5 +1,6 @@
 #include "frame/GestraForLua.h"
 
+#include "engine/core/ProcessState.h"
 #include "engine/gestures/Gestra.h"
 #include "engine/gestures/QXTapRecognizer.h"
 #include "engine/world/Camera.h"
@@ -63,3 +64,10 @@ void GestraForLua::Clear() {
   mTouches.clear();
   mCam.Reset();
 }
+
+namespace {
+// Process-wide state starts clean for every run of the host and every test.
+[[maybe_unused]] const bool kProcessStateReset = engine::ProcessState::OnReset([] {
+  GestraForLua::Clear();
+});
+}  // namespace

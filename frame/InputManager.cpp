@@ -1,5 +1,6 @@
 #include "frame/InputManager.h"
 
+#include "engine/core/ProcessState.h"
 #include "engine/gestures/Gestra.h"
 
 float InputManager::TapMaxDuration = 0.5f;
@@ -74,3 +75,12 @@ void InputManager::RemoveReceiver(IInputReceiver* receiver) {
   m_PanRecognizer->gestureCompleteEvent.Remove(it->second.panComplete);
   m_allReceivers.erase(it);
 }
+
+namespace {
+// Process-wide state starts clean for every run of the host and every test.
+[[maybe_unused]] const bool kProcessStateReset = engine::ProcessState::OnReset([] {
+  InputManager::TapMaxDuration = 0.5f;
+  InputManager::TapMaxDeltaMovement = 5.f;
+  InputManager::PanMinDistance = 0.5f;
+});
+}  // namespace

@@ -1,3 +1,4 @@
+#include "engine/core/ProcessState.h"
 #include "frame/MyComponentCtrl.h"
 
 #include <stdexcept>
@@ -44,3 +45,10 @@ bool MyComponentCtrl::IsHolder(const engine::GameObject* object) {
     if (holder.Get() == object) return true;
   return false;
 }
+
+namespace {
+// Process-wide state starts clean for every run of the host and every test.
+[[maybe_unused]] const bool kProcessStateReset = engine::ProcessState::OnReset([] {
+  MyComponentCtrl::DestoryAllObj();
+});
+}  // namespace

@@ -5,6 +5,7 @@
 #include "engine/canvas/RectTransform.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "frame/AutoAdjustAllScreen.h"
 #include "frame/LuaBehaviour.h"
 #include "frame/MyComponentCtrl.h"
@@ -182,3 +183,10 @@ void PanelManager::Clear() {
   m_PanelNameToObject.clear();
   m_PanelObjectToName.clear();
 }
+
+namespace {
+// Process-wide state starts clean for every run of the host and every test.
+[[maybe_unused]] const bool kProcessStateReset = engine::ProcessState::OnReset([] {
+  PanelManager::Clear();
+});
+}  // namespace

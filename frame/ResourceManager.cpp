@@ -3,6 +3,7 @@
 #include "engine/assets/AssetBundleManifest.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "frame/AppFacade.h"
 #include "frame/BundleLoader.h"
 #include "frame/GameManager.h"
@@ -80,6 +81,11 @@ void ResourceManager::Reset() {
   m_kCallBackDict.clear();
   m_iCallBackID = 0;
   m_kPreloadDict.clear();
+}
+
+void ResourceManager::ResetProcessState() {
+  Reset();
+  m_ResourceVersionFileVar.clear();
 }
 
 void ResourceManager::LoadResource(std::function<void()> _InitOK) {
@@ -384,3 +390,10 @@ std::string ResourceManager::GetConfigVariantName() { return BundleLoader::Get()
 bool ResourceManager::CheckAndListenLoadFinish(std::function<void()> act) {
   return BundleLoader::Get().CheckAndListenLoadFinish(std::move(act));
 }
+
+namespace {
+// Process-wide state starts clean for every run of the host and every test.
+[[maybe_unused]] const bool kProcessStateReset = engine::ProcessState::OnReset([] {
+  ResourceManager::ResetProcessState();
+});
+}  // namespace

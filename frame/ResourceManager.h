@@ -39,6 +39,8 @@ class ResourceManager : public engine::Component {
   static ResourceManager* GetInst(engine::GameObject* root = nullptr);
   // Forgets every pending request (ids restart at 1) and every preload entry; releases nothing.
   static void Reset();
+  // Reset, and forgets the resource version read from the package.
+  static void ResetProcessState();
 
   // --- base load (instance)
   bool ResourceLoadOk() const { return m_bIsResourceLoadOk; }

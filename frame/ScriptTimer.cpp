@@ -1,6 +1,7 @@
 #include "frame/ScriptTimer.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 
 namespace {
 
@@ -45,3 +46,10 @@ void ScriptTimer::Step(uint64_t frame, uint64_t interval, uint64_t& PrevFrame, i
   counter = static_cast<int>(static_cast<uint32_t>(counter) + 1u);
   OnUpdate(static_cast<uint64_t>(static_cast<int64_t>(counter)));
 }
+
+namespace {
+// Process-wide state starts clean for every run of the host and every test.
+[[maybe_unused]] const bool kProcessStateReset = engine::ProcessState::OnReset([] {
+  SharedCallback() = nullptr;
+});
+}  // namespace

@@ -1,5 +1,6 @@
 #include "net/ResetNetState.h"
 
+#include "engine/core/ProcessState.h"
 #include "net/login/LoginRecord.h"
 #include "net/sdk/SDKManager.h"
 #include "net/sdk/VoskSDKMgr.h"
@@ -13,3 +14,10 @@ void ResetNetState() {
   ServerTime::Reset();
   LoginRecord::Reset();
 }
+
+namespace {
+// Process-wide state starts clean for every run of the host and every test.
+[[maybe_unused]] const bool kProcessStateReset = engine::ProcessState::OnReset([] {
+  ResetNetState();
+});
+}  // namespace

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what the build needs, builds everything and runs the whole test suite.
+# Installs what the build needs, builds everything and runs the whole test suite: through ctest (each test
+# case in a process of its own), then each test program whole, in one process.
 # SANITIZE=address,undefined (or thread) builds and runs the same tests under sanitizers in a build folder of its own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,5 +14,14 @@ if [ -n "${SANITIZE:-}" ]; then
 fi
 cmake -S . -B "$build" "${args[@]}" > /dev/null
 cmake --build "$build" -j "$jobs"
-cd "$build"
-ctest -j "$jobs" --output-on-failure --timeout 300
+(cd "$build" && ctest -j "$jobs" --output-on-failure --timeout 300)
+failed=0
+while IFS= read -r program; do
+  if ! log=$(timeout 600 "$program" 2>&1); then
+    printf '%s\n' "$log" | grep -E '^\[  FAILED  \]|Failure' | head -40
+    echo "FAILED whole: $program"
+    failed=1
+  fi
+done < <(find "$build/tests" -name 'test_*' -type f -perm -u+x | sort)
+[ "$failed" = 0 ] && echo "every test program passed whole"
+exit "$failed"

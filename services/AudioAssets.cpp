@@ -1,3 +1,4 @@
+#include "engine/core/ProcessState.h"
 #include "services/AudioAssets.h"
 
 namespace {
@@ -14,3 +15,10 @@ AudioAssets& AudioAssets::Get() { return *Installed(); }
 void AudioAssets::Install(std::unique_ptr<AudioAssets> assets) {
   Installed() = assets ? std::move(assets) : std::make_unique<AudioAssets>();
 }
+
+namespace {
+// Process-wide state starts clean for every run of the host and every test.
+[[maybe_unused]] const bool kProcessStateReset = engine::ProcessState::OnReset([] {
+  AudioAssets::Install(nullptr);
+});
+}  // namespace

@@ -6,6 +6,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "engine/world/Camera.h"
 #include "frame/LuaManager.h"
 #include "services/AudioAssets.h"
@@ -429,3 +430,10 @@ void AudioManager::OnDestroy() {
   m_Timer.Clear();
   tweens_.clear();
 }
+
+namespace {
+// Process-wide state starts clean for every run of the host and every test.
+[[maybe_unused]] const bool kProcessStateReset = engine::ProcessState::OnReset([] {
+  AudioManager::CameraModuleMode = true;
+});
+}  // namespace

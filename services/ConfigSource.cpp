@@ -1,5 +1,6 @@
 #include "services/ConfigSource.h"
 
+#include "engine/core/ProcessState.h"
 #include "engine/storage/Files.h"
 
 namespace {
@@ -45,3 +46,10 @@ ConfigSource::Loader ConfigSource::FromMemory(std::map<std::string, std::string,
     return Bytes(it->second.begin(), it->second.end());
   };
 }
+
+namespace {
+// Process-wide state starts clean for every run of the host and every test.
+[[maybe_unused]] const bool kProcessStateReset = engine::ProcessState::OnReset([] {
+  Current() = {};
+});
+}  // namespace

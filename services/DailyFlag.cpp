@@ -1,5 +1,6 @@
 #include "services/DailyFlag.h"
 
+#include "engine/core/ProcessState.h"
 #include "engine/storage/Preferences.h"
 #include "engine/storage/Storage.h"
 #include "services/LocalClock.h"
@@ -54,3 +55,10 @@ uint64_t DailyFlag::ZeroClickRemained() {
   auto midnight = floor<days>(now) + days(1);
   return static_cast<uint64_t>(duration_cast<seconds>(midnight - now).count());
 }
+
+namespace {
+// Process-wide state starts clean for every run of the host and every test.
+[[maybe_unused]] const bool kProcessStateReset = engine::ProcessState::OnReset([] {
+  DailyFlag::BeginTime = engine::CivilTime{1970, 1, 1};
+});
+}  // namespace

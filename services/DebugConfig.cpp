@@ -1,6 +1,7 @@
 #include "services/DebugConfig.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "engine/core/TextFormat.h"
 #include "services/ConfigRow.h"
 #include "services/JsonManager.h"
@@ -63,6 +64,7 @@ std::string TextForm(const json& value) {
 
 DebugConfig& DebugConfig::Instance() {
   static DebugConfig instance;
+  [[maybe_unused]] static const bool reset = engine::ProcessState::OnReset([] { instance = DebugConfig(); });
   return instance;
 }
 
@@ -182,3 +184,11 @@ std::string DebugConfig::GetPayCallbackUrl() {
   }
   return cachedPayUrl.value_or(std::string());
 }
+
+namespace {
+// Process-wide state starts clean for every run of the host and every test.
+[[maybe_unused]] const bool kProcessStateReset = engine::ProcessState::OnReset([] {
+  CurrentHooks() = {};
+  CurrentSettings() = {};
+});
+}  // namespace

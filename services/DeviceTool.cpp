@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "engine/core/TextFormat.h"
 #include "engine/device/Device.h"
 
@@ -15,6 +16,16 @@ int DeviceTool::_scaledWidth = 0;
 int DeviceTool::_scaledHeight = 0;
 ShaderLodLevel DeviceTool::m_eLodLevel = ShaderLodLevel::Low;
 AntiAliasingLevel DeviceTool::m_eAALevel = AntiAliasingLevel::Low;
+
+void DeviceTool::ResetProcessState() {
+  DevWidth = 800;
+  DevHeight = 450;
+  _rawResolution.reset();
+  _scaledWidth = 0;
+  _scaledHeight = 0;
+  m_eLodLevel = ShaderLodLevel::Low;
+  m_eAALevel = AntiAliasingLevel::Low;
+}
 
 namespace {
 
@@ -149,3 +160,10 @@ Resolution DeviceTool::RawResolution() {
 std::string DeviceTool::DeviceModel() { return engine::Device::Info().deviceModel; }
 
 std::string DeviceTool::GPUName() { return engine::Device::Info().graphicsDeviceName; }
+
+namespace {
+// Process-wide state starts clean for every run of the host and every test.
+[[maybe_unused]] const bool kProcessStateReset = engine::ProcessState::OnReset([] {
+  DeviceTool::ResetProcessState();
+});
+}  // namespace

@@ -48,6 +48,8 @@ class DeviceTool {
   static int eAALevel() { return static_cast<int>(m_eAALevel); }
   static ShaderLodLevel LodLevel() { return m_eLodLevel; }
   static const char* LevelName(DeviceLevel level);
+  // Back to the start values: the design resolution, no scaled or raw resolution, low levels.
+  static void ResetProcessState();
 
  private:
   static std::optional<Resolution> _rawResolution;

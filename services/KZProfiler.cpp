@@ -1,6 +1,7 @@
 #include "services/KZProfiler.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/ProcessState.h"
 #include "engine/device/Device.h"
 
 namespace {
@@ -54,3 +55,10 @@ void KZProfiler::Update() {
   }
   DoAction();
 }
+
+namespace {
+// Process-wide state starts clean for every run of the host and every test.
+[[maybe_unused]] const bool kProcessStateReset = engine::ProcessState::OnReset([] {
+  Heap() = nullptr;
+});
+}  // namespace

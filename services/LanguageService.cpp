@@ -1,6 +1,7 @@
 #include "services/LanguageService.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "frame/AppFacade.h"
 #include "frame/LuaManager.h"
 #include "frame/ManagerName.h"
@@ -135,3 +136,12 @@ std::string LanguageService::GetFromFileWithParam(TextType type, int id,
   engine::LogError("GetFromFileWithParam Error:{},{} [{}]", TypeName(type), id, error);
   return fmt::format("<color=red>GetFromFileWithParam Error:{},{}</color>", TypeName(type), id);
 }
+
+namespace {
+// Process-wide state starts clean for every run of the host and every test.
+[[maybe_unused]] const bool kProcessStateReset = engine::ProcessState::OnReset([] {
+  Singleton().reset();
+  DefaultLanguage() = "Chinese";
+  LanguageService::Languages = {"Chinese"};
+});
+}  // namespace

@@ -3,6 +3,7 @@
 #include "engine/assets/Resources.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 
 namespace {
 
@@ -229,3 +230,11 @@ void StringConst::Reset() {
   s.m_CSLanguageTypeStr.clear();
   s.m_CSLanguageTypeList.reset();
 }
+
+namespace {
+// Process-wide state starts clean for every run of the host and every test.
+[[maybe_unused]] const bool kProcessStateReset = engine::ProcessState::OnReset([] {
+  StringConst::Reset();
+  StringConst::SetHooks({});
+});
+}  // namespace

@@ -2,6 +2,7 @@
 
 #include "engine/canvas/UIString.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "services/ConfigSource.h"
 
 #include <charconv>
@@ -25,6 +26,7 @@ uint32_t ParseHex(const std::string& text) {
 
 WordFilter& WordFilter::Instance() {
   static WordFilter instance;
+  [[maybe_unused]] static const bool reset = engine::ProcessState::OnReset([] { instance = WordFilter(); });
   return instance;
 }
 

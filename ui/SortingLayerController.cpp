@@ -5,6 +5,7 @@
 #include "engine/canvas/EventSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "engine/world/Renderer.h"
 #include "services/ConfigSource.h"
 #include "services/JsonManager.h"
@@ -99,3 +100,10 @@ void SortingLayerController::Apply() {
       break;
   }
 }
+
+namespace {
+// Process-wide state starts clean for every run of the host and every test.
+[[maybe_unused]] const bool kProcessStateReset = engine::ProcessState::OnReset([] {
+  SortingLayerController::ResetTable();
+});
+}  // namespace

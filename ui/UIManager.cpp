@@ -5,6 +5,7 @@
 #include "engine/canvas/RectTransform.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "engine/world/Camera.h"
 #include "engine/world/Material.h"
 #include "frame/AppFacade.h"
@@ -183,6 +184,10 @@ void UIManager::SetMatchWidthOrHeight() {
   if (!scaler) return;
   float w = 0, h = 0;
   if (!ScreenScales(*scaler, w, h)) return;
+  [[maybe_unused]] static const bool reset = engine::ProcessState::OnReset([] {
+    m_fScreenWidthScale = 0;
+    m_fScreenHeightScale = 0;
+  });
   m_fScreenWidthScale = w;
   m_fScreenHeightScale = h;
   scaler->matchWidthOrHeight = w >= h ? 1.f : 0.f;
@@ -278,3 +283,10 @@ std::string UIManager::GetUIConfigName(int type, int id) {
   const UIABConfigClass* record = GetUIConfig(type, id);
   return record ? record->AssetName() : std::string();
 }
+
+namespace {
+// Process-wide state starts clean for every run of the host and every test.
+[[maybe_unused]] const bool kProcessStateReset = engine::ProcessState::OnReset([] {
+  UIManager::SetBubbleCanvasShow(nullptr);
+});
+}  // namespace

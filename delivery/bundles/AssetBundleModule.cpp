@@ -5,6 +5,7 @@
 #include "delivery/update/ResourceUpdateModule.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 
 #include <algorithm>
 #include <typeinfo>
@@ -357,3 +358,12 @@ void AssetBundleModule::UpdateAssetBundleLoad() {
   }
   OnResLoadFinish();
 }
+
+namespace {
+// Process-wide state starts clean for every run of the host and every test.
+[[maybe_unused]] const bool kProcessStateReset = engine::ProcessState::OnReset([] {
+  instance().Reset();
+  looseContent() = "";
+  AssetBundleModule::ReleaseMode = AssetBundleReleaseMode::IMMEDIATELY;
+});
+}  // namespace

@@ -3,6 +3,7 @@
 #include "delivery/DeliveryConst.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "frame/AppFacade.h"
 #include "frame/GameManager.h"
 #include "frame/ManagerName.h"
@@ -267,3 +268,10 @@ std::shared_ptr<GameBase::GameObjectPool> AssetBundleModule::PreloadPrefabSync(c
 void AssetBundleModule::InitializeTimeLineSync(engine::GameObject* _kObject) {
   if (_kObject && timeLineInitializer()) timeLineInitializer()(_kObject);
 }
+
+namespace {
+// Process-wide state starts clean for every run of the host and every test.
+[[maybe_unused]] const bool kProcessStateReset = engine::ProcessState::OnReset([] {
+  timeLineInitializer() = nullptr;
+});
+}  // namespace

@@ -2,6 +2,7 @@
 
 #include "delivery/DeliveryConst.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "services/DebugConfig.h"
 #include "services/DeviceTool.h"
 #include "services/JsonManager.h"
@@ -106,3 +107,10 @@ std::optional<std::string> AssetBundleModule::GetSavedLanguageName() {
   }
   return SavedLanguageName;
 }
+
+namespace {
+// Process-wide state starts clean for every run of the host and every test.
+[[maybe_unused]] const bool kProcessStateReset = engine::ProcessState::OnReset([] {
+  AssetBundleModule::SavedLanguageName.reset();
+});
+}  // namespace

@@ -3,6 +3,7 @@
 #include "delivery/DeliveryConst.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "services/JsonManager.h"
 #include "services/ZipHelper.h"
 
@@ -139,3 +140,20 @@ void Client::SetClientVersionAndFileServerUrl(std::string _sVersion, std::string
 void Client::SetChannelIdSource(std::function<int32_t()> source) { channelIdSource() = std::move(source); }
 void Client::SetBundleIdentifier(std::string identifier) { bundleIdentifier() = std::move(identifier); }
 const std::string& Client::BundleIdentifier() { return bundleIdentifier(); }
+
+namespace {
+// Process-wide state starts clean for every run of the host and every test.
+[[maybe_unused]] const bool kProcessStateReset = engine::ProcessState::OnReset([] {
+  Client::m_ClientConfig = {};
+  Client::OnlineState = 1;
+  Client::groupSuffix = 2;
+  Client::ChannelToLocateGroup = 0;
+  Client::Zone = 0;
+  Client::ZoneName.clear();
+  Client::LoginUrls.reset();
+  Client::GameUrls.reset();
+  Client::NetKey.assign(std::begin(DeliveryConst::kDefaultNetKey), std::end(DeliveryConst::kDefaultNetKey));
+  channelIdSource() = nullptr;
+  bundleIdentifier() = DeliveryConst::kBundleIdentifier;
+});
+}  // namespace

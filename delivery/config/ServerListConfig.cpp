@@ -2,6 +2,7 @@
 
 #include "delivery/config/detail/ConfigMembers.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "frame/Util.h"
 
 using namespace config_members;
@@ -87,3 +88,10 @@ std::string ServerListConfig::GetServerNameByID(int32_t id) const {
   const auto* server = GetServerConfig(id);
   return server ? server->name.value_or("") : "Error";
 }
+
+namespace {
+// Process-wide state starts clean for every run of the host and every test.
+[[maybe_unused]] const bool kProcessStateReset = engine::ProcessState::OnReset([] {
+  ServerListConfig::Instance().Clear();
+});
+}  // namespace

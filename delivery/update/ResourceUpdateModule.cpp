@@ -9,6 +9,7 @@
 #include "delivery/update/detail/ListText.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "engine/storage/Files.h"
 #include "engine/storage/Preferences.h"
 #include "engine/storage/Storage.h"
@@ -461,3 +462,15 @@ void ResourceUpdateModule::DeleteLocalCacheDialog(bool) {
       },
       nullptr, nullptr, true, "", "", true, true, true);
 }
+
+namespace {
+// Process-wide state starts clean for every run of the host and every test.
+[[maybe_unused]] const bool kProcessStateReset = engine::ProcessState::OnReset([] {
+  ResourceUpdateModule::DataLoadMode = ResourceUpdateModule::DataLoadModeEnum::None;
+  ResourceUpdateModule::m_PlatformName = DeliveryConst::kPlatformName;
+  ResourceUpdateModule::IsIOSSPMode = false;
+  ResourceUpdateModule::m_ABNameAndMD5List.clear();
+  ResourceUpdateModule::m_ABNameAndMD5List_Verify.clear();
+  ResourceUpdateModule::m_ABNameAndFileSizeList_Verify.clear();
+});
+}  // namespace

@@ -4,6 +4,7 @@
 #include "engine/assets/ZipArchive.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "engine/storage/Files.h"
 
 #include <fcntl.h>
@@ -139,7 +140,10 @@ std::optional<std::vector<uint8_t>> readBundleFile(const std::string& path) {
 
 // --- asynchronous operations
 
-void AsyncOperation::SetLatencyHook(std::function<int(const std::string&)> hook) { latencyHook() = std::move(hook); }
+void AsyncOperation::SetLatencyHook(std::function<int(const std::string&)> hook) {
+  [[maybe_unused]] static const bool reset = ProcessState::OnReset([] { latencyHook() = nullptr; });
+  latencyHook() = std::move(hook);
+}
 
 AsyncOperation::AsyncOperation(const std::string& what) {
   int extra = latencyHook() ? std::max(0, latencyHook()(what)) : 0;

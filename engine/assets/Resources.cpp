@@ -2,6 +2,7 @@
 
 #include "engine/assets/AssetBundleManifest.h"
 #include "engine/assets/ContentLayout.h"
+#include "engine/core/ProcessState.h"
 #include "engine/storage/Files.h"
 
 #include <algorithm>
@@ -75,3 +76,11 @@ std::vector<Asset*> Resources::LoadAll(std::string_view folder, AssetType type) 
 void Resources::UnloadAll() { state().loaded.clear(); }
 
 }  // namespace engine
+
+namespace {
+// Process-wide state starts clean for every run of the host and every test.
+[[maybe_unused]] const bool kProcessStateReset = engine::ProcessState::OnReset([] {
+  engine::Resources::UnloadAll();
+  engine::Resources::SetRoot("");
+});
+}  // namespace

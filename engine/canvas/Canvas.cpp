@@ -2,6 +2,7 @@
 
 #include "engine/canvas/RectTransform.h"
 #include "engine/core/Engine.h"
+#include "engine/core/ProcessState.h"
 #include "engine/world/Camera.h"
 
 #include <algorithm>
@@ -156,3 +157,10 @@ void CanvasScaler::Handle() {
 }
 
 }  // namespace engine
+
+namespace {
+// Process-wide state starts clean for every run of the host and every test.
+[[maybe_unused]] const bool kProcessStateReset = engine::ProcessState::OnReset([] {
+  engine::layers() = {"Default"};
+});
+}  // namespace

@@ -5,6 +5,7 @@
 #include "engine/canvas/RectTransform.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "engine/input/Input.h"
 #include "engine/world/Camera.h"
 
@@ -411,3 +412,10 @@ void PointerInputModule::HandleEnterExit(PointerEventData& data, GameObject* new
 }
 
 }  // namespace engine
+
+namespace {
+// Process-wide state starts clean for every run of the host and every test.
+[[maybe_unused]] const bool kProcessStateReset = engine::ProcessState::OnReset([] {
+  engine::eventSystems().clear();
+});
+}  // namespace

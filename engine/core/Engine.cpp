@@ -7,7 +7,12 @@
 namespace engine {
 namespace {
 
-Engine* g_current = nullptr;
+// The live engines, latest made last: the current one is the latest that has not ended, so engines may end
+// in any order without leaving a pointer to one that has.
+std::vector<Engine*>& LiveEngines() {
+  static std::vector<Engine*> live;
+  return live;
+}
 constexpr const char* kKeptSceneName = "DontDestroyOnLoad";
 constexpr const char* kDefaultSceneName = "Untitled";
 
@@ -19,8 +24,8 @@ void CollectSubtree(GameObject* object, std::vector<GameObject*>& out) {
 }  // namespace
 
 Engine::Engine(const Clock& clock, const WallClock& wallClock)
-    : clock_(clock), wallClock_(wallClock), startReal_(clock.Now()), previous_(g_current) {
-  g_current = this;
+    : clock_(clock), wallClock_(wallClock), startReal_(clock.Now()) {
+  LiveEngines().push_back(this);
   scenes_.push_back(std::make_unique<Scene>(0, kKeptSceneName));
   kept_ = scenes_.back().get();
   active_ = CreateScene(kDefaultSceneName);
@@ -28,10 +33,14 @@ Engine::Engine(const Clock& clock, const WallClock& wallClock)
 
 Engine::~Engine() {
   Shutdown();
-  if (g_current == this) g_current = previous_;
+  std::vector<Engine*>& live = LiveEngines();
+  live.erase(std::remove(live.begin(), live.end(), this), live.end());
 }
 
-Engine* Engine::Current() { return g_current; }
+Engine* Engine::Current() {
+  const std::vector<Engine*>& live = LiveEngines();
+  return live.empty() ? nullptr : live.back();
+}
 
 template <class F>
 void Engine::Guard(Component* c, const char* hook, F&& fn) {

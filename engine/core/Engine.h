@@ -46,6 +46,7 @@ class Engine {
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
+  // The latest made engine that has not ended; null when none lives.
   static Engine* Current();
 
   // --- time
@@ -198,7 +199,6 @@ class Engine {
   TimeState time_;
   double startReal_ = 0;
   RoutineScheduler routines_{time_};
-  Engine* previous_ = nullptr;
 
   std::unordered_map<const GameObject*, std::unique_ptr<GameObject>> objects_;
   std::vector<std::unique_ptr<GameObject>> graveyard_;  // retired during a frame, freed at its end

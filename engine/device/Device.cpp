@@ -1,3 +1,4 @@
+#include "engine/core/ProcessState.h"
 #include "engine/device/Device.h"
 
 #include <malloc.h>
@@ -73,3 +74,10 @@ bool Device::ProfilerEnabled() { return g_profiler; }
 void Device::SetProfilerEnabled(bool enabled) { g_profiler = enabled; }
 
 }  // namespace engine
+
+namespace {
+// Process-wide state starts clean for every run of the host and every test.
+[[maybe_unused]] const bool kProcessStateReset = engine::ProcessState::OnReset([] {
+  engine::Device::Quality() = {};
+});
+}  // namespace

@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 
 #include <algorithm>
 
@@ -137,3 +138,10 @@ void Gestra::FrameStep() {
   } clear{_liveTouches};
   for (size_t i = 0; i < _gestureRecognizers.size(); ++i) _gestureRecognizers[i]->recognizeTouches(_liveTouches);
 }
+
+namespace {
+// Process-wide state starts clean for every run of the host and every test.
+[[maybe_unused]] const bool kProcessStateReset = engine::ProcessState::OnReset([] {
+  g_uiHitTest = nullptr;
+});
+}  // namespace

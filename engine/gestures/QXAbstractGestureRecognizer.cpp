@@ -1,5 +1,6 @@
 #include "engine/gestures/QXAbstractGestureRecognizer.h"
 
+#include "engine/core/ProcessState.h"
 #include "engine/gestures/Gestra.h"
 
 #include <fmt/format.h>
@@ -21,6 +22,7 @@ QXRect::QXRect(float width_, float height_, engine::Vector2 c)
     : QXRect(c.x - width_ / 2, c.y - height_ / 2, width_, height_) {}
 
 void QXAbstractGestureRecognizer::AddExcludeUIModuleList(const std::string& _sModuleName) {
+  [[maybe_unused]] static const bool reset = engine::ProcessState::OnReset([] { excludeUIModuleList.clear(); });
   if (std::find(excludeUIModuleList.begin(), excludeUIModuleList.end(), _sModuleName) == excludeUIModuleList.end())
     excludeUIModuleList.push_back(_sModuleName);
 }
@@ -164,3 +166,4 @@ std::string QXAbstractGestureRecognizer::ToString() const {
   return fmt::format("[{}] state: {}, location: {}, zIndex: {}", ClassName(), StateName(_state),
                      Text(touchLocation()), zIndex);
 }
+

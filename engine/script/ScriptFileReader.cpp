@@ -1,5 +1,6 @@
 #include "engine/script/ScriptFileReader.h"
 
+#include "engine/core/ProcessState.h"
 #include "engine/storage/Files.h"
 
 namespace engine {
@@ -40,3 +41,10 @@ std::optional<std::string> ScriptFileReader::ReadLooseFile(const std::string& na
 }
 
 }  // namespace engine
+
+namespace {
+// Process-wide state starts clean for every run of the host and every test.
+[[maybe_unused]] const bool kProcessStateReset = engine::ProcessState::OnReset([] {
+  engine::Installed().reset();
+});
+}  // namespace

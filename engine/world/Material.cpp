@@ -1,3 +1,4 @@
+#include "engine/core/ProcessState.h"
 #include "engine/world/Material.h"
 
 #include <unordered_map>
@@ -54,3 +55,10 @@ bool Material::HasProperty(const std::string& key) const {
 }
 
 }  // namespace engine
+
+namespace {
+// Process-wide state starts clean for every run of the host and every test.
+[[maybe_unused]] const bool kProcessStateReset = engine::ProcessState::OnReset([] {
+  engine::globals() = {};
+});
+}  // namespace

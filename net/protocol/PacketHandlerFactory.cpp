@@ -1,6 +1,7 @@
 #include "net/protocol/PacketHandlerFactory.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "net/protocol/PacketHandler.h"
 
 #include <unordered_map>
@@ -28,3 +29,10 @@ void PacketHandlerFactory::Process(uint16_t packetid, std::span<const uint8_t> c
   }
   it->second->OnMessage(content);
 }
+
+namespace {
+// Process-wide state starts clean for every run of the host and every test.
+[[maybe_unused]] const bool kProcessStateReset = engine::ProcessState::OnReset([] {
+  handlers_().clear();
+});
+}  // namespace

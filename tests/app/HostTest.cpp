@@ -73,6 +73,18 @@ TEST(HostTest, RunsAFixedNumberOfFramesAndShutsDownCleanly) {
   EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
 }
 
+// A run leaves no process-wide state behind: a second run in the same process starts the frame again,
+// with no test reset in between.
+TEST(HostTest, SecondRunInOneProcessStartsAgain) {
+  testing_support::TempDir data;
+  engine::Logger::SetConsole(false);
+  for (int run = 0; run < 2; ++run) {
+    engine::LogCapture log;
+    EXPECT_EQ(RunHost(FixedRun(data, 10)), 0) << "run " << run;
+    EXPECT_EQ(log.Count(engine::LogLevel::Log, "GameManager was created"), 1) << "run " << run;
+  }
+}
+
 // Guards against a run whose sound cannot be checked afterwards: --audio-out holds exactly the run's
 // frame time of sound, even on a machine without a sound device.
 TEST(HostTest, AudioOutHoldsTheRunsSound) {
