@@ -2,7 +2,6 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/ProcessState.h"
 #include "engine/world/Renderer.h"
 #include "frame/Util.h"
 #include "scene/ActorEffects.h"
@@ -239,10 +238,3 @@ engine::AudioSource* OrvoActorCtrl::RandomPlayVoice(VoiceType voice1, VoiceType 
   if (engine::AudioSource* source = audio->Play(first, pos, loop, ctrl, true)) return source;
   return audio->Play(other, pos, loop, ctrl, true);
 }
-
-namespace {
-// Process-wide state starts clean for every run of the host and every test.
-[[maybe_unused]] const bool kProcessStateReset = engine::ProcessState::OnReset([] {
-  Maker() = nullptr;
-});
-}  // namespace

@@ -8,6 +8,7 @@
 #include "engine/canvas/Selectable.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "engine/world/Camera.h"
 #include "frame/BundleLoader.h"
 #include "frame/Util.h"
@@ -57,6 +58,7 @@ void UITools::SetImageSpriteWithCallback(engine::Image* _image, int _iType, int 
   }
   const int64_t key = _image->InstanceId();
   const ImageData request(_iType, _iID);
+  [[maybe_unused]] static const bool reset = engine::ProcessState::OnReset([] { _imagesCache.clear(); });
   _imagesCache.insert_or_assign(key, request);
   engine::Ref<engine::Image> image(_image);
   LoadSpriteAsync(
@@ -107,6 +109,7 @@ void UITools::SetButtonSpriteState(engine::GameObject* _btnObj, int _iType, int 
   }
   const auto key = std::make_pair(button->InstanceId(), _iState);
   const ImageData request(_iType, _iID);
+  [[maybe_unused]] static const bool reset = engine::ProcessState::OnReset([] { _btnsCache.clear(); });
   _btnsCache.insert_or_assign(key, request);
   engine::Ref<engine::Button> target(button);
   LoadSpriteAsync(
