@@ -347,6 +347,7 @@ void SDKManager::ResetState() {
   if (engine::GameObject* receiver = _container.Get())
     if (engine::Engine* engine = engine::Engine::Current()) engine->Destroy(receiver);
   _container.Reset();
+  _instance = nullptr;  // as at start: none until asked for with an engine
   _channelId = -1;
   _channelName.reset();
   _loginCallback = nullptr;
