@@ -242,3 +242,10 @@ void UITools::HideAllUI(bool isHide) {
   camera->SetEnabled(!isHide);
   SetEnableUIEvent(!isHide);
 }
+
+namespace {
+// Process-wide state starts clean for every run of the host and every test.
+[[maybe_unused]] const bool kProcessStateReset = engine::ProcessState::OnReset([] {
+  UITools::IsPassedEvent = false;
+});
+}  // namespace

@@ -1,6 +1,7 @@
 #include "ui/UI_FadeInOut_Manager.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/ProcessState.h"
 #include "frame/PanelManager.h"
 #include "ui/OverlayPanel.h"
 #include "frame/Util.h"
@@ -55,6 +56,7 @@ void UI_FadeInOut_Update::Update() {
 
 UI_FadeInOut_Manager* UI_FadeInOut_Manager::GetInst() {
   if (m_instance) return m_instance.get();
+  [[maybe_unused]] static const bool reset = engine::ProcessState::OnReset([] { m_instance.reset(); });
   m_instance.reset(new UI_FadeInOut_Manager());
   UI_FadeInOut_Manager* created = m_instance.get();
   LoadOverlayPanel(PanelName, created, [created](engine::GameObject* panel) { created->OnPanel(panel); });

@@ -1,6 +1,7 @@
 #include "ui/UI_MessageBox_Manager.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "frame/PanelManager.h"
 #include "services/StringConst.h"
 
@@ -28,6 +29,7 @@ UIAction Forward(UIAction action) {
 }  // namespace
 
 UI_MessageBox_Manager* UI_MessageBox_Manager::GetInst(engine::GameObject*) {
+  [[maybe_unused]] static const bool reset = engine::ProcessState::OnReset([] { m_instance.reset(); });
   if (!m_instance) m_instance.reset(new UI_MessageBox_Manager());
   return m_instance.get();
 }

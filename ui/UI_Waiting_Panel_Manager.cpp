@@ -1,5 +1,6 @@
 #include "ui/UI_Waiting_Panel_Manager.h"
 
+#include "engine/core/ProcessState.h"
 #include "frame/PanelManager.h"
 #include "ui/OverlayPanel.h"
 #include "frame/Util.h"
@@ -18,6 +19,7 @@ void SetActive(const engine::Ref<engine::GameObject>& object, bool active) {
 
 UI_Waiting_Panel_Manager* UI_Waiting_Panel_Manager::GetInstance() {
   if (m_instance) return m_instance.get();
+  [[maybe_unused]] static const bool reset = engine::ProcessState::OnReset([] { m_instance.reset(); });
   m_instance.reset(new UI_Waiting_Panel_Manager());
   UI_Waiting_Panel_Manager* created = m_instance.get();
   LoadOverlayPanel(PanelName, created, [created](engine::GameObject* panel) { created->OnPanel(panel); });
