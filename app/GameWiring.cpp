@@ -77,10 +77,14 @@ void GameScriptExtensions::BindScriptClasses(lua_State* L) {
 bool GameScriptExtensions::GMViewFlag() { return DebugConfig::Instance().GMViewFlag() == 1; }
 bool GameScriptExtensions::IsOpenInternalPay() { return DebugConfig::Instance().IsOpenInternalPay(); }
 bool GameScriptExtensions::IsGiftCenterActivityOpen() { return DebugConfig::Instance().IsGiftCenterActivityOpen(); }
-std::string GameScriptExtensions::InterfaceText(int id) { return LanguageService::Instance().GetFromFile(TextType::INTERFACE, id); }
+std::string GameScriptExtensions::InterfaceText(int id) {
+  return LanguageService::Instance().GetFromFile(TextType::INTERFACE, id);
+}
 
 void GameLifecycleSteps::CreateWaitingOverlay() { UI_Waiting_Panel_Manager::GetInstance(); }
-void GameLifecycleSteps::SetWaitingOverlaySilent() { UI_Waiting_Panel_Manager::GetInstance()->SetForceSilentMode(true); }
+void GameLifecycleSteps::SetWaitingOverlaySilent() {
+  UI_Waiting_Panel_Manager::GetInstance()->SetForceSilentMode(true);
+}
 void GameLifecycleSteps::CloseFade() {
   if (UI_FadeInOut_Manager::IsExist()) UI_FadeInOut_Manager::GetInst()->CloseUI();
 }
@@ -121,7 +125,7 @@ engine::GameObject* GameBattleStage::GetActorRoot() { return OrvoBattleEngine::G
 engine::GameObject* GameBattleStage::GetSkillRoot() { return OrvoBattleEngine::GetSkillRoot(); }
 
 GameBase::PoolCtrl* GameBattleStage::AttachActor(engine::GameObject* instance, int formationId, int forceId,
-                                            std::function<bool(engine::GameObject*)> release) {
+                                                 std::function<bool(engine::GameObject*)> release) {
   auto* actor = instance->GetComponent<OrvoActorCtrl>();
   if (!actor) actor = instance->AddComponent<OrvoActorCtrl>();
   actor->SetReleaseFunc(std::move(release));
@@ -146,10 +150,8 @@ void GameLifecycleSteps::ResetBundleLoader() {
 }
 
 void BundleBaseLoad::StartBaseLoad(std::function<void()> done) {
-  if (BundleLoadManager* manager = BundleLoadManager::GetInst())
-    manager->ABLoadMgrInit(std::move(done));
-  else
-    engine::LogError("[ResourceManager.LoadResource] no bundle-load manager: the base resources cannot load");
+  if (BundleLoadManager* manager = BundleLoadManager::GetInst()) manager->ABLoadMgrInit(std::move(done));
+  else engine::LogError("[ResourceManager.LoadResource] no bundle-load manager: the base resources cannot load");
 }
 
 void BundleBaseLoad::LoadUIConfig() {
@@ -219,8 +221,8 @@ void GameDownloadServices::ShowRetryBox(int hint, std::function<void()> retry, s
       answerAll(again);
     };
   };
-  if (!UI_MessageBox_Manager::GetInst()->ShowMessageBox_OKCancel("", text, press(true), press(false), nullptr,
-                                                                  nullptr, true, "", "", true, true, true)) {
+  if (!UI_MessageBox_Manager::GetInst()->ShowMessageBox_OKCancel("", text, press(true), press(false), nullptr, nullptr,
+                                                                 true, "", "", true, true, true)) {
     // Another box shows the same text: nothing would answer this download, so it gives up now.
     engine::LogWarning("[DownloadManager] the failure box is already shown; the download ends");
     answerAll(false);

@@ -70,8 +70,8 @@ class GameBattleStage : public BattleStage {
 // The actors' effects, from the battle stage.
 class BattleActorEffects : public ActorEffects {
  public:
-  GameBase::PoolCtrl* CreateEffect(const std::string& name, engine::GameObject* posNode, bool follow,
-                                   float releaseTime, bool allowPause, engine::GameObjectTemplate* prefab) override;
+  GameBase::PoolCtrl* CreateEffect(const std::string& name, engine::GameObject* posNode, bool follow, float releaseTime,
+                                   bool allowPause, engine::GameObjectTemplate* prefab) override;
 };
 
 class AudioControlSounds : public ControlSounds {

@@ -246,8 +246,8 @@ int RunHost(const HostOptions& options) {
         manualClock.Advance(dt);
       } else {
         int fps = engine.App().targetFrameRate > 0 ? engine.App().targetFrameRate : 60;
-        std::this_thread::sleep_until(last + std::chrono::duration_cast<Steady::duration>(
-                                                 std::chrono::duration<double>(1.0 / fps)));
+        std::this_thread::sleep_until(
+            last + std::chrono::duration_cast<Steady::duration>(std::chrono::duration<double>(1.0 / fps)));
         Steady::time_point now = Steady::now();
         dt = std::chrono::duration<double>(now - last).count();
         last = now;
@@ -258,10 +258,8 @@ int RunHost(const HostOptions& options) {
       auto* gm = AppFacade::Instance().GetManager<GameManager>(ManagerName::Game);
       if (!initCalled) {
         initCalled = true;
-        if (gm)
-          gm->Init();
-        else
-          exitCode = 1;
+        if (gm) gm->Init();
+        else exitCode = 1;
       }
       if (gm && gm->StartFailed()) {
         engine::LogError("trivvets: the scripts failed to start; stopping");

@@ -6,12 +6,12 @@
 
 // The headless host: owns the engine and runs the player loop until told to stop.
 struct HostOptions {
-  long long frames = -1;     // stop after this many frames (-1: no limit)
-  double seconds = -1;       // stop after this much frame time (-1: no limit)
-  double fixedDt = 0;        // > 0: step with this delta as fast as possible, on a manual clock
-  std::string dataDir;       // persistent data folder
+  long long frames = -1;               // stop after this many frames (-1: no limit)
+  double seconds = -1;                 // stop after this much frame time (-1: no limit)
+  double fixedDt = 0;                  // > 0: step with this delta as fast as possible, on a manual clock
+  std::string dataDir;                 // persistent data folder
   std::string contentDir = "content";  // the content source tree (with --content: served unpacked)
-  bool looseScripts = false;  // --content: scripts, tables and bundles come from contentDir, unpacked
+  bool looseScripts = false;           // --content: scripts, tables and bundles come from contentDir, unpacked
   std::string packageDir = TRIVVETS_PACKAGE_DIR;  // the packed package the client reads its bundles from
   std::string logLevel = "log";
   std::string inputScript;   // a file of timed taps and drags to replay

@@ -50,7 +50,8 @@ void BM_ActorsAdvanceThreeClipStates(benchmark::State& state) {
   for (int i = 0; i < actors; ++i) {
     engine::GameObject* model = engine.CreateObject("actor");
     auto* animation = model->AddComponent<engine::Animation>();
-    for (const char* name : clips) animation->AddClip(std::make_shared<engine::AnimationClip>(name, 2.f, engine::WrapMode::Loop));
+    for (const char* name : clips)
+      animation->AddClip(std::make_shared<engine::AnimationClip>(name, 2.f, engine::WrapMode::Loop));
     auto* actor = model->AddComponent<OrvoActorCtrl>();
     actor->SetReleaseFunc([](engine::GameObject*) { return true; });
     actor->Initialize(1, 1);

@@ -33,8 +33,7 @@ void Grid(Engine& engine, GameObject* parent, int count, int columns) {
     int row = i / columns, column = i % columns;
     auto* img = engine.CreateObject("cell", parent)->AddComponent<Image>();
     img->rectTransform().SetAnchorMin({static_cast<float>(column) / columns, static_cast<float>(row) / rows});
-    img->rectTransform().SetAnchorMax(
-        {static_cast<float>(column + 1) / columns, static_cast<float>(row + 1) / rows});
+    img->rectTransform().SetAnchorMax({static_cast<float>(column + 1) / columns, static_cast<float>(row + 1) / rows});
     img->rectTransform().SetSizeDelta({-2, -2});
     img->rectTransform().SetAnchoredPosition({0, 0});
   }
@@ -139,7 +138,8 @@ void BM_CanvasResize(benchmark::State& state) {
     s.canvas->UpdateRootLayout();
     benchmark::DoNotOptimize(s.canvas->Rect().rect());
   };
-  RunSideBySide(state, [&] { resize(all); }, [&] { resize(visible); });
+  RunSideBySide(
+      state, [&] { resize(all); }, [&] { resize(visible); });
 }
 BENCHMARK(BM_CanvasResize);
 

@@ -15,8 +15,6 @@
 
 #include <benchmark/benchmark.h>
 
-
-
 namespace {
 
 struct Ticker : engine::Component {
@@ -50,16 +48,15 @@ void BM_EngineStepAmongIdleComponents(benchmark::State& state) {
   engine::Engine crowded(clock, wall);
   for (int i = 0; i < 100000; ++i) {
     engine::GameObject* o = crowded.CreateObject("o");
-    if (together ? i < 1000 : i % 100 == 0)
-      o->AddComponent<Ticker>();
-    else
-      o->AddComponent<Idle>();
+    if (together ? i < 1000 : i % 100 == 0) o->AddComponent<Ticker>();
+    else o->AddComponent<Idle>();
   }
   engine::Engine alone(clock, wall);
   for (int i = 0; i < 1000; ++i) alone.CreateObject("ticker")->AddComponent<Ticker>();
   crowded.Step(1.0 / 60);
   alone.Step(1.0 / 60);
-  RunSideBySide(state, [&] { crowded.Step(1.0 / 60); }, [&] { alone.Step(1.0 / 60); });
+  RunSideBySide(
+      state, [&] { crowded.Step(1.0 / 60); }, [&] { alone.Step(1.0 / 60); });
 }
 BENCHMARK(BM_EngineStepAmongIdleComponents)->Arg(0)->Arg(1);
 

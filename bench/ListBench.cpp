@@ -125,8 +125,8 @@ void RunSideBySideLists(benchmark::State& state) {
     engine.Step(0);
     engine::GameObject* canvas = engine.CreateObject("UICanvas");
     canvas->AddComponent<engine::Canvas>();
-    engine::GameObjectTemplate prefab(
-        "Item", nlohmann::json::parse(R"({"name": "Item", "components": [{"type": "RectTransform",
+    engine::GameObjectTemplate prefab("Item",
+                                      nlohmann::json::parse(R"({"name": "Item", "components": [{"type": "RectTransform",
                                          "anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1]}]})"));
     View big(engine, canvas, prefab, 10000);
     View small(engine, canvas, prefab, 100);
@@ -141,7 +141,8 @@ void RunSideBySideLists(benchmark::State& state) {
       v.Frame();
       allocations += AllocationCount() - before;
     };
-    RunSideBySide(state, [&] { counted(big); }, [&] { counted(small); });
+    RunSideBySide(
+        state, [&] { counted(big); }, [&] { counted(small); });
     state.counters["allocs/frame"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
     benchmark::DoNotOptimize(big.filled + small.filled);
   }

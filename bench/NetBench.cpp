@@ -147,8 +147,7 @@ class Blaster {
       }
       ::shutdown(c, SHUT_WR);
       char drain[256];
-      while (::recv(c, drain, sizeof(drain), 0) > 0) {
-      }
+      while (::recv(c, drain, sizeof(drain), 0) > 0) {}
       ::close(c);
     });
   }

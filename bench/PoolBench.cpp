@@ -9,8 +9,6 @@
 
 #include <benchmark/benchmark.h>
 
-
-
 namespace {
 
 // An effect-sized tree: a root with three children, one of them with two of its own.

@@ -90,7 +90,9 @@ void SideBySide(benchmark::State& state, Ours ours, Baseline baseline) {
   }
   benchmark::DoNotOptimize(sum);
   double calls = static_cast<double>(state.iterations()) * kBatch;
-  auto ns = [](Clock::duration d) { return static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(d).count()); };
+  auto ns = [](Clock::duration d) {
+    return static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(d).count());
+  };
   state.counters["ours_ns"] = ns(oursTime) / calls;
   state.counters["baseline_ns"] = ns(baselineTime) / calls;
   state.counters["ratio"] = ns(oursTime) / ns(baselineTime);
@@ -123,7 +125,8 @@ struct HandCall {
       v = -1;
     } else if (results) {
       engine::LuaValues values;
-      for (int i = top + 2; i <= lua_gettop(L); ++i) engine::script::Stack<engine::LuaValue>::Read(L, i, values.emplace_back());
+      for (int i = top + 2; i <= lua_gettop(L); ++i)
+        engine::script::Stack<engine::LuaValue>::Read(L, i, values.emplace_back());
       v = std::get<double>(values.front());
     }
     lua_settop(L, top);
@@ -144,7 +147,11 @@ struct HandCall {
 void BM_UtilCallMethod(benchmark::State& state) {
   ScriptedFrame frame;
   HandCall hand(frame.lua->lua->L());
-  SideBySide(state, [] { return UtilCallOnce("Bench"); }, [&] { return hand.Call({"Bench", "Work"}, true); });
+  SideBySide(
+      state, [] { return UtilCallOnce("Bench"); },
+      [&] {
+        return hand.Call({"Bench", "Work"}, true);
+      });
 }
 BENCHMARK(BM_UtilCallMethod);
 
@@ -152,8 +159,11 @@ BENCHMARK(BM_UtilCallMethod);
 void BM_UtilCallMethodNested(benchmark::State& state) {
   ScriptedFrame frame;
   HandCall hand(frame.lua->lua->L());
-  SideBySide(state, [] { return UtilCallOnce("Bench.Inner"); },
-             [&] { return hand.Call({"Bench", "Inner", "Work"}, true); });
+  SideBySide(
+      state, [] { return UtilCallOnce("Bench.Inner"); },
+      [&] {
+        return hand.Call({"Bench", "Inner", "Work"}, true);
+      });
 }
 BENCHMARK(BM_UtilCallMethodNested);
 
@@ -161,7 +171,11 @@ BENCHMARK(BM_UtilCallMethodNested);
 void BM_UtilCallMethodNoResults(benchmark::State& state) {
   ScriptedFrame frame;
   HandCall hand(frame.lua->lua->L());
-  SideBySide(state, [] { return UtilCallNoResultsOnce(); }, [&] { return hand.Call({"Bench", "Work"}, false); });
+  SideBySide(
+      state, [] { return UtilCallNoResultsOnce(); },
+      [&] {
+        return hand.Call({"Bench", "Work"}, false);
+      });
 }
 BENCHMARK(BM_UtilCallMethodNoResults);
 

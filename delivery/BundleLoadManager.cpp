@@ -51,7 +51,5 @@ double BundleLoadManager::GetABDownLoadTime(const std::string& name) {
 
 namespace {
 // Process-wide state starts clean for every run of the host and every test.
-[[maybe_unused]] const bool kProcessStateReset = engine::ProcessState::OnReset([] {
-  downloadTimes().clear();
-});
+[[maybe_unused]] const bool kProcessStateReset = engine::ProcessState::OnReset([] { downloadTimes().clear(); });
 }  // namespace

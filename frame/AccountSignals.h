@@ -11,7 +11,7 @@ class AccountSignals : public Provided<AccountSignals> {
   virtual bool IsLogoutSucc() { return false; }  // SDKManager.isLogoutSucc
   virtual bool IsSwitchAcc() { return false; }   // SDKManager.isSwitchAcc
   virtual void ClearSwitchAcc() {}
-  virtual void InitializeSDK() {}             // SDKManager.Initialize()
-  virtual bool IsInGame() { return false; }   // LoginManager.IsInGame()
-  virtual void Logout() {}                    // LoginManager.Logout()
+  virtual void InitializeSDK() {}            // SDKManager.Initialize()
+  virtual bool IsInGame() { return false; }  // LoginManager.IsInGame()
+  virtual void Logout() {}                   // LoginManager.Logout()
 };

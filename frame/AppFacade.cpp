@@ -33,7 +33,5 @@ void AppFacade::Restart() {
 
 namespace {
 // Process-wide state starts clean for every run of the host and every test.
-[[maybe_unused]] const bool kProcessStateReset = engine::ProcessState::OnReset([] {
-  AppFacade::Instance().Restart();
-});
+[[maybe_unused]] const bool kProcessStateReset = engine::ProcessState::OnReset([] { AppFacade::Instance().Restart(); });
 }  // namespace

@@ -6,8 +6,7 @@
 #include <algorithm>
 
 std::vector<std::string> AppView::MessageList() {
-  return {NotiConst::UPDATE_MESSAGE, NotiConst::UPDATE_EXTRACT, NotiConst::UPDATE_DOWNLOAD,
-          NotiConst::UPDATE_PROGRESS};
+  return {NotiConst::UPDATE_MESSAGE, NotiConst::UPDATE_EXTRACT, NotiConst::UPDATE_DOWNLOAD, NotiConst::UPDATE_PROGRESS};
 }
 
 void AppView::Awake() {

@@ -20,7 +20,5 @@ void BundleLoader::Install(std::unique_ptr<BundleLoader> loader) { Installed() =
 
 namespace {
 // Process-wide state starts clean for every run of the host and every test.
-[[maybe_unused]] const bool kProcessStateReset = engine::ProcessState::OnReset([] {
-  BundleLoader::Install(nullptr);
-});
+[[maybe_unused]] const bool kProcessStateReset = engine::ProcessState::OnReset([] { BundleLoader::Install(nullptr); });
 }  // namespace

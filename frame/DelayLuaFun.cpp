@@ -60,7 +60,5 @@ bool DelayLuaFun::InvokeToggle() {
 
 namespace {
 // Process-wide state starts clean for every run of the host and every test.
-[[maybe_unused]] const bool kProcessStateReset = engine::ProcessState::OnReset([] {
-  DelayLuaFun::ClearTime();
-});
+[[maybe_unused]] const bool kProcessStateReset = engine::ProcessState::OnReset([] { DelayLuaFun::ClearTime(); });
 }  // namespace

@@ -54,8 +54,7 @@ void Facade::AddManager(const std::string& name, engine::Object* object) {
 void Facade::RemoveManager(const std::string& name) {
   auto it = m_Managers.find(name);
   if (it == m_Managers.end()) return;
-  if (auto* component = dynamic_cast<engine::Component*>(it->second.Get()))
-    component->GetEngine().Destroy(component);
+  if (auto* component = dynamic_cast<engine::Component*>(it->second.Get())) component->GetEngine().Destroy(component);
   m_Managers.erase(it);
 }
 

@@ -21,13 +21,13 @@ class GameLifecycle : public Provided<GameLifecycle> {
 
   // Teardown (Reset).
   virtual void ResetCameraModule(GameModule& /*cameraModule*/) {}  // CameraModule.ResetModule()
-  virtual void ReleaseScreenTransitions() {}         // UI_SwitchScreen_Update.ReleaseAll()
-  virtual bool IsLoadingBundles() { return false; }  // AssetBundleModule.IsLoadingAB()
-  virtual void ClearTextTables() {}                  // LanguageService.Instance.Clear()
-  virtual void CloseFade() {}                        // UI_FadeInOut_Manager, when the fade exists
-  virtual void ResetBundleLoader() {}                // AssetBundleModule.AssetBundleModuleReset()
-  virtual void ReleaseWordFilter() {}                // WordFilter.Instance.Release()
-  virtual void ResetLauncherTexts() {}               // StringConst.Reset()
+  virtual void ReleaseScreenTransitions() {}                       // UI_SwitchScreen_Update.ReleaseAll()
+  virtual bool IsLoadingBundles() { return false; }                // AssetBundleModule.IsLoadingAB()
+  virtual void ClearTextTables() {}                                // LanguageService.Instance.Clear()
+  virtual void CloseFade() {}                                      // UI_FadeInOut_Manager, when the fade exists
+  virtual void ResetBundleLoader() {}                              // AssetBundleModule.AssetBundleModuleReset()
+  virtual void ReleaseWordFilter() {}                              // WordFilter.Instance.Release()
+  virtual void ResetLauncherTexts() {}                             // StringConst.Reset()
 
   // Coming back from the background.
   virtual void KeepResolution() {}     // DeviceTool.KeepResolution()

@@ -43,10 +43,8 @@ void GameManager::Awake() {
 void GameManager::RegisterFrameModules() {
   SubsystemMakers& makers = SubsystemMakers::Get();
   auto later = [&](const char* name) {
-    if (auto module = makers.CreateModule(name))
-      RegisterGameModule(name, std::move(module));
-    else
-      engine::LogWarning("[GameManager] no game module {}", name);
+    if (auto module = makers.CreateModule(name)) RegisterGameModule(name, std::move(module));
+    else engine::LogWarning("[GameManager] no game module {}", name);
   };
   RegisterGameModule(ModuleName::Pool, std::make_shared<GameBase::PoolModule>());
   later(ModuleName::Message);

@@ -115,10 +115,8 @@ void GameObjectPool::ClearAll(bool _bImmediately) {
   for (auto& ref : m_kAllObjects) {
     engine::GameObject* instance = ref.Get();
     if (!instance) continue;
-    if (_bImmediately)
-      instance->GetEngine().DestroyImmediate(instance);
-    else
-      instance->GetEngine().Destroy(instance);
+    if (_bImmediately) instance->GetEngine().DestroyImmediate(instance);
+    else instance->GetEngine().Destroy(instance);
   }
   m_kAllObjects.clear();
 }

@@ -37,7 +37,9 @@ void OnWorldTap(QXTapRecognizer& tap, const GestraForLua::TapHandler& fun) {
 
 }  // namespace
 
-void GestraForLua::SetMainCamera(engine::GameObject* cam) { mCam = cam ? cam->GetComponent<engine::Camera>() : nullptr; }
+void GestraForLua::SetMainCamera(engine::GameObject* cam) {
+  mCam = cam ? cam->GetComponent<engine::Camera>() : nullptr;
+}
 
 void GestraForLua::AddClick(const std::string& name, TapHandler fun) {
   mRemoved.clear();
@@ -67,7 +69,5 @@ void GestraForLua::Clear() {
 
 namespace {
 // Process-wide state starts clean for every run of the host and every test.
-[[maybe_unused]] const bool kProcessStateReset = engine::ProcessState::OnReset([] {
-  GestraForLua::Clear();
-});
+[[maybe_unused]] const bool kProcessStateReset = engine::ProcessState::OnReset([] { GestraForLua::Clear(); });
 }  // namespace

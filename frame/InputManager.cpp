@@ -37,26 +37,24 @@ void InputManager::SetEnableTap(bool enable) {
   if (enable == m_enableTap) return;
   m_enableTap = enable;
   if (!m_TapRecognizer) return;
-  if (enable)
-    Gestra::addGestureRecognizer(m_TapRecognizer.get());
-  else
-    Gestra::removeGestureRecognizer(m_TapRecognizer.get());
+  if (enable) Gestra::addGestureRecognizer(m_TapRecognizer.get());
+  else Gestra::removeGestureRecognizer(m_TapRecognizer.get());
 }
 
 void InputManager::SetEnablePan(bool enable) {
   if (enable == m_enablePan) return;
   m_enablePan = enable;
   if (!m_PanRecognizer) return;
-  if (enable)
-    Gestra::addGestureRecognizer(m_PanRecognizer.get());
-  else
-    Gestra::removeGestureRecognizer(m_PanRecognizer.get());
+  if (enable) Gestra::addGestureRecognizer(m_PanRecognizer.get());
+  else Gestra::removeGestureRecognizer(m_PanRecognizer.get());
 }
 
 InputManager::Tokens InputManager::Subscribe(IInputReceiver* receiver) {
   Tokens tokens;
-  tokens.tap = m_TapRecognizer->gestureRecognizedEvent.Add([receiver](QXTapRecognizer& r) { receiver->OnGestureTap(r); });
-  tokens.pan = m_PanRecognizer->gestureRecognizedEvent.Add([receiver](QXPanRecognizer& r) { receiver->OnGesturePan(r); });
+  tokens.tap =
+      m_TapRecognizer->gestureRecognizedEvent.Add([receiver](QXTapRecognizer& r) { receiver->OnGestureTap(r); });
+  tokens.pan =
+      m_PanRecognizer->gestureRecognizedEvent.Add([receiver](QXPanRecognizer& r) { receiver->OnGesturePan(r); });
   tokens.panComplete =
       m_PanRecognizer->gestureCompleteEvent.Add([receiver](QXPanRecognizer& r) { receiver->OnGesturePanComplete(r); });
   return tokens;

@@ -2,10 +2,9 @@
 
 #include <cmath>
 
-LinearMoveTimer::LinearMoveTimer(float _fTriggerTime, float _fHoldTime, float _fMoveTime,
-                                 engine::GameObject* _kObject, engine::GameObject* _kTarget,
-                                 const engine::Vector3& _kOffect, float _fAccl, bool _bPointAt, bool _bFollow,
-                                 bool _bLoacl)
+LinearMoveTimer::LinearMoveTimer(float _fTriggerTime, float _fHoldTime, float _fMoveTime, engine::GameObject* _kObject,
+                                 engine::GameObject* _kTarget, const engine::Vector3& _kOffect, float _fAccl,
+                                 bool _bPointAt, bool _bFollow, bool _bLoacl)
     : Timer(_fTriggerTime, _fHoldTime, -1.f),
       m_fDoTime(_fMoveTime),
       m_kObject(_kObject),

@@ -67,8 +67,7 @@ void LuaBehaviour::Trigger(engine::GameObject* go) const {
 }
 
 size_t LuaBehaviour::Registrations() const {
-  return buttons.size() + buttons_long.size() + buttons_up.size() + buttons_down.size() +
-         buttons_value_change.size();
+  return buttons.size() + buttons_long.size() + buttons_up.size() + buttons_down.size() + buttons_value_change.size();
 }
 
 void LuaBehaviour::AddClick(engine::GameObject* go, ClickCall call) {
@@ -194,10 +193,8 @@ void LuaBehaviour::AddValueChange(engine::GameObject* go, engine::LuaFunction lu
 
 void LuaBehaviour::RemoveClick(engine::GameObject* go) {
   if (!go || go->IsDestroying()) return;
-  if (auto* button = go->GetComponent<engine::Button>())
-    button->onClick.RemoveAllListeners();
-  else if (auto* toggle = go->GetComponent<engine::Toggle>())
-    toggle->onValueChanged.RemoveAllListeners();
+  if (auto* button = go->GetComponent<engine::Button>()) button->onClick.RemoveAllListeners();
+  else if (auto* toggle = go->GetComponent<engine::Toggle>()) toggle->onValueChanged.RemoveAllListeners();
   if (auto* trigger = go->GetComponent<LongPressEventTrigger>()) {
     trigger->OnLongPress.RemoveAllListeners();
     trigger->OnDown.RemoveAllListeners();

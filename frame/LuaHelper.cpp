@@ -74,8 +74,6 @@ std::string LuaHelper::GetSystemLanguageName() {
   return engine ? engine->App().systemLanguage : std::string();
 }
 
-void LuaHelper::NotAvailableYet(const char* member) {
-  engine::LogWarning("LuaHelper.{}: not available yet", member);
-}
+void LuaHelper::NotAvailableYet(const char* member) { engine::LogWarning("LuaHelper.{}: not available yet", member); }
 
 }  // namespace Lumbra

@@ -39,9 +39,9 @@ void LuaManager::InitStart() {
   lua->Start();
 
   ScriptExtensions& switches = ScriptExtensions::Get();
-  lua->DoString(ClientConstants(switches.GMViewFlag(), switches.IsOpenInternalPay(),
-                                switches.IsGiftCenterActivityOpen()),
-                "LuaState");
+  lua->DoString(
+      ClientConstants(switches.GMViewFlag(), switches.IsOpenInternalPay(), switches.IsGiftCenterActivityOpen()),
+      "LuaState");
 
   lua->DoFile("Main.lua");
   lua->CallNoResults("Main");

@@ -48,7 +48,6 @@ bool MyComponentCtrl::IsHolder(const engine::GameObject* object) {
 
 namespace {
 // Process-wide state starts clean for every run of the host and every test.
-[[maybe_unused]] const bool kProcessStateReset = engine::ProcessState::OnReset([] {
-  MyComponentCtrl::DestoryAllObj();
-});
+[[maybe_unused]] const bool kProcessStateReset =
+    engine::ProcessState::OnReset([] { MyComponentCtrl::DestoryAllObj(); });
 }  // namespace

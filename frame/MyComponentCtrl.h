@@ -39,8 +39,7 @@ class MyComponentCtrl : public engine::Component {
   static bool IsHolder(const engine::GameObject* object);
 
  private:
-  static engine::GameObject* Holder(const std::string& name, bool isNewObj, engine::GameObject* mainObj,
-                                    bool isSubObj);
+  static engine::GameObject* Holder(const std::string& name, bool isNewObj, engine::GameObject* mainObj, bool isSubObj);
   static void Register(const std::string& name, engine::GameObject* holder, bool dontDestroyOnLoad);
 
   static std::map<std::string, engine::Ref<engine::GameObject>> ComponentObjDic;

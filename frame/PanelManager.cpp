@@ -157,10 +157,17 @@ void PanelManager::FitToScreen(engine::GameObject& panel) {
     auto* part = marker->GetGameObject().GetComponent<engine::RectTransform>();
     if (!part) continue;
     switch (marker->Align) {
-      case Align::LEFT: ShiftHorizontally(*part, -inset, -inset); break;
-      case Align::RIGHT: ShiftHorizontally(*part, inset, inset); break;
-      case Align::LEFT_AND_RIGHT: ShiftHorizontally(*part, -inset, inset); break;
-      case Align::NONE: break;
+      case Align::LEFT:
+        ShiftHorizontally(*part, -inset, -inset);
+        break;
+      case Align::RIGHT:
+        ShiftHorizontally(*part, inset, inset);
+        break;
+      case Align::LEFT_AND_RIGHT:
+        ShiftHorizontally(*part, -inset, inset);
+        break;
+      case Align::NONE:
+        break;
     }
   }
 }
@@ -186,7 +193,5 @@ void PanelManager::Clear() {
 
 namespace {
 // Process-wide state starts clean for every run of the host and every test.
-[[maybe_unused]] const bool kProcessStateReset = engine::ProcessState::OnReset([] {
-  PanelManager::Clear();
-});
+[[maybe_unused]] const bool kProcessStateReset = engine::ProcessState::OnReset([] { PanelManager::Clear(); });
 }  // namespace

@@ -14,10 +14,8 @@ void PoolCtrl::Initialize(bool _bAllowPause) {
 
 void PoolCtrl::Release() {
   if (m_bInitialized) {
-    if (m_kReleaseFunc)
-      m_kReleaseFunc(&GetGameObject());
-    else
-      engine::LogError("m_kReleaseFunc == null");
+    if (m_kReleaseFunc) m_kReleaseFunc(&GetGameObject());
+    else engine::LogError("m_kReleaseFunc == null");
   } else {
     engine::LogError("Release error!{}", Name());
   }

@@ -47,10 +47,8 @@ PoolModule::PoolPtr PoolModule::CreatePool(const std::string& _sName, engine::Ga
         // The pool holds at most one "_Pool" reference, the one Clear gives back: a pool that already holds
         // it re-reads without a key; one that never had it takes it now and will give it back.
         prefab = BundleLoader::Get().LoadPrefabSync(_sName, pool->IsCreateFromAB ? "" : ReferenceKey);
-        if (!prefab)
-          engine::LogError("ResourceManager.Load:null == kPrefab : {}", _sName);
-        else
-          pool->IsCreateFromAB = true;
+        if (!prefab) engine::LogError("ResourceManager.Load:null == kPrefab : {}", _sName);
+        else pool->IsCreateFromAB = true;
       }
       pool->SetPrefab(prefab);
     }
@@ -109,13 +107,11 @@ void PoolModule::CreateGameObjectPool(const std::string& _sName, engine::GameObj
     engine::LogError("CreateGameObjectPool[{}]: null == _kPrefab", _sName);
     return;
   }
-  auto pool = std::make_shared<GameObjectPool>(_sName, _kPrefab, _iCount, std::move(_kInitFunc),
-                                               _bSetActiveRecursively, _kParent, _bIsCreateFromAB);
+  auto pool = std::make_shared<GameObjectPool>(_sName, _kPrefab, _iCount, std::move(_kInitFunc), _bSetActiveRecursively,
+                                               _kParent, _bIsCreateFromAB);
   auto it = std::find_if(m_kPools.begin(), m_kPools.end(), [&](auto& e) { return e.first == _sName; });
-  if (it != m_kPools.end())
-    it->second = pool;
-  else
-    m_kPools.emplace_back(_sName, pool);
+  if (it != m_kPools.end()) it->second = pool;
+  else m_kPools.emplace_back(_sName, pool);
   InvokeCreateCallback(_sName, *pool);
   pool->LastUseTime = Now();
 }
@@ -181,7 +177,8 @@ void PoolModule::GCPool(double _fGCTime) {
     }
   }
   // Out of the map before their instances go: destroy hooks may use the pool module.
-  std::erase_if(m_kPools, [&](auto& e) { return std::find(collected.begin(), collected.end(), e.second) != collected.end(); });
+  std::erase_if(m_kPools,
+                [&](auto& e) { return std::find(collected.begin(), collected.end(), e.second) != collected.end(); });
   for (const PoolPtr& pool : collected) {
     pool->ClearAll(GCImmediately);
     ReleaseBundle(*pool);

@@ -162,10 +162,8 @@ void ResourceManager::SettleHold(const std::string& name, bool gotTemplate) {
   // that brought its template until its last release; every other hold goes back as it arrives (a
   // bundle without the template, or one the loader could not load, holds nothing worth keeping).
   auto it = m_kPreloadDict.find(name);
-  if (gotTemplate && it != m_kPreloadDict.end() && !it->second.held)
-    it->second.held = true;
-  else
-    BundleLoader::Get().ReleaseResource(name, "");
+  if (gotTemplate && it != m_kPreloadDict.end() && !it->second.held) it->second.held = true;
+  else BundleLoader::Get().ReleaseResource(name, "");
 }
 
 void ResourceManager::RequestTemplate(const std::string& name, int id, bool counted) {
@@ -239,9 +237,9 @@ GameBase::PoolCtrl* ResourceManager::SpawnActor(engine::Object* poolObject, cons
 }
 
 GameBase::PoolCtrl* ResourceManager::LoadPrefabSyncAndCreateActorCtrl(int _iFormationID, int _iForceID, float _fPosX,
-                                                                     float _fPosY, float _fPosZ, float _fDirX,
-                                                                     float _fDirY, const std::string& _sPrefabName,
-                                                                     int _iModelScale) {
+                                                                      float _fPosY, float _fPosZ, float _fDirX,
+                                                                      float _fDirY, const std::string& _sPrefabName,
+                                                                      int _iModelScale) {
   GameBase::PoolModule* pools = Pools();
   if (!pools || !pools->CheckPoolExist(_sPrefabName)) {
     engine::LogError("[LoadPrefabSyncAndCreateActorCtrl]pool not exist:{}", _sPrefabName);
@@ -263,19 +261,20 @@ int ResourceManager::LoadPrefabAsyncAndCreateActorCtrl(int _iFormationID, int _i
                                                        ObjectCallback _Action) {
   std::string name = _sPrefabName;
   // Cancelling the spawn gives back the preload reference its pooled load takes.
-  int spawnId = AddRequest([=, action = std::move(_Action)](engine::Object* pool) {
-    if (!dynamic_cast<GameBase::GameObjectPool*>(pool)) {
-      engine::LogError("CreateActor:kPool == null");
-      if (action) action(nullptr);
-      return;
-    }
-    GameBase::PoolCtrl* actor =
-        SpawnActor(pool, name, _fPosX, _fPosY, _fPosZ, _fDirX, _fDirY, _iFormationID, _iForceID, _iModelScale);
-    if (actor && action) action(actor);
-  }, _sPrefabName);
+  int spawnId = AddRequest(
+      [=, action = std::move(_Action)](engine::Object* pool) {
+        if (!dynamic_cast<GameBase::GameObjectPool*>(pool)) {
+          engine::LogError("CreateActor:kPool == null");
+          if (action) action(nullptr);
+          return;
+        }
+        GameBase::PoolCtrl* actor =
+            SpawnActor(pool, name, _fPosX, _fPosY, _fPosZ, _fDirX, _fDirY, _iFormationID, _iForceID, _iModelScale);
+        if (actor && action) action(actor);
+      },
+      _sPrefabName);
   LoadPrefabAsyncAndCreatePool(
-      _sPrefabName, [spawnId](engine::Object* pool) { Deliver(spawnId, pool); }, PoolRootType::ACTOR,
-      false);
+      _sPrefabName, [spawnId](engine::Object* pool) { Deliver(spawnId, pool); }, PoolRootType::ACTOR, false);
   return spawnId;
 }
 
@@ -393,7 +392,6 @@ bool ResourceManager::CheckAndListenLoadFinish(std::function<void()> act) {
 
 namespace {
 // Process-wide state starts clean for every run of the host and every test.
-[[maybe_unused]] const bool kProcessStateReset = engine::ProcessState::OnReset([] {
-  ResourceManager::ResetProcessState();
-});
+[[maybe_unused]] const bool kProcessStateReset =
+    engine::ProcessState::OnReset([] { ResourceManager::ResetProcessState(); });
 }  // namespace

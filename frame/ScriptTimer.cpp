@@ -49,7 +49,5 @@ void ScriptTimer::Step(uint64_t frame, uint64_t interval, uint64_t& PrevFrame, i
 
 namespace {
 // Process-wide state starts clean for every run of the host and every test.
-[[maybe_unused]] const bool kProcessStateReset = engine::ProcessState::OnReset([] {
-  SharedCallback() = nullptr;
-});
+[[maybe_unused]] const bool kProcessStateReset = engine::ProcessState::OnReset([] { SharedCallback() = nullptr; });
 }  // namespace

@@ -21,10 +21,20 @@ namespace {
 
 // Each manager is created as it is registered, so later ones find the earlier ones in the registry.
 constexpr std::array kManagers = {
-    ManagerName::LoginManager, ManagerName::Lua,      ManagerName::SceneScheduler, ManagerName::BundleManager,
-    ManagerName::Panel,        ManagerName::Timer,    ManagerName::Resource,       ManagerName::Thread,
-    ManagerName::Game,         ManagerName::UserInput, ManagerName::AudioMgr,      ManagerName::PushMgr,
-    ManagerName::VoskShareManager, ManagerName::DownloadManager,
+    ManagerName::LoginManager,
+    ManagerName::Lua,
+    ManagerName::SceneScheduler,
+    ManagerName::BundleManager,
+    ManagerName::Panel,
+    ManagerName::Timer,
+    ManagerName::Resource,
+    ManagerName::Thread,
+    ManagerName::Game,
+    ManagerName::UserInput,
+    ManagerName::AudioMgr,
+    ManagerName::PushMgr,
+    ManagerName::VoskShareManager,
+    ManagerName::DownloadManager,
 };
 
 bool AddFrameManager(AppFacade& facade, const std::string& name) {

@@ -84,10 +84,8 @@ void ThreadManager::ThreadLoop() {
         ThreadEvent ev = std::move(events.front());
         events.pop_front();
         try {
-          if (ev.Key == NotiConst::UPDATE_EXTRACT)
-            OnExtractFile(ev.evParams);
-          else if (ev.Key == NotiConst::UPDATE_DOWNLOAD)
-            OnDownloadFile(ev.evParams);
+          if (ev.Key == NotiConst::UPDATE_EXTRACT) OnExtractFile(ev.evParams);
+          else if (ev.Key == NotiConst::UPDATE_DOWNLOAD) OnDownloadFile(ev.evParams);
         } catch (const std::exception& e) {
           engine::LogError(e.what());
         }

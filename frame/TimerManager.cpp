@@ -17,10 +17,8 @@ engine::Routine TimerManager::Repeat(float value) {
   for (;;) {
     Run();
     // A zero or negative interval would run every frame: once a frame is the fastest repetition.
-    if (value > 0)
-      co_await engine::WaitSeconds(value);
-    else
-      co_await engine::NextFrame();
+    if (value > 0) co_await engine::WaitSeconds(value);
+    else co_await engine::NextFrame();
   }
 }
 

@@ -20,8 +20,7 @@ TimerMgr::TimerPtr TimerMgr::Wait(float _fTriggerTime, float _fHoldTime, float _
   return timer;
 }
 
-TimerMgr::TimerPtr TimerMgr::Wait(float _fTriggerTime, engine::Object* _kActorCtrl,
-                                  Timer::EventHandlerPara _kEvent) {
+TimerMgr::TimerPtr TimerMgr::Wait(float _fTriggerTime, engine::Object* _kActorCtrl, Timer::EventHandlerPara _kEvent) {
   return Wait(_fTriggerTime, 0.f, -1.f, _kActorCtrl, std::move(_kEvent));
 }
 
@@ -30,8 +29,8 @@ TimerMgr::TimerPtr TimerMgr::Wait(float _fTriggerTime, float _fHoldTime, engine:
   return Wait(_fTriggerTime, _fHoldTime, -1.f, _kActorCtrl, std::move(_kEvent));
 }
 
-TimerMgr::TimerPtr TimerMgr::Wait(float _fTriggerTime, float _fHoldTime, float _fDeltaTime,
-                                  engine::Object* _kActorCtrl, Timer::EventHandlerPara _kEvent) {
+TimerMgr::TimerPtr TimerMgr::Wait(float _fTriggerTime, float _fHoldTime, float _fDeltaTime, engine::Object* _kActorCtrl,
+                                  Timer::EventHandlerPara _kEvent) {
   auto timer = std::make_shared<Timer>(_fTriggerTime, _fHoldTime, _fDeltaTime);
   timer->ParaObject = _kActorCtrl;
   timer->EventUpdatePara = std::move(_kEvent);

@@ -20,8 +20,7 @@ class TimerMgr {
   TimerPtr Wait(float _fTriggerTime, float _fHoldTime, float _fIntervalTime, Timer::EventHandler _kEvent);
   // The same, calling the handler with `_kActorCtrl`.
   TimerPtr Wait(float _fTriggerTime, engine::Object* _kActorCtrl, Timer::EventHandlerPara _kEvent);
-  TimerPtr Wait(float _fTriggerTime, float _fHoldTime, engine::Object* _kActorCtrl,
-                Timer::EventHandlerPara _kEvent);
+  TimerPtr Wait(float _fTriggerTime, float _fHoldTime, engine::Object* _kActorCtrl, Timer::EventHandlerPara _kEvent);
   TimerPtr Wait(float _fTriggerTime, float _fHoldTime, float _fDeltaTime, engine::Object* _kActorCtrl,
                 Timer::EventHandlerPara _kEvent);
   // Appends a timer the caller built; null is ignored.

@@ -69,8 +69,10 @@ double HalfEven(double v) {
 template <class T>
 T ToInteger(const engine::LuaValue& o) {
   switch (o.index()) {
-    case 0: return 0;
-    case 1: return std::get<bool>(o) ? 1 : 0;
+    case 0:
+      return 0;
+    case 1:
+      return std::get<bool>(o) ? 1 : 0;
     case 2: {
       double r = HalfEven(std::get<double>(o));
       if (!(r >= static_cast<double>(std::numeric_limits<T>::min()) &&
@@ -78,8 +80,10 @@ T ToInteger(const engine::LuaValue& o) {
         throw std::out_of_range("value was either too large or too small");
       return static_cast<T>(r);
     }
-    case 3: return ParseInteger<T>(std::get<std::string>(o));
-    default: throw std::invalid_argument("the value cannot be converted to a number");
+    case 3:
+      return ParseInteger<T>(std::get<std::string>(o));
+    default:
+      throw std::invalid_argument("the value cannot be converted to a number");
   }
 }
 
@@ -113,10 +117,8 @@ std::vector<std::string> SplitText(const std::string& s, char sep) {
 
 std::string Util::DataPath() {
   std::string base;
-  if (engine::Storage* storage = engine::Storage::Current())
-    base = storage->PersistentDataPath();
-  else if (engine::Engine* engine = TheEngine())
-    base = engine->App().persistentDataPath;
+  if (engine::Storage* storage = engine::Storage::Current()) base = storage->PersistentDataPath();
+  else if (engine::Engine* engine = TheEngine()) base = engine->App().persistentDataPath;
   return base + "/" + Lower(AppConst::AppName) + "/";
 }
 
@@ -200,9 +202,15 @@ int64_t Util::Long(const engine::LuaValue& o) { return ToInteger<int64_t>(o); }
 float Util::Float(const engine::LuaValue& o) {
   float f;
   switch (o.index()) {
-    case 0: f = 0; break;
-    case 1: f = std::get<bool>(o) ? 1.f : 0.f; break;
-    case 2: f = static_cast<float>(std::get<double>(o)); break;
+    case 0:
+      f = 0;
+      break;
+    case 1:
+      f = std::get<bool>(o) ? 1.f : 0.f;
+      break;
+    case 2:
+      f = static_cast<float>(std::get<double>(o));
+      break;
     case 3: {
       const std::string& s = std::get<std::string>(o);
       size_t used = 0;
@@ -215,7 +223,8 @@ float Util::Float(const engine::LuaValue& o) {
         throw std::invalid_argument("'" + s + "' is not a number");
       break;
     }
-    default: throw std::invalid_argument("the value cannot be converted to a number");
+    default:
+      throw std::invalid_argument("the value cannot be converted to a number");
   }
   return static_cast<float>(HalfEven(static_cast<double>(f) * 100.0) / 100.0);
 }
@@ -372,8 +381,7 @@ engine::Component* Util::GetOrAddComponent(const std::string& _sPath, const engi
 
 std::string Util::GetGameObjectNodePath(engine::GameObject* obj) { return obj ? obj->Path() : std::string(); }
 
-void Util::SetAllSubNodeComponentsState(engine::GameObject* root, bool enabled,
-                                        const engine::script::ClassInfo* type) {
+void Util::SetAllSubNodeComponentsState(engine::GameObject* root, bool enabled, const engine::script::ClassInfo* type) {
   if (root && type) Collect(root, type, enabled);
 }
 

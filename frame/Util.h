@@ -32,8 +32,7 @@ class Util {
   // LuaManager.CallFunction(module + "." + func, args...) when the script manager is registered; else, and
   // on a script error (logged), nothing.
   template <class... A>
-  static std::optional<engine::LuaValues> CallMethod(std::string_view module, std::string_view func,
-                                                     const A&... args) {
+  static std::optional<engine::LuaValues> CallMethod(std::string_view module, std::string_view func, const A&... args) {
     LuaManager* lua = RegisteredLuaManager();
     if (!lua) return std::nullopt;
     return lua->CallFunction(engine::ScriptName(module, func), args...);

@@ -17,7 +17,5 @@ void ResetNetState() {
 
 namespace {
 // Process-wide state starts clean for every run of the host and every test.
-[[maybe_unused]] const bool kProcessStateReset = engine::ProcessState::OnReset([] {
-  ResetNetState();
-});
+[[maybe_unused]] const bool kProcessStateReset = engine::ProcessState::OnReset([] { ResetNetState(); });
 }  // namespace

@@ -26,7 +26,7 @@ void AdjustCameraFovCtrl::OnCameraChange(engine::Camera* _kCamera) {
   auto* cfg = _kCamera->GetGameObject().GetComponent<AdjustCamFovCfg>();
   if (!cfg || cfg->IsAdjust()) return;
   float rate = GetAdjustHFovRate(cfg->DefaultWidth, cfg->DefaultHeight);
-  _kCamera->fieldOfView = 2.f * std::atan(std::tan(_kCamera->fieldOfView * engine::kDeg2Rad / 2.f) * rate) *
-                          engine::kRad2Deg;
+  _kCamera->fieldOfView =
+      2.f * std::atan(std::tan(_kCamera->fieldOfView * engine::kDeg2Rad / 2.f) * rate) * engine::kRad2Deg;
   cfg->SetIsAdjust(true);
 }

@@ -127,13 +127,13 @@ void AnimationCtrl::SetAnimName(AnimType _eType, const std::string& _sPeriod) {
   const std::string& suffix = m_vNames[static_cast<size_t>(kind)];
   std::string candidate =
       _sPeriod.empty() ? "Ani_" + m_sActorName + suffix : "Ani_" + m_sActorName + "_" + _sPeriod + suffix;
-  if (HasClip(candidate))
-    names.push_back(std::move(candidate));
-  else
-    names.push_back("Ani_" + m_sActorName + (_eType == AnimType::BORN ? "_Skill_01" : "_Idle_01"));
+  if (HasClip(candidate)) names.push_back(std::move(candidate));
+  else names.push_back("Ani_" + m_sActorName + (_eType == AnimType::BORN ? "_Skill_01" : "_Idle_01"));
 }
 
-int AnimationCtrl::CallAnim(AnimType _eAnimType) { return CallAnim(_eAnimType, fFadeTime, WrapMode::Default, 1.f, true); }
+int AnimationCtrl::CallAnim(AnimType _eAnimType) {
+  return CallAnim(_eAnimType, fFadeTime, WrapMode::Default, 1.f, true);
+}
 
 int AnimationCtrl::CallAnim(AnimType _eAnimType, bool _bPlaySe) {
   return CallAnim(_eAnimType, fFadeTime, WrapMode::Default, 1.f, _bPlaySe);
@@ -208,10 +208,8 @@ void AnimationCtrl::CallAnimWithTime(AnimType _eAnimType, float _fFadeTime, Wrap
 
 void AnimationCtrl::PlaySpeIdle() {
   std::string spe = FirstName(AnimType::SPE_IDLE);
-  if (!spe.empty() && spe != FirstName(AnimType::IDLE) && HasClip(spe))
-    CallAnim(AnimType::SPE_IDLE);
-  else
-    CallAnim(AnimType::IDLE);
+  if (!spe.empty() && spe != FirstName(AnimType::IDLE) && HasClip(spe)) CallAnim(AnimType::SPE_IDLE);
+  else CallAnim(AnimType::IDLE);
 }
 
 void AnimationCtrl::PlayGetHeroAnim() {
@@ -289,10 +287,8 @@ bool AnimationCtrl::SetAnimSpeed(AnimType _eAnimType, float _fSpeed) {
   if (it == AnimNames.end()) return false;
   engine::Animation* clips = m_kAnimation.Get();
   for (const std::string& name : it->second) {
-    if (engine::AnimationState* state = clips ? clips->GetState(name) : nullptr)
-      state->speed = _fSpeed;
-    else
-      engine::LogError("m_kAnimation[sAnimNames[i]] != null{}", name);
+    if (engine::AnimationState* state = clips ? clips->GetState(name) : nullptr) state->speed = _fSpeed;
+    else engine::LogError("m_kAnimation[sAnimNames[i]] != null{}", name);
   }
   return !it->second.empty();
 }

@@ -45,8 +45,8 @@ class AnimationCtrl : public engine::Object {
   int PlayAnim(AnimType _eAnimType, const std::vector<std::string>& _vsName, float _fFadeTime,
                engine::WrapMode _kWrapMode, int _iLayer, bool _bRestart, float _fSpeed);
   // Plays a clip of the kind from a fraction of its length with exactly these settings.
-  void CallAnimWithTime(AnimType _eAnimType, float _fFadeTime, engine::WrapMode _kWrapMode, int _iLayer,
-                        float _fSpeed, float _ftime);
+  void CallAnimWithTime(AnimType _eAnimType, float _fFadeTime, engine::WrapMode _kWrapMode, int _iLayer, float _fSpeed,
+                        float _ftime);
   void PlaySpeIdle();
   // The birth clip's last 0.8 s at speed 0.75, then the special idle queued behind it.
   void PlayGetHeroAnim();

@@ -9,11 +9,10 @@
 namespace {
 
 constexpr std::array<const char*, kRootTypeCount> kRootNames = {
-    "Root",       "Body",       "Shadow",     "SAlarm",     "Bip01 Spine1", "Socket_Cast", "Socket_Head",
-    "Socket_001", "Socket_002", "Socket_003", "Socket_004", "Socket_005",   "Socket_006",  "Socket_007",
-    "Socket_008", "Socket_009", "Socket_010", "Socket_011", "Socket_012",   "Socket_013",  "Socket_014",
-    "Socket_015", "Socket_016", "Socket_017", "Socket_018", "Socket_019",   "Socket_020",  "Name_01",
-    "RootBuff",   "Collider"};
+    "Root",       "Body",       "Shadow",     "SAlarm",     "Bip01 Spine1", "Socket_Cast", "Socket_Head", "Socket_001",
+    "Socket_002", "Socket_003", "Socket_004", "Socket_005", "Socket_006",   "Socket_007",  "Socket_008",  "Socket_009",
+    "Socket_010", "Socket_011", "Socket_012", "Socket_013", "Socket_014",   "Socket_015",  "Socket_016",  "Socket_017",
+    "Socket_018", "Socket_019", "Socket_020", "Name_01",    "RootBuff",     "Collider"};
 
 bool IsToon(const engine::Material& m) {
   return m.shader == OrvoActorCtrl::ToonShader || m.shader == OrvoActorCtrl::ToonHairShader;
@@ -163,7 +162,8 @@ void OrvoActorCtrl::FadeOut(std::function<void()> _kEnd, float _fTime) {
 GameBase::PoolCtrl* OrvoActorCtrl::PlayEffect(const std::string& _sName, RootType _eNodeType, bool _bIsFollow,
                                               float _fReleaseTime) {
   engine::GameObject* socket = GetRoot(_eNodeType);
-  GameBase::PoolCtrl* effect = ActorEffects::Get().CreateEffect(_sName, nullptr, _bIsFollow, _fReleaseTime, false, nullptr);
+  GameBase::PoolCtrl* effect =
+      ActorEffects::Get().CreateEffect(_sName, nullptr, _bIsFollow, _fReleaseTime, false, nullptr);
   if (!effect) return nullptr;
   engine::Transform& pose = effect->GetTransform();
   // Without the socket the effect stays where the stage put it, under the particle root.

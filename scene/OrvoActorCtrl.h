@@ -67,8 +67,8 @@ class OrvoActorCtrl : public GameBase::PoolCtrl {
   // A timer in the death timer manager that runs for `_fTime` seconds and then calls `_kEnd`.
   void FadeOut(std::function<void()> _kEnd, float _fTime);
 
-  // A pooled effect of the battle stage (ActorEffects) placed on the socket (parented to it when following), facing the actor's forward;
-  // null when no effect was made.
+  // A pooled effect of the battle stage (ActorEffects) placed on the socket (parented to it when following), facing the
+  // actor's forward; null when no effect was made.
   GameBase::PoolCtrl* PlayEffect(const std::string& _sName, RootType _eNodeType, bool _bIsFollow = false,
                                  float _fReleaseTime = 15.f);
 

@@ -58,10 +58,17 @@ void AnalyticsMgr::UseItem(const std::string& item, int n) { Report(fmt::format(
 
 void AnalyticsMgr::SetMission(const std::string& missionId, int state, const std::string& failReason) {
   switch (state) {
-    case 0: Report("mission begun " + missionId); break;
-    case 1: Report("mission completed " + missionId); break;
-    case 2: Report("mission failed " + missionId + " " + failReason); break;
-    default: break;
+    case 0:
+      Report("mission begun " + missionId);
+      break;
+    case 1:
+      Report("mission completed " + missionId);
+      break;
+    case 2:
+      Report("mission failed " + missionId + " " + failReason);
+      break;
+    default:
+      break;
   }
 }
 

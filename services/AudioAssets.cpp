@@ -18,7 +18,5 @@ void AudioAssets::Install(std::unique_ptr<AudioAssets> assets) {
 
 namespace {
 // Process-wide state starts clean for every run of the host and every test.
-[[maybe_unused]] const bool kProcessStateReset = engine::ProcessState::OnReset([] {
-  AudioAssets::Install(nullptr);
-});
+[[maybe_unused]] const bool kProcessStateReset = engine::ProcessState::OnReset([] { AudioAssets::Install(nullptr); });
 }  // namespace

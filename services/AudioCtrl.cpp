@@ -12,9 +12,9 @@
 
 namespace {
 
-constexpr std::array<const char*, 16> kVoiceNames = {
-    "None",   "Idle1",  "Idle2",  "Die",    "EvoFront", "EvoAfter", "Skill1", "Skill2",
-    "Skill3", "Skill4", "Skill5", "Skill6", "Skill7",   "Skill8",   "Skill9", "Skill10"};
+constexpr std::array<const char*, 16> kVoiceNames = {"None",   "Idle1",  "Idle2",  "Die",    "EvoFront", "EvoAfter",
+                                                     "Skill1", "Skill2", "Skill3", "Skill4", "Skill5",   "Skill6",
+                                                     "Skill7", "Skill8", "Skill9", "Skill10"};
 
 std::string Lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -53,8 +53,7 @@ void AudioCtrl::InitAudio() {
     for (size_t k = 1; k < VoiceSubfix.size(); ++k) {
       if (name != AudioPrefix + base + VoiceSubfix[k]) continue;
       if (!_nameDict.emplace(static_cast<int>(k), clip).second)
-        engine::LogWarning("[AudioCtrl.InitAudio] {} repeats the voice {} of {}", clip->Name(),
-                           kVoiceNames[k], Name());
+        engine::LogWarning("[AudioCtrl.InitAudio] {} repeats the voice {} of {}", clip->Name(), kVoiceNames[k], Name());
       break;
     }
   }

@@ -139,8 +139,7 @@ engine::AudioSource* AudioManager::Play(SoundType type, int id, const engine::Ve
 }
 
 engine::AudioSource* AudioManager::Play(SoundType type, std::shared_ptr<engine::AudioClip> clip,
-                                        const engine::Vector3& pos, bool isLoop,
-                                        const AudioConfig::VolumeCtrl* ctrl) {
+                                        const engine::Vector3& pos, bool isLoop, const AudioConfig::VolumeCtrl* ctrl) {
   Info_ info = TakeSource();
   info->Id = 0;
   info->Type = type;
@@ -235,14 +234,14 @@ void AudioManager::SwitchBGM(const Info_& info) {
   pendingBGM_ = info;
   uint64_t ticket = info->loadTicket = ++nextLoadTicket_;
   std::string path = info->Clip.ClipPath;
-  AudioAssets::Get().LoadBGM(path, [this, alive = std::weak_ptr<bool>(alive_), info, ticket,
-                                    path](std::shared_ptr<engine::AudioClip> clip) {
-    if (alive.expired()) {
-      AudioAssets::Get().ReleaseResource(path);
-      return;
-    }
-    OnBGMLoaded(info, ticket, path, std::move(clip));
-  });
+  AudioAssets::Get().LoadBGM(
+      path, [this, alive = std::weak_ptr<bool>(alive_), info, ticket, path](std::shared_ptr<engine::AudioClip> clip) {
+        if (alive.expired()) {
+          AudioAssets::Get().ReleaseResource(path);
+          return;
+        }
+        OnBGMLoaded(info, ticket, path, std::move(clip));
+      });
 }
 
 void AudioManager::OnBGMLoaded(const Info_& info, uint64_t ticket, const std::string& path,
@@ -433,7 +432,6 @@ void AudioManager::OnDestroy() {
 
 namespace {
 // Process-wide state starts clean for every run of the host and every test.
-[[maybe_unused]] const bool kProcessStateReset = engine::ProcessState::OnReset([] {
-  AudioManager::CameraModuleMode = true;
-});
+[[maybe_unused]] const bool kProcessStateReset =
+    engine::ProcessState::OnReset([] { AudioManager::CameraModuleMode = true; });
 }  // namespace

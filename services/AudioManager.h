@@ -36,9 +36,9 @@ class AudioManager : public Manager {
     AudioConfig::ClipUnit Clip;
     engine::Ref<engine::AudioSource> Source;
     SoundType Type = SoundType::SE;
-    TimerMgr::TimerPtr Timer;     // the pending repeat, or none
-    uint64_t loadTicket = 0;       // the music load this source waits for; 0 when none
-    bool bundleHeld = false;       // its music load finished, so the bundle holds one count for it
+    TimerMgr::TimerPtr Timer;  // the pending repeat, or none
+    uint64_t loadTicket = 0;   // the music load this source waits for; 0 when none
+    bool bundleHeld = false;   // its music load finished, so the bundle holds one count for it
   };
 
   AudioManager();

@@ -6,24 +6,35 @@
 int Calculator::Priority(char c) {
   switch (c) {
     case '+':
-    case '-': return 0;
+    case '-':
+      return 0;
     case '*':
     case '/':
-    case '%': return 1;
-    case '^': return 2;
-    default: return -1;  // "#", the bottom marker
+    case '%':
+      return 1;
+    case '^':
+      return 2;
+    default:
+      return -1;  // "#", the bottom marker
   }
 }
 
 double Calculator::Compute(double left, double right, char op) {
   switch (op) {
-    case '+': return left + right;
-    case '-': return left - right;
-    case '*': return left * right;
-    case '/': return left / right;
-    case '%': return std::fmod(left, right);
-    case '^': return std::pow(left, right);
-    default: return 0;
+    case '+':
+      return left + right;
+    case '-':
+      return left - right;
+    case '*':
+      return left * right;
+    case '/':
+      return left / right;
+    case '%':
+      return std::fmod(left, right);
+    case '^':
+      return std::pow(left, right);
+    default:
+      return 0;
   }
 }
 
@@ -42,8 +53,8 @@ bool Calculator::IsExpression(std::string_view text) {
 std::deque<std::string> Calculator::PreOrderToPostOrder(std::string_view expression) {
   std::deque<std::string> output;
   std::vector<char> stack{'#'};
-  std::string text = !expression.empty() && expression[0] == '-' ? "0" + std::string(expression)
-                                                                  : std::string(expression);
+  std::string text =
+      !expression.empty() && expression[0] == '-' ? "0" + std::string(expression) : std::string(expression);
   for (size_t i = 0; i < text.size();) {
     char c = text[i];
     if (c == '(') {

@@ -14,15 +14,23 @@ using nlohmann::json;
 
 const char* KindName(const json& cell) {
   switch (cell.type()) {
-    case json::value_t::null: return "null";
-    case json::value_t::boolean: return "boolean";
+    case json::value_t::null:
+      return "null";
+    case json::value_t::boolean:
+      return "boolean";
     case json::value_t::number_integer:
-    case json::value_t::number_unsigned: return "integer";
-    case json::value_t::number_float: return "number";
-    case json::value_t::string: return "text";
-    case json::value_t::array: return "array";
-    case json::value_t::object: return "object";
-    default: return "binary";
+    case json::value_t::number_unsigned:
+      return "integer";
+    case json::value_t::number_float:
+      return "number";
+    case json::value_t::string:
+      return "text";
+    case json::value_t::array:
+      return "array";
+    case json::value_t::object:
+      return "object";
+    default:
+      return "binary";
   }
 }
 
@@ -56,8 +64,10 @@ std::optional<int> ConfigRow::TryParseInt(std::string_view text) {
 
 int ConfigRow::ToInt(const json& cell) {
   switch (cell.type()) {
-    case json::value_t::null: return 0;
-    case json::value_t::boolean: return cell.get<bool>() ? 1 : 0;
+    case json::value_t::null:
+      return 0;
+    case json::value_t::boolean:
+      return cell.get<bool>() ? 1 : 0;
     case json::value_t::number_unsigned: {
       uint64_t u = cell.get<uint64_t>();
       if (u > static_cast<uint64_t>(INT_MAX)) throw ConfigError(fmt::format("{} overflows a 32-bit integer", u));
@@ -75,14 +85,16 @@ int ConfigRow::ToInt(const json& cell) {
       if (!(r >= INT_MIN && r <= INT_MAX)) throw ConfigError(fmt::format("{} overflows a 32-bit integer", d));
       return static_cast<int>(r);
     }
-    case json::value_t::string: return IntFromText(cell.get_ref<const std::string&>());
-    default: Unconvertible(cell, "an integer");
+    case json::value_t::string:
+      return IntFromText(cell.get_ref<const std::string&>());
+    default:
+      Unconvertible(cell, "an integer");
   }
 }
 
 const ConfigRow::Entry* ConfigRow::Find(std::string_view key) const {
-  auto it = std::lower_bound(_dict.begin(), _dict.end(), key,
-                             [](const Entry& e, std::string_view k) { return e.key < k; });
+  auto it =
+      std::lower_bound(_dict.begin(), _dict.end(), key, [](const Entry& e, std::string_view k) { return e.key < k; });
   return it != _dict.end() && it->key == key ? &*it : nullptr;
 }
 
@@ -106,8 +118,8 @@ void ConfigRow::Add(std::string_view key, const json& cell) {
     _dict.push_back(Entry{key, &cell});
     return;
   }
-  auto it = std::lower_bound(_dict.begin(), _dict.end(), key,
-                             [](const Entry& e, std::string_view k) { return e.key < k; });
+  auto it =
+      std::lower_bound(_dict.begin(), _dict.end(), key, [](const Entry& e, std::string_view k) { return e.key < k; });
   if (it != _dict.end() && it->key == key) throw ConfigError(fmt::format("the row already has the column {}", key));
   _dict.insert(it, Entry{key, &cell});
 }

@@ -49,7 +49,5 @@ ConfigSource::Loader ConfigSource::FromMemory(std::map<std::string, std::string,
 
 namespace {
 // Process-wide state starts clean for every run of the host and every test.
-[[maybe_unused]] const bool kProcessStateReset = engine::ProcessState::OnReset([] {
-  Current() = {};
-});
+[[maybe_unused]] const bool kProcessStateReset = engine::ProcessState::OnReset([] { Current() = {}; });
 }  // namespace

@@ -73,8 +73,8 @@ class ConfigTable {
   void Fill(int idx);
 
   nlohmann::json _datas = nlohmann::json::object();
-  const nlohmann::json* _ids = nullptr;  // the "id" column inside _datas
-  std::vector<ConfigRow::Column> _columns;   // _datas's columns in key order, for refilling the row
+  const nlohmann::json* _ids = nullptr;     // the "id" column inside _datas
+  std::vector<ConfigRow::Column> _columns;  // _datas's columns in key order, for refilling the row
   std::unordered_map<int, int> _indexById;  // built at load; a repeated id keeps its last row
   ConfigRow _row;
 };

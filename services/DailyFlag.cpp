@@ -26,12 +26,11 @@ bool ParseDate(const std::string& text, int& year, int& month, int& day) {
     p = next;
     return true;
   };
-  if (!number(year) || p == end || *p++ != '-' || !number(month) || p == end || *p++ != '-' || !number(day) ||
-      p != end)
+  if (!number(year) || p == end || *p++ != '-' || !number(month) || p == end || *p++ != '-' || !number(day) || p != end)
     return false;
   using namespace std::chrono;
-  return year >= 1 && year <= 9999 && year_month_day(std::chrono::year(year), std::chrono::month(month),
-                                                     std::chrono::day(day)).ok();
+  return year >= 1 && year <= 9999 &&
+         year_month_day(std::chrono::year(year), std::chrono::month(month), std::chrono::day(day)).ok();
 }
 
 }  // namespace
@@ -46,7 +45,8 @@ bool DailyFlag::HasFlag(const std::string& key) {
 }
 
 void DailyFlag::SetFlag(const std::string& key) {
-  if (engine::Preferences* prefs = Prefs()) prefs->SetString(key, engine::FormatDateTime(LocalClock::NowCivil(), "yyyy-MM-dd"));
+  if (engine::Preferences* prefs = Prefs())
+    prefs->SetString(key, engine::FormatDateTime(LocalClock::NowCivil(), "yyyy-MM-dd"));
 }
 
 uint64_t DailyFlag::ZeroClickRemained() {

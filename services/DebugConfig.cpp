@@ -50,13 +50,20 @@ DebugConfig::Settings& CurrentSettings() {
 // The value's text form: numbers in their shortest decimal form, booleans "True"/"False", null empty.
 std::string TextForm(const json& value) {
   switch (value.type()) {
-    case json::value_t::null: return {};
-    case json::value_t::string: return value.get<std::string>();
-    case json::value_t::boolean: return value.get<bool>() ? "True" : "False";
-    case json::value_t::number_integer: return std::to_string(value.get<int64_t>());
-    case json::value_t::number_unsigned: return std::to_string(value.get<uint64_t>());
-    case json::value_t::number_float: return *engine::FormatValue(value.get<double>(), "");
-    default: return JsonManager::Serialize(value);
+    case json::value_t::null:
+      return {};
+    case json::value_t::string:
+      return value.get<std::string>();
+    case json::value_t::boolean:
+      return value.get<bool>() ? "True" : "False";
+    case json::value_t::number_integer:
+      return std::to_string(value.get<int64_t>());
+    case json::value_t::number_unsigned:
+      return std::to_string(value.get<uint64_t>());
+    case json::value_t::number_float:
+      return *engine::FormatValue(value.get<double>(), "");
+    default:
+      return JsonManager::Serialize(value);
   }
 }
 

@@ -40,9 +40,12 @@ engine::Application* App() {
 
 const char* DeviceTool::LevelName(DeviceLevel level) {
   switch (level) {
-    case DeviceLevel::Low: return "Low";
-    case DeviceLevel::Medium: return "Medium";
-    default: return "High";
+    case DeviceLevel::Low:
+      return "Low";
+    case DeviceLevel::Medium:
+      return "Medium";
+    default:
+      return "High";
   }
 }
 
@@ -91,10 +94,20 @@ void DeviceTool::KeepResolution() {
 void DeviceTool::SetShaerLodLevel(int _LodLevel) {
   engine::QualitySettings& q = engine::Device::Quality();
   switch (_LodLevel) {
-    case 100: m_eLodLevel = ShaderLodLevel::Low; q.globalMaximumLOD = _LodLevel; break;
-    case 200: m_eLodLevel = ShaderLodLevel::Medium; q.globalMaximumLOD = _LodLevel; break;
-    case 300: m_eLodLevel = ShaderLodLevel::High; q.globalMaximumLOD = _LodLevel; break;
-    default: break;
+    case 100:
+      m_eLodLevel = ShaderLodLevel::Low;
+      q.globalMaximumLOD = _LodLevel;
+      break;
+    case 200:
+      m_eLodLevel = ShaderLodLevel::Medium;
+      q.globalMaximumLOD = _LodLevel;
+      break;
+    case 300:
+      m_eLodLevel = ShaderLodLevel::High;
+      q.globalMaximumLOD = _LodLevel;
+      break;
+    default:
+      break;
   }
   engine::Log("[SetShaerLodLevel]{}", q.globalMaximumLOD);
 }
@@ -102,10 +115,20 @@ void DeviceTool::SetShaerLodLevel(int _LodLevel) {
 void DeviceTool::SetAntiAliasing(int _AntiAliasing) {
   engine::QualitySettings& q = engine::Device::Quality();
   switch (_AntiAliasing) {
-    case 1: m_eAALevel = AntiAliasingLevel::Low; q.antiAliasing = 0; break;
-    case 2: m_eAALevel = AntiAliasingLevel::Medium; q.antiAliasing = 0; break;
-    case 3: m_eAALevel = AntiAliasingLevel::High; q.antiAliasing = 2; break;
-    default: break;
+    case 1:
+      m_eAALevel = AntiAliasingLevel::Low;
+      q.antiAliasing = 0;
+      break;
+    case 2:
+      m_eAALevel = AntiAliasingLevel::Medium;
+      q.antiAliasing = 0;
+      break;
+    case 3:
+      m_eAALevel = AntiAliasingLevel::High;
+      q.antiAliasing = 2;
+      break;
+    default:
+      break;
   }
   engine::Log("[SetAntiAliasing]{}", q.antiAliasing);
 }
@@ -163,7 +186,5 @@ std::string DeviceTool::GPUName() { return engine::Device::Info().graphicsDevice
 
 namespace {
 // Process-wide state starts clean for every run of the host and every test.
-[[maybe_unused]] const bool kProcessStateReset = engine::ProcessState::OnReset([] {
-  DeviceTool::ResetProcessState();
-});
+[[maybe_unused]] const bool kProcessStateReset = engine::ProcessState::OnReset([] { DeviceTool::ResetProcessState(); });
 }  // namespace

@@ -45,11 +45,11 @@ class FastFilter {
 
   // The automaton, rebuilt from the trie at the first query after a word was added.
   mutable bool compiled_ = true;
-  mutable std::vector<uint64_t> usedUnits_;   // one bit per code unit that occurs in some word
-  mutable std::vector<int32_t> rootNext_;     // the root's transitions, one per code unit (0 stays at the root)
-  mutable std::vector<uint32_t> edgeStart_;   // edges of node n: [edgeStart_[n], edgeStart_[n + 1])
-  mutable std::vector<char16_t> edgeUnit_;    // sorted within a node
+  mutable std::vector<uint64_t> usedUnits_;  // one bit per code unit that occurs in some word
+  mutable std::vector<int32_t> rootNext_;    // the root's transitions, one per code unit (0 stays at the root)
+  mutable std::vector<uint32_t> edgeStart_;  // edges of node n: [edgeStart_[n], edgeStart_[n + 1])
+  mutable std::vector<char16_t> edgeUnit_;   // sorted within a node
   mutable std::vector<int32_t> edgeTarget_;
   mutable std::vector<int32_t> fail_;
-  mutable std::vector<uint16_t> outMask_;     // bit L-1: a word of length L ends at this node
+  mutable std::vector<uint16_t> outMask_;  // bit L-1: a word of length L ends at this node
 };

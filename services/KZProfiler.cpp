@@ -58,7 +58,5 @@ void KZProfiler::Update() {
 
 namespace {
 // Process-wide state starts clean for every run of the host and every test.
-[[maybe_unused]] const bool kProcessStateReset = engine::ProcessState::OnReset([] {
-  Heap() = nullptr;
-});
+[[maybe_unused]] const bool kProcessStateReset = engine::ProcessState::OnReset([] { Heap() = nullptr; });
 }  // namespace

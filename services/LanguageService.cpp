@@ -59,24 +59,34 @@ bool LanguageService::HasLanguage(const std::string& language) {
 }
 
 const char* LanguageService::TypeName(TextType type) {
-  static const char* const names[] = {"INTERFACE", "HINT", "DESC", "BATTLE",  "DIALOGUE", "TASK",     "ARENA",
-                                      "NPC",       "TRIVEGG", "ITEM", "UNIT", "SKILL",    "ACTIVITY", "NAME"};
+  static const char* const names[] = {"INTERFACE", "HINT",    "DESC", "BATTLE", "DIALOGUE", "TASK",     "ARENA",
+                                      "NPC",       "TRIVEGG", "ITEM", "UNIT",   "SKILL",    "ACTIVITY", "NAME"};
   int i = static_cast<int>(type);
   return i >= 0 && i < 14 ? names[i] : "UNKNOWN";
 }
 
 const char* LanguageService::TableFile(TextType type) {
   switch (type) {
-    case TextType::INTERFACE: return "StringConfig_Interface";
-    case TextType::HINT: return "StringConfig_Hint";
-    case TextType::DIALOGUE: return "StringConfig_Dialogue";
-    case TextType::TASK: return "StringConfig_Task";
-    case TextType::ITEM: return "StringConfig_Item";
-    case TextType::UNIT: return "StringConfig_Unit";
-    case TextType::SKILL: return "StringConfig_Skill";
-    case TextType::ACTIVITY: return "StringConfig_Activity";
-    case TextType::NAME: return "StringConfig_Name";
-    default: return nullptr;
+    case TextType::INTERFACE:
+      return "StringConfig_Interface";
+    case TextType::HINT:
+      return "StringConfig_Hint";
+    case TextType::DIALOGUE:
+      return "StringConfig_Dialogue";
+    case TextType::TASK:
+      return "StringConfig_Task";
+    case TextType::ITEM:
+      return "StringConfig_Item";
+    case TextType::UNIT:
+      return "StringConfig_Unit";
+    case TextType::SKILL:
+      return "StringConfig_Skill";
+    case TextType::ACTIVITY:
+      return "StringConfig_Activity";
+    case TextType::NAME:
+      return "StringConfig_Name";
+    default:
+      return nullptr;
   }
 }
 

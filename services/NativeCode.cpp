@@ -8,7 +8,8 @@
 
 int AndroidNativeCode::GetVersionCode() {
   engine::JavaBridge* bridge = engine::JavaBridge::Installed();
-  engine::JavaObject* activity = bridge ? bridge->GetStaticObject(engine::kJavaPlayerClass, "currentActivity") : nullptr;
+  engine::JavaObject* activity =
+      bridge ? bridge->GetStaticObject(engine::kJavaPlayerClass, "currentActivity") : nullptr;
   if (!activity) throw std::runtime_error("GetVersionCode: no Java activity");
   const std::string text = activity->Call("GetVersionCode", {engine::Device::Info().packageName});
   int code = 0;

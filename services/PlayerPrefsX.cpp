@@ -21,9 +21,7 @@ engine::Preferences* Prefs() {
   return storage ? &storage->Prefs() : nullptr;
 }
 
-int64_t NowTicks() {
-  return duration_cast<Ticks>(LocalClock::Now().time_since_epoch()).count() + kTicksAtUnixEpoch;
-}
+int64_t NowTicks() { return duration_cast<Ticks>(LocalClock::Now().time_since_epoch()).count() + kTicksAtUnixEpoch; }
 
 }  // namespace
 
@@ -41,7 +39,8 @@ void PlayerPrefsX::Set(const std::string& key, const nlohmann::json& value) {
 }
 
 void PlayerPrefsX::SetOrdered(const std::string& key, const nlohmann::ordered_json& value) {
-  if (engine::Preferences* prefs = Prefs()) prefs->SetString(key, value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+  if (engine::Preferences* prefs = Prefs())
+    prefs->SetString(key, value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
 }
 
 nlohmann::json PlayerPrefsX::Get(const std::string& key) {
@@ -76,7 +75,8 @@ bool PlayerPrefsX::ChecIsNewDayByKey(const std::string& key) {
   if (ec != std::errc() || end != digits.data() + digits.size()) return false;
   // In ticks throughout: any 64-bit stamp, however far off, compares without overflow.
   constexpr __int128 kTicksPerDay = 864000000000LL;
-  __int128 day = ticks >= 0 ? ticks / kTicksPerDay : -((-static_cast<__int128>(ticks) + kTicksPerDay - 1) / kTicksPerDay);
+  __int128 day =
+      ticks >= 0 ? ticks / kTicksPerDay : -((-static_cast<__int128>(ticks) + kTicksPerDay - 1) / kTicksPerDay);
   __int128 nextMidnight = (day + 1) * kTicksPerDay;
   return NowTicks() > nextMidnight;
 }

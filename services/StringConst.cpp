@@ -77,7 +77,9 @@ const std::map<std::string, std::map<int, std::string>>& StringConst::LanguageDi
        }},
       {"English",
        {
-           {101, "The client version number does not match or the channel number is not found:\n Url[{0}]\nClient.version[{1}],Channel[{2}]"},
+           {101,
+            "The client version number does not match or the channel number is not found:\n "
+            "Url[{0}]\nClient.version[{1}],Channel[{2}]"},
            {102, "No Internet connection! Please check your network settings."},
            {103, "Failed to load the server list. Please try again!"},
            {104, "Connecting..."},
@@ -89,7 +91,9 @@ const std::map<std::string, std::map<int, std::string>>& StringConst::LanguageDi
            {110, "Clear local cache or not?"},
            {201, "Updating resource file..."},
            {202, "Updating configuration file ({0})"},
-           {203, "The first time you enter the game you need to generate a local cache, it will take some time, please be patient."},
+           {203,
+            "The first time you enter the game you need to generate a local cache, it will take some time, please be "
+            "patient."},
            {204, "Get the difference file list..."},
            {205, "Loading..."},
            {206, "First time entering game, unzipping files, this process will take a while, please be patient..."},
@@ -99,7 +103,9 @@ const std::map<std::string, std::map<int, std::string>>& StringConst::LanguageDi
            {210, "Other\nDownloads"},
            {301, "{0:0.00}MB file need to be updated\nplease make sure to have WIFI"},
            {302, "Mandatory update notification"},
-           {303, "The current version is out of date, please update the newest version.\nCurrent client version [{0}],server version [{1}-{2}]"},
+           {303,
+            "The current version is out of date, please update the newest version.\nCurrent client version "
+            "[{0}],server version [{1}-{2}]"},
            {304, "UPDATE"},
        }},
       {"ChineseTraditional",
@@ -153,7 +159,9 @@ const std::map<std::string, std::map<int, std::string>>& StringConst::LanguageDi
            {210, "기타 다운로드 방법"},
            {301, " {0:0.00}MB 업데이트 파일이 확인되었습니다.\nWIFI환경에서 이용해주세요!"},
            {302, "업데이트 알림"},
-           {303, "현제 버전이 낮아 게임을 이용할 수 없습니다,최신 버전으로 다운로드해주세요!\n클라이언트 버전 [{0}],서버 버전 [{1}-{2}]"},
+           {303,
+            "현제 버전이 낮아 게임을 이용할 수 없습니다,최신 버전으로 다운로드해주세요!\n클라이언트 버전 [{0}],서버 "
+            "버전 [{1}-{2}]"},
            {304, "업데이트"},
        }},
   };

@@ -227,10 +227,20 @@ int UtilityHelp::GetPeriodSeconds(std::string_view text) {
   std::string_view number = text;
   if (!text.empty()) {
     switch (text.back()) {
-      case 'd': case 'D': factor = 86400; break;
-      case 'h': case 'H': factor = 3600; break;
-      case 'm': case 'M': factor = 60; break;
-      default: break;
+      case 'd':
+      case 'D':
+        factor = 86400;
+        break;
+      case 'h':
+      case 'H':
+        factor = 3600;
+        break;
+      case 'm':
+      case 'M':
+        factor = 60;
+        break;
+      default:
+        break;
     }
     if (factor != 1) number.remove_suffix(1);
   }

@@ -96,8 +96,7 @@ class StringJoiner {
     return *this;
   }
   template <class T>
-    requires std::is_arithmetic_v<T>
-  StringJoiner& operator+(T value) {
+  requires std::is_arithmetic_v<T> StringJoiner& operator+(T value) {
     Builder += *engine::FormatValue(engine::ToFormatArg(value), "");
     return *this;
   }

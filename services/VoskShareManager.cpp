@@ -75,9 +75,16 @@ engine::Routine VoskShareManager::Screenshot(engine::LuaFunction start, engine::
 
 void VoskShareManager::OnShareResultHandler(int, int state, int, const std::string&) {
   switch (state) {
-    case 1: engine::Log("分享成功"); break;
-    case 2: engine::Log("分享失败"); break;
-    case 3: engine::Log("分享操作被取消"); break;
-    default: break;
+    case 1:
+      engine::Log("分享成功");
+      break;
+    case 2:
+      engine::Log("分享失败");
+      break;
+    case 3:
+      engine::Log("分享操作被取消");
+      break;
+    default:
+      break;
   }
 }

@@ -63,9 +63,7 @@ bool WordFilter::Initialize() {
 
 void WordFilter::Release() { _fastFilter.reset(); }
 
-bool WordFilter::HasFilterWord(std::u16string_view text) const {
-  return _fastFilter && _fastFilter->HasBadWord(text);
-}
+bool WordFilter::HasFilterWord(std::u16string_view text) const { return _fastFilter && _fastFilter->HasBadWord(text); }
 
 std::u16string WordFilter::Filter(std::u16string text, char16_t mask) const {
   if (!_fastFilter) return text;

@@ -206,7 +206,7 @@ void ZipHelper::ZipFileDirectory(const std::string& strDirectory, const std::str
   ArchiveWriter archive(zipedFile);
   // ZipSetp: one folder level, files and sub-folders in listing order.
   std::function<void(const fs::path&, const std::string&)> ZipSetp = [&](const fs::path& folder,
-                                                                          const std::string& prefix) {
+                                                                         const std::string& prefix) {
     for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
       const std::string name = entry.path().filename().string();
       if (entry.is_directory()) {
@@ -270,12 +270,12 @@ bool ZipHelper::SetKeyMaterial(const std::string& keyBase64, const std::string& 
   try {
     key = DecodeBase64(keyBase64);
     iv = DecodeBase64(ivBase64);
-  } catch (const std::exception&) {
-  }
+  } catch (const std::exception&) {}
   des_ctx cipher;
   if (key.size() != DES_KEY_SIZE || iv.size() < DES_BLOCK_SIZE || !des_set_key(&cipher, key.data())) {
-    engine::LogError("[ZipHelper] the DES key setting is refused: it needs a Base64 8-byte key that is not weak "
-                     "and a vector of at least 8 bytes");
+    engine::LogError(
+        "[ZipHelper] the DES key setting is refused: it needs a Base64 8-byte key that is not weak "
+        "and a vector of at least 8 bytes");
     return false;
   }
   std::lock_guard lock(Key().mutex);
@@ -294,7 +294,8 @@ std::string ZipHelper::EncryptString(const std::string& Value) {
 
 std::string ZipHelper::DecryptString(const std::string& Value) {
   const Bytes data = DecodeBase64(Value);
-  if (data.empty() || data.size() % DES_BLOCK_SIZE != 0) throw std::runtime_error("the cipher text has no whole blocks");
+  if (data.empty() || data.size() % DES_BLOCK_SIZE != 0)
+    throw std::runtime_error("the cipher text has no whole blocks");
   const Bytes out = Cbc(false, data);
   const uint8_t pad = out.back();
   bool padded = pad >= 1 && pad <= DES_BLOCK_SIZE;

@@ -12,8 +12,7 @@ class ZipHelper {
   // An archive with the one file as its entry, named after the last "/" or "\" of the path; throws
   // "指定要压缩的文件: <path> 不存在!" for a missing file.
   static void ZipFile(const std::string& fileToZip, const std::string& zipedFile);
-  static void ZipFile(const std::string& fileToZip, const std::string& zipedFile, int compressionLevel,
-                      int blockSize);
+  static void ZipFile(const std::string& fileToZip, const std::string& zipedFile, int compressionLevel, int blockSize);
   // Every file below the folder, named by its relative path with "\" after each folder name.
   static void ZipFileDirectory(const std::string& strDirectory, const std::string& zipedFile);
   // The files as top-level entries by file name, each passed through the byte scrambler when

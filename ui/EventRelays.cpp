@@ -32,7 +32,7 @@ void EventPass::OnPointerClick(engine::PointerEventData& data) {
     DelayLuaFun::ClearTime();
     UITools::IsPassedEvent = true;
     engine::ExecuteEvents::ExecuteHierarchy<engine::PointerClickHandler>(target, data,
-                                                                        &engine::PointerClickHandler::OnPointerClick);
+                                                                         &engine::PointerClickHandler::OnPointerClick);
     UITools::IsPassedEvent = false;
     auto* graphic = hit.gameObject ? hit.gameObject->GetComponent<engine::Graphic>() : nullptr;
     if (graphic && graphic->raycastTarget) break;

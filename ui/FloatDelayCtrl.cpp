@@ -3,7 +3,9 @@
 #include "engine/core/GameObject.h"
 #include "frame/Util.h"
 
-void FloatDelayCtrl::StartTimeCounter(float delayTime, bool isHideText) { StartRoutine(DelayShow(delayTime, isHideText)); }
+void FloatDelayCtrl::StartTimeCounter(float delayTime, bool isHideText) {
+  StartRoutine(DelayShow(delayTime, isHideText));
+}
 
 engine::Routine FloatDelayCtrl::DelayShow(float delayTime, bool isHideText) {
   co_await engine::WaitSeconds(delayTime);

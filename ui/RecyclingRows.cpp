@@ -31,8 +31,7 @@ std::shared_ptr<GameBase::GameObjectPool> MakePool(engine::GameObjectTemplate& p
   return pools->CreatePool(poolName, &prefab, kPreload, false, &parent, nullptr);
 }
 
-GameBase::PoolCtrl* Take(GameBase::GameObjectPool& pool, const std::string& prefabName, int index,
-                         std::string& name) {
+GameBase::PoolCtrl* Take(GameBase::GameObjectPool& pool, const std::string& prefabName, int index, std::string& name) {
   engine::GameObject* row = pool.Spawn(engine::Vector3(0.f), engine::math::Identity());
   if (!row) return nullptr;
   row->GetTransform().SetLocalScale(engine::Vector3(1.f));

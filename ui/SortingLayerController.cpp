@@ -51,8 +51,8 @@ std::optional<LayerUtils> SortingLayerController::GetPanelLayer() {
     return layer;
   }
   Canvas* found = nullptr;
-  bool inherit = layerSettingType == LayerSettingType::InheritNormal ||
-                 layerSettingType == LayerSettingType::InheritEffect;
+  bool inherit =
+      layerSettingType == LayerSettingType::InheritNormal || layerSettingType == LayerSettingType::InheritEffect;
   for (GameObject* o = inherit ? GetGameObject().Parent() : &GetGameObject(); o && !found; o = o->Parent()) {
     auto* canvas = o->GetComponent<Canvas>();
     if (!canvas) continue;
@@ -83,7 +83,8 @@ void SortingLayerController::Apply() {
     case LayerSettingType::Effect:
     case LayerSettingType::InheritEffect:
       if (!collected_) {
-        for (ParticleSystem* p : GetGameObject().GetComponentsInChildren<ParticleSystem>(true)) particles.emplace_back(p);
+        for (ParticleSystem* p : GetGameObject().GetComponentsInChildren<ParticleSystem>(true))
+          particles.emplace_back(p);
         for (TrailRenderer* t : GetGameObject().GetComponentsInChildren<TrailRenderer>(true)) trails.emplace_back(t);
         collected_ = true;
       }
@@ -103,7 +104,6 @@ void SortingLayerController::Apply() {
 
 namespace {
 // Process-wide state starts clean for every run of the host and every test.
-[[maybe_unused]] const bool kProcessStateReset = engine::ProcessState::OnReset([] {
-  SortingLayerController::ResetTable();
-});
+[[maybe_unused]] const bool kProcessStateReset =
+    engine::ProcessState::OnReset([] { SortingLayerController::ResetTable(); });
 }  // namespace

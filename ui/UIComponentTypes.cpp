@@ -23,9 +23,8 @@ T* GetOrAdd(GameObject& o) {
 
 template <class T>
 void RegisterPlain(const char* name) {
-  engine::ComponentTypes::Register(name, [](GameObject& o, const nlohmann::json&) -> Component* {
-    return GetOrAdd<T>(o);
-  });
+  engine::ComponentTypes::Register(name,
+                                   [](GameObject& o, const nlohmann::json&) -> Component* { return GetOrAdd<T>(o); });
 }
 
 }  // namespace
@@ -46,8 +45,7 @@ void RegisterUIComponentTypes() {
     int type = p.value("layerSettingType", static_cast<int>(controller->layerSettingType));
     if (type >= 0 && type <= static_cast<int>(LayerSettingType::InheritEffect))
       controller->layerSettingType = static_cast<LayerSettingType>(type);
-    else
-      engine::LogError("SortingLayerController on \"{}\": unknown layerSettingType {}", o.Name(), type);
+    else engine::LogError("SortingLayerController on \"{}\": unknown layerSettingType {}", o.Name(), type);
     controller->autoSetting = p.value("autoSetting", controller->autoSetting);
     controller->fixedPanelId = p.value("fixedPanelId", controller->fixedPanelId);
     controller->orderOpValue = p.value("orderOpValue", controller->orderOpValue);

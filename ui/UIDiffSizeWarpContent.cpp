@@ -69,7 +69,8 @@ void UIDiffSizeWarpContent::Initialize() {
     (vertical ? p.y : p.x) = 0;
     rect->SetAnchoredPosition(p);
   }
-  engine::RectTransform* view = scroll->viewport() ? scroll->viewport() : GetGameObject().GetComponent<engine::RectTransform>();
+  engine::RectTransform* view =
+      scroll->viewport() ? scroll->viewport() : GetGameObject().GetComponent<engine::RectTransform>();
   scrollRectSize = view ? view->rect().Size() : Vector2(0.f);
   const std::string prefabName = itemPrefab ? itemPrefab->Name() : std::string();
   for (ListItemData& e : lstData) RecyclingRows::Release(e.ItemPoolCtrl, prefabName);
@@ -77,7 +78,8 @@ void UIDiffSizeWarpContent::Initialize() {
   liveBegin_ = liveEnd_ = 0;
   Rebuild();
   if (!m_kItemPool) {
-    if (itemPrefab && rect) m_kItemPool = RecyclingRows::MakePool(*itemPrefab, InstanceId(), rect->GetGameObject(), m_sPoolName);
+    if (itemPrefab && rect)
+      m_kItemPool = RecyclingRows::MakePool(*itemPrefab, InstanceId(), rect->GetGameObject(), m_sPoolName);
   } else {
     m_kItemPool->UnSpawnAll();
   }
@@ -112,7 +114,8 @@ int UIDiffSizeWarpContent::FirstVisible() const {
 int UIDiffSizeWarpContent::MaxRowsInView(int first) const {
   int n = static_cast<int>(lstData.size());
   // The entry that crosses the end of the view is counted, then one more.
-  auto it = std::lower_bound(offsets_.begin() + first + 1, offsets_.end(), offsets_[static_cast<size_t>(first)] + ViewLength());
+  auto it = std::lower_bound(offsets_.begin() + first + 1, offsets_.end(),
+                             offsets_[static_cast<size_t>(first)] + ViewLength());
   int counted = std::min(static_cast<int>(it - offsets_.begin()) - first, n - first);
   return counted + 1;
 }

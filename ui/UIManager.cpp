@@ -88,10 +88,8 @@ UIManager* UIManager::GetInst() {
   m_UICanvasObj = engine->Find(UIConst::UICanvasName);
   if (GameObject* canvasObj = m_UICanvasObj.Get()) {
     m_GUIRoot = engine->FindWithTag(UIConst::GUIRoot);
-    if (m_GUIRoot)
-      AttachToPanelRoot();
-    else
-      LogError("Can't find GUIRoot!!!");
+    if (m_GUIRoot) AttachToPanelRoot();
+    else LogError("Can't find GUIRoot!!!");
     if (!m_UICam) {
       GameObject* camObj = engine->FindWithTag(UIConst::GuiCameraTag);
       if (!camObj) camObj = engine->Find(UIConst::UICameraName);
@@ -286,7 +284,6 @@ std::string UIManager::GetUIConfigName(int type, int id) {
 
 namespace {
 // Process-wide state starts clean for every run of the host and every test.
-[[maybe_unused]] const bool kProcessStateReset = engine::ProcessState::OnReset([] {
-  UIManager::SetBubbleCanvasShow(nullptr);
-});
+[[maybe_unused]] const bool kProcessStateReset =
+    engine::ProcessState::OnReset([] { UIManager::SetBubbleCanvasShow(nullptr); });
 }  // namespace

@@ -105,4 +105,3 @@ class UpdateMatchWidthOrHeight : public engine::Component {
  protected:
   void Update() override;
 };
-

@@ -38,8 +38,12 @@ const std::vector<UIScreenAdapter::AnchorData>& UIScreenAdapter::SortList() {
   const std::vector<T> toRight{T::TopLeft, T::Left, T::BottomLeft};
   const std::vector<T> toLeft{T::TopRight, T::Right, T::BottomRight};
   _sortList = {
-      {T::TopRight, toRight, AdaptAxisX},  {T::Right, toRight, AdaptAxisX},     {T::BottomRight, toRight, AdaptAxisX},
-      {T::TopLeft, toLeft, AdaptAxisX},    {T::Left, toLeft, AdaptAxisX},       {T::BottomLeft, toLeft, AdaptAxisX},
+      {T::TopRight, toRight, AdaptAxisX},
+      {T::Right, toRight, AdaptAxisX},
+      {T::BottomRight, toRight, AdaptAxisX},
+      {T::TopLeft, toLeft, AdaptAxisX},
+      {T::Left, toLeft, AdaptAxisX},
+      {T::BottomLeft, toLeft, AdaptAxisX},
       {T::Top, {T::Bottom, T::BottomLeft, T::BottomRight}, AdaptAxisY},
       {T::Bottom, {T::Top, T::TopLeft, T::TopRight}, AdaptAxisY},
   };
@@ -49,14 +53,22 @@ const std::vector<UIScreenAdapter::AnchorData>& UIScreenAdapter::SortList() {
 Vector2 UIScreenAdapter::GetBoundsOffset(const Bounds& b, UIAnchorType type) {
   float ex = b.extents.x, ey = b.extents.y;
   switch (type) {
-    case UIAnchorType::Bottom: return {0, ey};
-    case UIAnchorType::BottomLeft: return {ex, ey};
-    case UIAnchorType::BottomRight: return {-ex, ey};
-    case UIAnchorType::Left: return {ex, 0};
-    case UIAnchorType::Right: return {-ex, 0};
-    case UIAnchorType::Top: return {0, -ey};
-    case UIAnchorType::TopLeft: return {ex, -ey};
-    case UIAnchorType::TopRight: return {-ex, -ey};
+    case UIAnchorType::Bottom:
+      return {0, ey};
+    case UIAnchorType::BottomLeft:
+      return {ex, ey};
+    case UIAnchorType::BottomRight:
+      return {-ex, ey};
+    case UIAnchorType::Left:
+      return {ex, 0};
+    case UIAnchorType::Right:
+      return {-ex, 0};
+    case UIAnchorType::Top:
+      return {0, -ey};
+    case UIAnchorType::TopLeft:
+      return {ex, -ey};
+    case UIAnchorType::TopRight:
+      return {-ex, -ey};
   }
   return {0, 0};
 }

@@ -10,7 +10,16 @@
 // Places a popup (its own element) next to a reference element so that the popup stays on the screen.
 class UIScreenAdapter : public engine::Component {
  public:
-  enum class UIAnchorType { Bottom = 0, BottomLeft = 1, BottomRight = 2, Left = 3, Right = 4, Top = 5, TopLeft = 6, TopRight = 7 };
+  enum class UIAnchorType {
+    Bottom = 0,
+    BottomLeft = 1,
+    BottomRight = 2,
+    Left = 3,
+    Right = 4,
+    Top = 5,
+    TopLeft = 6,
+    TopRight = 7
+  };
   using VecAdapter = std::function<bool(const engine::Vector2&)>;
   struct AnchorData {
     UIAnchorType curType;

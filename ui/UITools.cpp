@@ -120,9 +120,15 @@ void UITools::SetButtonSpriteState(engine::GameObject* _btnObj, int _iType, int 
         if (target) {
           engine::SpriteState sprites = target->spriteState;
           switch (static_cast<ButtonSpriteState>(state)) {
-            case ButtonSpriteState::Highlighted: sprites.highlightedSprite = sprite; break;
-            case ButtonSpriteState::Pressed: sprites.pressedSprite = sprite; break;
-            case ButtonSpriteState::Disabled: sprites.disabledSprite = sprite; break;
+            case ButtonSpriteState::Highlighted:
+              sprites.highlightedSprite = sprite;
+              break;
+            case ButtonSpriteState::Pressed:
+              sprites.pressedSprite = sprite;
+              break;
+            case ButtonSpriteState::Disabled:
+              sprites.disabledSprite = sprite;
+              break;
           }
           target->spriteState = sprites;
         }
@@ -179,9 +185,9 @@ engine::TexturePtr UITools::CaptureScreen(const engine::Camera* c, const engine:
   engine::Engine* engine = engine::Engine::Current();
   if (!engine) return nullptr;
   const engine::Application& app = engine->App();
-  engine::RgbaImage shot = engine::Crop(engine::RenderCanvases(*engine, app.screenWidth, app.screenHeight, c),
-                                        static_cast<int>(rect.x), static_cast<int>(rect.y),
-                                        static_cast<int>(rect.width), static_cast<int>(rect.height));
+  engine::RgbaImage shot =
+      engine::Crop(engine::RenderCanvases(*engine, app.screenWidth, app.screenHeight, c), static_cast<int>(rect.x),
+                   static_cast<int>(rect.y), static_cast<int>(rect.width), static_cast<int>(rect.height));
   if (shot.width == 0 || shot.height == 0) return nullptr;
   engine::WritePng(shot, Lumbra::Util::EngineDataPath() + "/ScreenShot.png", false);
   auto texture = std::make_shared<engine::Texture>();
@@ -245,7 +251,5 @@ void UITools::HideAllUI(bool isHide) {
 
 namespace {
 // Process-wide state starts clean for every run of the host and every test.
-[[maybe_unused]] const bool kProcessStateReset = engine::ProcessState::OnReset([] {
-  UITools::IsPassedEvent = false;
-});
+[[maybe_unused]] const bool kProcessStateReset = engine::ProcessState::OnReset([] { UITools::IsPassedEvent = false; });
 }  // namespace

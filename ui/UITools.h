@@ -93,6 +93,6 @@ class UITools {
  private:
   static engine::Image* ImageOf(engine::GameObject* go, const std::string& sub_path);
 
-  static std::map<int64_t, ImageData> _imagesCache;                      // by the image's instance id
-  static std::map<std::pair<int64_t, int>, ImageData> _btnsCache;        // by (button, state)
+  static std::map<int64_t, ImageData> _imagesCache;                // by the image's instance id
+  static std::map<std::pair<int64_t, int>, ImageData> _btnsCache;  // by (button, state)
 };

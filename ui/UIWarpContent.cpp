@@ -53,8 +53,9 @@ void UIWarpContent::Initialize() {
   engine::RectTransform* rect = content.Get();
   engine::GameObjectTemplate* prefab = goItemPrefab.Get();
   if (!scroll || !rect || !prefab) {
-    engine::LogError("异常:请检测<" + Name() + ">对象上UIWarpContent对应ScrollRect、Content、GoItemPrefab 是否存在值...." +
-                     Describe(scroll) + " _" + Describe(rect) + "_" + Describe(prefab));
+    engine::LogError("异常:请检测<" + Name() +
+                     ">对象上UIWarpContent对应ScrollRect、Content、GoItemPrefab 是否存在值...." + Describe(scroll) +
+                     " _" + Describe(rect) + "_" + Describe(prefab));
     return;
   }
   for (WarpItemData& r : m_kItemList) Recycle(r);
@@ -272,10 +273,10 @@ void UIWarpContent::AimAtFirstPos(int n) {
 
 void UIWarpContent::AimAtEndPos(int n) {
   if (!JumpAllowed(n)) return;
-  float p = arrangement == Arrangement::Vertical ? offsetForVisible + (n - visibleCount) * (cellHeight + cellHeightSpace)
-            : arrangement == Arrangement::Horizontal
-                ? (visibleCount - n) * (cellWidth + cellWidthSpace) - offsetForVisible
-                : 0.f;
+  float p =
+      arrangement == Arrangement::Vertical     ? offsetForVisible + (n - visibleCount) * (cellHeight + cellHeightSpace)
+      : arrangement == Arrangement::Horizontal ? (visibleCount - n) * (cellWidth + cellWidthSpace) - offsetForVisible
+                                               : 0.f;
   ApplyJump(p);
 }
 

@@ -97,10 +97,8 @@ void UI_FadeInOut_Manager::RunNext() {
     if (action) action();
     if (m_instance.get() == self && self->running_) self->RunNext();
   };
-  if (request.fadeIn)
-    m_UI_FadeInOut->FadeIn(request.time, request.luaFunc, std::move(done));
-  else
-    m_UI_FadeInOut->FadeOut(request.time, request.luaFunc, std::move(done));
+  if (request.fadeIn) m_UI_FadeInOut->FadeIn(request.time, request.luaFunc, std::move(done));
+  else m_UI_FadeInOut->FadeOut(request.time, request.luaFunc, std::move(done));
   request.luaFunc.Release();
 }
 

@@ -48,27 +48,25 @@ uint32_t UI_MessageBox_Manager::Hash(const std::string& text) {
 bool UI_MessageBox_Manager::ShowMessageBox_OKCancel(const std::string& _sTitle, const std::string& _sDesc,
                                                     UIAction _kOkFunc, UIAction _kCancelFunc, UIAction _kCloseFunc,
                                                     UIAction _kBGFunc, bool _bIsShowCancal,
-                                                    const std::string& _sOkBtnText,
-                                                    const std::string& _sCancelBtnText, bool _bIsShowOkBtnIcon,
-                                                    bool needUnique, bool isPush) {
+                                                    const std::string& _sOkBtnText, const std::string& _sCancelBtnText,
+                                                    bool _bIsShowOkBtnIcon, bool needUnique, bool isPush) {
   if (needUnique && isPush) {
     uint32_t hash = Hash(_sDesc);
     if (std::find(UID_List.begin(), UID_List.end(), hash) != UID_List.end()) return false;
     UID_List.push_back(hash);
   }
   Show(UI_MessageBox_Info(_sTitle, _sDesc, Forward(std::move(_kOkFunc)), Forward(std::move(_kCancelFunc)),
-                          Forward(std::move(_kCloseFunc)), Forward(std::move(_kBGFunc)), _bIsShowCancal,
-                          _sOkBtnText, _sCancelBtnText, _bIsShowOkBtnIcon, needUnique),
+                          Forward(std::move(_kCloseFunc)), Forward(std::move(_kBGFunc)), _bIsShowCancal, _sOkBtnText,
+                          _sCancelBtnText, _bIsShowOkBtnIcon, needUnique),
        isPush);
   return true;
 }
 
 void UI_MessageBox_Manager::ShowMessageBox_OKCancel(const UI_MessageBox_Info& info) { Show(info, false); }
 
-void UI_MessageBox_Manager::ShowMessageBox_OK(const std::string& _sTitle, const std::string& _sDesc,
-                                              UIAction _kOkFunc, const std::string& _sOkBtnText,
-                                              const std::string& _sCancelBtnText, bool isShowOkBtnIcon,
-                                              bool needUnique, bool isPush) {
+void UI_MessageBox_Manager::ShowMessageBox_OK(const std::string& _sTitle, const std::string& _sDesc, UIAction _kOkFunc,
+                                              const std::string& _sOkBtnText, const std::string& _sCancelBtnText,
+                                              bool isShowOkBtnIcon, bool needUnique, bool isPush) {
   ShowMessageBox_OKCancel(_sTitle, _sDesc, std::move(_kOkFunc), nullptr, nullptr, nullptr, false, _sOkBtnText,
                           _sCancelBtnText, isShowOkBtnIcon, needUnique, isPush);
 }

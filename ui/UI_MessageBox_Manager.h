@@ -12,13 +12,20 @@
 class UI_MessageBox_Info {
  public:
   UI_MessageBox_Info() = default;
-  UI_MessageBox_Info(std::string title, std::string content, UIAction ok, UIAction cancel, UIAction close,
-                     UIAction bg, bool cancelBtnShow, std::string okBtnText, std::string cancelBtnText,
-                     bool isShowOkBtnIcon, bool needUnique)
-      : TitleText(std::move(title)), ContentText(std::move(content)), OkFunc(std::move(ok)),
-        CancelFunc(std::move(cancel)), CloseFunc(std::move(close)), BGFunc(std::move(bg)),
-        CancelBtnShow(cancelBtnShow), OkBtnText(std::move(okBtnText)), CancelBtnText(std::move(cancelBtnText)),
-        IsShowOkBtnIcon(isShowOkBtnIcon), NeedUnique(needUnique) {}
+  UI_MessageBox_Info(std::string title, std::string content, UIAction ok, UIAction cancel, UIAction close, UIAction bg,
+                     bool cancelBtnShow, std::string okBtnText, std::string cancelBtnText, bool isShowOkBtnIcon,
+                     bool needUnique)
+      : TitleText(std::move(title)),
+        ContentText(std::move(content)),
+        OkFunc(std::move(ok)),
+        CancelFunc(std::move(cancel)),
+        CloseFunc(std::move(close)),
+        BGFunc(std::move(bg)),
+        CancelBtnShow(cancelBtnShow),
+        OkBtnText(std::move(okBtnText)),
+        CancelBtnText(std::move(cancelBtnText)),
+        IsShowOkBtnIcon(isShowOkBtnIcon),
+        NeedUnique(needUnique) {}
 
   std::string TitleText;
   std::string ContentText;  // also the key of the dedup list

@@ -18,7 +18,9 @@ void SetText(const engine::Ref<engine::Text>& text, const std::string& value) {
 
 void UI_MessageBox_Update::OnCreate() {
   engine::GameObject& box = GetGameObject();
-  auto object = [&](const char* name) { return engine::Ref<engine::GameObject>(Lumbra::Util::FindInChildren(&box, name)); };
+  auto object = [&](const char* name) {
+    return engine::Ref<engine::GameObject>(Lumbra::Util::FindInChildren(&box, name));
+  };
   auto text = [&](const char* name) {
     engine::GameObject* o = Lumbra::Util::FindInChildren(&box, name);
     return engine::Ref<engine::Text>(o ? o->GetComponent<engine::Text>() : nullptr);

@@ -7,9 +7,7 @@
 #include "ui/UIManager.h"
 #include "ui/UITools.h"
 
-void UI_MessageInfo_Update::Awake() {
-  GetTransform().SetLocalScale(engine::Vector3(1.f));
-}
+void UI_MessageInfo_Update::Awake() { GetTransform().SetLocalScale(engine::Vector3(1.f)); }
 
 void UI_MessageInfo_Update::FindReferences() {
   if (found_) return;
@@ -72,9 +70,14 @@ void UI_MessageInfo_Update::SetCompleteFunc(engine::LuaFunction _func) {
 
 void UI_MessageInfo_Update::FinishEvent() {
   switch (m_CompleteType) {
-    case CompleteEventTypeEnum::Hide: GetGameObject().SetActive(false); break;
-    case CompleteEventTypeEnum::Destory: GetEngine().Destroy(&GetGameObject()); break;
-    case CompleteEventTypeEnum::None: break;
+    case CompleteEventTypeEnum::Hide:
+      GetGameObject().SetActive(false);
+      break;
+    case CompleteEventTypeEnum::Destory:
+      GetEngine().Destroy(&GetGameObject());
+      break;
+    case CompleteEventTypeEnum::None:
+      break;
   }
   if (m_luaFunc) m_luaFunc.Call();
 }

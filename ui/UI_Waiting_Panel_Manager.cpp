@@ -92,10 +92,8 @@ void UI_Waiting_Panel_Manager::HideUI(int type) {
       break;
     case FloatType::NETCONNECTING:
       if (reconnect_count-- > 1) return;
-      if (normal_count <= 0)
-        HideFloatUI();
-      else
-        ShowFloatUI(default_delay, true);
+      if (normal_count <= 0) HideFloatUI();
+      else ShowFloatUI(default_delay, true);
       reconnect_count = 0;
       break;
   }
@@ -112,19 +110,15 @@ void UI_Waiting_Panel_Manager::SetSilentMode(bool silent) {
   if (silent_mode == silent) return;
   silent_mode = silent;
   if (reconnect_count <= 0) return;
-  if (silent)
-    HideFloatUI();
-  else
-    ShowFloatUI(default_delay, false);
+  if (silent) HideFloatUI();
+  else ShowFloatUI(default_delay, false);
 }
 
 void UI_Waiting_Panel_Manager::SetForceSilentMode(bool silent) {
   if (force_slient_mode == silent) return;
   force_slient_mode = silent;
-  if (silent)
-    HideFloatUI();
-  else if (reconnect_count > 0)
-    ShowFloatUI(default_delay, false);
+  if (silent) HideFloatUI();
+  else if (reconnect_count > 0) ShowFloatUI(default_delay, false);
 }
 
 void UI_Waiting_Panel_Manager::ClosedUI() {

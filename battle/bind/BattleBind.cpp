@@ -21,33 +21,37 @@ using E = OrvoBattleEngine;
 using F = OrvoBattleFormation;
 
 void BindEngine(lua_State* L) {
-  Enum<PlayTimeLineMode>(L, "PlayTimeLineMode",
-                         {{"DEFAULT_MODE", PlayTimeLineMode::DEFAULT_MODE}, {"DUNGEON_MODE", PlayTimeLineMode::DUNGEON_MODE}});
-  Enum<CameraAnimMode>(L, "CameraAnimMode",
-                       {{"PLAY", CameraAnimMode::PLAY}, {"RANDOM", CameraAnimMode::RANDOM}, {"SKIP", CameraAnimMode::SKIP}});
+  Enum<PlayTimeLineMode>(
+      L, "PlayTimeLineMode",
+      {{"DEFAULT_MODE", PlayTimeLineMode::DEFAULT_MODE}, {"DUNGEON_MODE", PlayTimeLineMode::DUNGEON_MODE}});
+  Enum<CameraAnimMode>(
+      L, "CameraAnimMode",
+      {{"PLAY", CameraAnimMode::PLAY}, {"RANDOM", CameraAnimMode::RANDOM}, {"SKIP", CameraAnimMode::SKIP}});
   Class<OrvoBattleEngine>(L, "OrvoBattleEngine")
       .Static("GetActorRoot", &E::GetActorRoot)
       .Static("GetPSRoot", &E::GetPSRoot)
       .Static("GetSkillRoot", &E::GetSkillRoot)
       .Static("CreateEffect",
-              Overload(+[](const std::string& n) { return E::CreateEffect(n); },
-                       +[](const std::string& n, engine::GameObject* node) { return E::CreateEffect(n, node); },
-                       +[](const std::string& n, engine::GameObject* node, bool follow) {
-                         return E::CreateEffect(n, node, follow);
-                       },
-                       +[](const std::string& n, engine::GameObject* node, bool follow, float seconds) {
-                         return E::CreateEffect(n, node, follow, seconds);
-                       },
-                       +[](const std::string& n, engine::GameObject* node, bool follow, float seconds, bool pause) {
-                         return E::CreateEffect(n, node, follow, seconds, pause);
-                       },
-                       +[](const std::string& n, engine::GameObject* node, bool follow, float seconds, bool pause,
-                           engine::GameObjectTemplate* go) { return E::CreateEffect(n, node, follow, seconds, pause, go); }))
+              Overload(
+                  +[](const std::string& n) { return E::CreateEffect(n); },
+                  +[](const std::string& n, engine::GameObject* node) { return E::CreateEffect(n, node); },
+                  +[](const std::string& n, engine::GameObject* node, bool follow) {
+                    return E::CreateEffect(n, node, follow);
+                  },
+                  +[](const std::string& n, engine::GameObject* node, bool follow, float seconds) {
+                    return E::CreateEffect(n, node, follow, seconds);
+                  },
+                  +[](const std::string& n, engine::GameObject* node, bool follow, float seconds, bool pause) {
+                    return E::CreateEffect(n, node, follow, seconds, pause);
+                  },
+                  +[](const std::string& n, engine::GameObject* node, bool follow, float seconds, bool pause,
+                      engine::GameObjectTemplate* go) { return E::CreateEffect(n, node, follow, seconds, pause, go); }))
       .Static("PlayEffectOnPosition",
-              Overload(+[](const std::string& n, float x, float y, float z) { return E::PlayEffectOnPosition(n, x, y, z); },
-                       +[](const std::string& n, float x, float y, float z, float seconds) {
-                         return E::PlayEffectOnPosition(n, x, y, z, seconds);
-                       }))
+              Overload(
+                  +[](const std::string& n, float x, float y, float z) { return E::PlayEffectOnPosition(n, x, y, z); },
+                  +[](const std::string& n, float x, float y, float z, float seconds) {
+                    return E::PlayEffectOnPosition(n, x, y, z, seconds);
+                  }))
       .Static("Clear", &E::Clear)
       .Static("Release", &E::Release)
       .Static("Pause", &E::Pause)
@@ -57,17 +61,22 @@ void BindEngine(lua_State* L) {
 
 void BindFormation(lua_State* L) {
   Class<OrvoBattleFormation>(L, "OrvoBattleFormation")
-      .Static("SetSceneCenter", +[](engine::Vector3 center) { F::SetSceneCenter(center); })
+      .Static(
+          "SetSceneCenter", +[](engine::Vector3 center) { F::SetSceneCenter(center); })
       .Static("SetFormationSize", &F::SetFormationSize)
       .Static("SetPlayerForce", &F::SetPlayerForce)
       .Static("SetFormationPos", &F::SetFormationPos)
       .Static("GetFormationCenterPos", &F::GetFormationCenterPos)
       .Static("GetColumnFrontPos", &F::GetColumnFrontPos)
       .Static("GetRowCenter", &F::GetRowCenter)
-      .Static("GetSameRowIds", +[](int id) { return F::GetSameRowIds(id); })
-      .Static("GetSameColIds", +[](int id) { return F::GetSameColIds(id); })
-      .StaticProperty("PlayerForce", +[] { return F::PlayerForce; })
-      .StaticProperty("DefaultDis", +[] { return F::DefaultDis; });
+      .Static(
+          "GetSameRowIds", +[](int id) { return F::GetSameRowIds(id); })
+      .Static(
+          "GetSameColIds", +[](int id) { return F::GetSameColIds(id); })
+      .StaticProperty(
+          "PlayerForce", +[] { return F::PlayerForce; })
+      .StaticProperty(
+          "DefaultDis", +[] { return F::DefaultDis; });
 }
 
 }  // namespace

@@ -37,5 +37,6 @@ void RunSideBySide(benchmark::State& state, Ours&& ours, Baseline&& baseline, En
 
 template <class Ours, class Baseline>
 void RunSideBySide(benchmark::State& state, Ours&& ours, Baseline&& baseline) {
-  RunSideBySide(state, ours, baseline, [] {}, [] {});
+  RunSideBySide(
+      state, ours, baseline, [] {}, [] {});
 }

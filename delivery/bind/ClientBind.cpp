@@ -27,25 +27,38 @@ void BindClient(lua_State* L) {
   Class<Client>(L, "Client")
       .StaticVariable("OnlineState", &Client::OnlineState)
       .StaticVariable("groupSuffix", &Client::groupSuffix)
-      .StaticProperty("Version", +[] { return Client::Version(); }, +[](std::string v) { Client::SetVersion(std::move(v)); })
+      .StaticProperty(
+          "Version", +[] { return Client::Version(); }, +[](std::string v) { Client::SetVersion(std::move(v)); })
       .StaticVariable("ChannelToLocateGroup", &Client::ChannelToLocateGroup)
-      .StaticProperty("Channel", +[] { return Client::Channel(); })
-      .StaticProperty("SDKChannel", +[] { return Client::SDKChannel(); })
+      .StaticProperty(
+          "Channel", +[] { return Client::Channel(); })
+      .StaticProperty(
+          "SDKChannel", +[] { return Client::SDKChannel(); })
       .StaticVariable("Zone", &Client::Zone)
       .StaticVariable("ZoneName", &Client::ZoneName)
-      .StaticProperty("FileServerUrl", +[] { return Client::FileServerUrl(); })
-      .StaticProperty("AnalyticsAppID", +[] { return Client::AnalyticsAppID(); })
-      .StaticProperty("sdkid", +[] { return Client::sdkid(); })
-      .StaticProperty("GameID", +[] { return Client::GameID(); })
-      .StaticProperty("LoadingGroupID", +[] { return Client::LoadingGroupID(); })
-      .StaticProperty("LogoID", +[] { return Client::LogoID(); })
-      .StaticProperty("LoginUrls", +[] { return toScript(Client::LoginUrls); },
-                      +[](Urls urls) { Client::LoginUrls = fromScript(urls); })
-      .StaticProperty("GameUrls", +[] { return toScript(Client::GameUrls); },
-                      +[](Urls urls) { Client::GameUrls = fromScript(urls); });
+      .StaticProperty(
+          "FileServerUrl", +[] { return Client::FileServerUrl(); })
+      .StaticProperty(
+          "AnalyticsAppID", +[] { return Client::AnalyticsAppID(); })
+      .StaticProperty(
+          "sdkid", +[] { return Client::sdkid(); })
+      .StaticProperty(
+          "GameID", +[] { return Client::GameID(); })
+      .StaticProperty(
+          "LoadingGroupID", +[] { return Client::LoadingGroupID(); })
+      .StaticProperty(
+          "LogoID", +[] { return Client::LogoID(); })
+      .StaticProperty(
+          "LoginUrls", +[] { return toScript(Client::LoginUrls); },
+          +[](Urls urls) { Client::LoginUrls = fromScript(urls); })
+      .StaticProperty(
+          "GameUrls", +[] { return toScript(Client::GameUrls); },
+          +[](Urls urls) { Client::GameUrls = fromScript(urls); });
 
   // The facade's members that the delivery subsystem owns.
   Class<Lumbra::LuaHelper>(L, "LuaHelper", "Lumbra")
-      .Static("IsIOSSPMode", +[] { return ResourceUpdateModule::IsIOSSPMode; })
-      .Static("GetServerNameByID", +[](int32_t id) { return ServerListConfig::Instance().GetServerNameByID(id); });
+      .Static(
+          "IsIOSSPMode", +[] { return ResourceUpdateModule::IsIOSSPMode; })
+      .Static(
+          "GetServerNameByID", +[](int32_t id) { return ServerListConfig::Instance().GetServerNameByID(id); });
 }

@@ -27,9 +27,7 @@ double realtimeNow() {
   return engine ? engine->Time().realtimeSinceStartup : 0;
 }
 
-bool isGCInThisLoading() {
-  return SceneSchedulerNative::IsGCInThisLoading();
-}
+bool isGCInThisLoading() { return SceneSchedulerNative::IsGCInThisLoading(); }
 
 // A callback's exception must not end the pass: it is logged as two errors.
 void logCallbackError(const std::string& first, const std::exception& e) {
@@ -65,7 +63,8 @@ void LoadedAB::AddDependenciesBy(const std::string& key) {
     return;
   }
   if (std::find(m_kDependenciesBy.begin(), m_kDependenciesBy.end(), key) != m_kDependenciesBy.end())
-    engine::LogError("[AddDependenciesBy]already have this dependencies by, bundle:" + name + ", dependencies by:" + key);
+    engine::LogError("[AddDependenciesBy]already have this dependencies by, bundle:" + name +
+                     ", dependencies by:" + key);
   m_kDependenciesBy.push_back(key);
 }
 
@@ -191,8 +190,9 @@ void AssetBundleModule::LoadAssetBundle(const std::string& _sAssetBundleName, co
     return;
   }
   LoadDependencies(_sAssetBundleName);
-  m_AssetBundleLoadList.Put(_sAssetBundleName, std::make_shared<AssetBundleLoad>(*this, _sAssetBundleName, _sDependenciesBy,
-                                                                              _eType, std::move(_kCallBack)));
+  m_AssetBundleLoadList.Put(
+      _sAssetBundleName,
+      std::make_shared<AssetBundleLoad>(*this, _sAssetBundleName, _sDependenciesBy, _eType, std::move(_kCallBack)));
 }
 
 void AssetBundleModule::LoadDependencies(const std::string& _sAssetBundleName) {
@@ -346,10 +346,8 @@ void AssetBundleModule::UpdateAssetBundleLoad() {
     }
     // A bundle that gave nothing was logged where it failed (no source has it, or its file is damaged);
     // a dependant of a failed bundle is logged here.
-    if (lab)
-      m_LoadedAssetBundles.Put(lab->name, lab);
-    else if (failed)
-      engine::LogError("[UpdateAssetBundleLoad]bundle could not be loaded, a dependency failed:" + name);
+    if (lab) m_LoadedAssetBundles.Put(lab->name, lab);
+    else if (failed) engine::LogError("[UpdateAssetBundleLoad]bundle could not be loaded, a dependency failed:" + name);
     try {
       callbacks(lab.get());
     } catch (const std::exception& e) {

@@ -24,7 +24,12 @@ class GameObjectPool;
 class LoadedAB;
 
 // How a loaded bundle is held.
-enum class LoadedABType : int32_t { NONE = 0, RESIDENT = 1, RELEASE_ROOT_ON_CHANGE_SCENE = 2, UNLOAD_BY_DEPENDENCES = 3 };
+enum class LoadedABType : int32_t {
+  NONE = 0,
+  RESIDENT = 1,
+  RELEASE_ROOT_ON_CHANGE_SCENE = 2,
+  UNLOAD_BY_DEPENDENCES = 3
+};
 enum class AssetBundleReleaseMode { IMMEDIATELY = 0, DELAY = 1 };
 
 using AssetBundleLoadCallBack = std::function<void(LoadedAB*)>;
@@ -236,7 +241,8 @@ class AssetBundleModule : public engine::Component {
   std::optional<std::vector<uint8_t>> LoadConfigFile(const std::string& _sFileName, const std::string& _sExtName);
   std::optional<std::string> LoadStringFromConfigFile(const std::string& _sFileName, const std::string& _sExtName);
   engine::TextAsset* GetTextAsset(const std::string& _sFileName, const std::string& _sExtName);
-  std::shared_ptr<GameBase::GameObjectPool> PreloadPrefabSync(const std::string& _sPrefabName, PoolRootType _kRootType, engine::GameObject* _kGo);
+  std::shared_ptr<GameBase::GameObjectPool> PreloadPrefabSync(const std::string& _sPrefabName, PoolRootType _kRootType,
+                                                              engine::GameObject* _kGo);
   static void InitializeTimeLineSync(engine::GameObject* _kObject);
 
   // --- resident preload

@@ -17,10 +17,8 @@ bool AssetBundleModuleLoader::Exists() { return AssetBundleModule::GetInst() != 
 void AssetBundleModuleLoader::LoadPrefabAsync(const std::string& name,
                                               std::function<void(engine::GameObjectTemplate*)> callback,
                                               const std::string& referenceKey) {
-  if (AssetBundleModule* m = AssetBundleModule::GetInst())
-    m->LoadPrefabAsync(name, std::move(callback), referenceKey);
-  else if (callback)
-    callback(nullptr);
+  if (AssetBundleModule* m = AssetBundleModule::GetInst()) m->LoadPrefabAsync(name, std::move(callback), referenceKey);
+  else if (callback) callback(nullptr);
 }
 
 void AssetBundleModuleLoader::LoadSprite(int kind, int id, std::function<void(engine::SpriteAsset*)> callback,
@@ -29,7 +27,7 @@ void AssetBundleModuleLoader::LoadSprite(int kind, int id, std::function<void(en
 }
 
 std::optional<std::vector<uint8_t>> AssetBundleModuleLoader::LoadConfigBytes(const std::string& name,
-                                                                              const std::string& ext) {
+                                                                             const std::string& ext) {
   AssetBundleModule* m = AssetBundleModule::GetInst();
   return m ? m->LoadConfigBytes(name, ext) : std::nullopt;
 }

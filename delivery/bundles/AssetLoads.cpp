@@ -151,7 +151,8 @@ engine::Asset* AssetBundleModule::LoadAssetBundleSync(const std::string& _sAsset
     return asset;
   }
   engine::LogError("[LoadAssetBundleSync]must preload before use this method:" + bundle + "," + _sAssetName);
-  if (auto* lua = AppFacade::Instance().GetManager<LuaManager>("LuaManager")) lua->DoString("Debug.LogWarning(debug.traceback())");
+  if (auto* lua = AppFacade::Instance().GetManager<LuaManager>("LuaManager"))
+    lua->DoString("Debug.LogWarning(debug.traceback())");
   return nullptr;
 }
 
@@ -237,7 +238,8 @@ std::optional<std::string> AssetBundleModule::LoadStringFromConfigFile(const std
   return text->text();
 }
 
-std::optional<std::vector<uint8_t>> AssetBundleModule::LoadConfig(const std::string& _sFileName, const std::string& _sExt) {
+std::optional<std::vector<uint8_t>> AssetBundleModule::LoadConfig(const std::string& _sFileName,
+                                                                  const std::string& _sExt) {
   return LoadConfigFile(configPath(_sFileName), _sExt);
 }
 
@@ -246,7 +248,8 @@ std::optional<std::vector<uint8_t>> AssetBundleModule::LoadConfigBytes(const std
   return LoadConfigFile(configPath(_sFileName), _sExt);
 }
 
-std::optional<std::string> AssetBundleModule::LoadConfigString(const std::string& _sFileName, const std::string& _sExt) {
+std::optional<std::string> AssetBundleModule::LoadConfigString(const std::string& _sFileName,
+                                                               const std::string& _sExt) {
   return LoadStringFromConfigFile(configPath(_sFileName), _sExt);
 }
 
@@ -271,7 +274,5 @@ void AssetBundleModule::InitializeTimeLineSync(engine::GameObject* _kObject) {
 
 namespace {
 // Process-wide state starts clean for every run of the host and every test.
-[[maybe_unused]] const bool kProcessStateReset = engine::ProcessState::OnReset([] {
-  timeLineInitializer() = nullptr;
-});
+[[maybe_unused]] const bool kProcessStateReset = engine::ProcessState::OnReset([] { timeLineInitializer() = nullptr; });
 }  // namespace

@@ -6,7 +6,8 @@
 
 namespace {
 
-constexpr const char* kConfigBundles[] = {"lua_config_client", "lua_config_normal", "lua_config_proto", "lua_config_ui"};
+constexpr const char* kConfigBundles[] = {"lua_config_client", "lua_config_normal", "lua_config_proto",
+                                          "lua_config_ui"};
 constexpr const char* kStringBundle = "lua_config_string";
 
 }  // namespace
@@ -28,7 +29,8 @@ engine::Routine AssetBundleModule::PreloadLua(std::function<void()> _CallBack) {
   for (const std::string& name : names) {
     if (name.find("lua") == std::string::npos || name.find("lua_config") != std::string::npos) continue;
     ++requested;
-    LoadAssetBundleAsync(name, "", LoadedABType::RESIDENT, [completed](engine::Asset*) { ++*completed; }, "");
+    LoadAssetBundleAsync(
+        name, "", LoadedABType::RESIDENT, [completed](engine::Asset*) { ++*completed; }, "");
   }
   while (*completed < requested) co_await engine::NextFrame();
   if (_CallBack) _CallBack();
@@ -37,7 +39,8 @@ engine::Routine AssetBundleModule::PreloadLua(std::function<void()> _CallBack) {
 engine::Routine AssetBundleModule::PreloadConfig(std::function<void()> _CallBack) {
   auto loadOne = [this](const char* bundle) -> engine::Routine {
     auto done = std::make_shared<bool>(false);
-    LoadAssetBundleAsync(bundle, "", LoadedABType::RESIDENT, [done](engine::Asset*) { *done = true; }, "");
+    LoadAssetBundleAsync(
+        bundle, "", LoadedABType::RESIDENT, [done](engine::Asset*) { *done = true; }, "");
     while (!*done) co_await engine::NextFrame();
   };
   for (const char* bundle : kConfigBundles) co_await loadOne(bundle);
@@ -47,17 +50,19 @@ engine::Routine AssetBundleModule::PreloadConfig(std::function<void()> _CallBack
 }
 
 void AssetBundleModule::PreloadShader(std::function<void()> _CallBack) {
-  LoadAssetBundleAsync(DeliveryConst::kShaderBundle, "", LoadedABType::RESIDENT,
-                       [cb = std::move(_CallBack)](engine::Asset*) {
-                         if (cb) cb();
-                       },
-                       "");
+  LoadAssetBundleAsync(
+      DeliveryConst::kShaderBundle, "", LoadedABType::RESIDENT,
+      [cb = std::move(_CallBack)](engine::Asset*) {
+        if (cb) cb();
+      },
+      "");
 }
 
 void AssetBundleModule::PreloadSE(std::function<void()> _CallBack) {
-  LoadAssetBundleAsync(DeliveryConst::kAudioSeBundle, "", LoadedABType::RESIDENT,
-                       [cb = std::move(_CallBack)](engine::Asset*) {
-                         if (cb) cb();
-                       },
-                       "");
+  LoadAssetBundleAsync(
+      DeliveryConst::kAudioSeBundle, "", LoadedABType::RESIDENT,
+      [cb = std::move(_CallBack)](engine::Asset*) {
+        if (cb) cb();
+      },
+      "");
 }

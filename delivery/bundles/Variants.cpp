@@ -53,7 +53,7 @@ std::string AssetBundleModule::RemapVariantName(const std::string& assetBundleNa
     if (v.find('.') == base.size() && v.compare(0, base.size(), base) == 0) candidates.push_back(&v);
   if (candidates.empty()) return name;
 
-  auto choose = [&](const std::string (&variants)[2], const std::string*& winner, int& best) {
+  auto choose = [&](const std::string(&variants)[2], const std::string*& winner, int& best) {
     for (const std::string* c : candidates) {
       int rank = rankOf(*c, base, variants);
       if (rank < best) {
@@ -78,7 +78,8 @@ void AssetBundleModule::GetLanguageGameSetting() {
   std::optional<std::string> found;
   try {
     bool first = true;
-    for (const ConfigRow& row : JsonManager::ParseConfigRows(LoadConfigBytes(DeliveryConst::kLanguageTypeConfig, ".json"))) {
+    for (const ConfigRow& row :
+         JsonManager::ParseConfigRows(LoadConfigBytes(DeliveryConst::kLanguageTypeConfig, ".json"))) {
       bool matches = row.Get<std::string>("language_name") == language;
       if (first || matches) {
         if (row.Contains("variant_name")) found = row.Get<std::string>("variant_name");
@@ -110,7 +111,6 @@ std::optional<std::string> AssetBundleModule::GetSavedLanguageName() {
 
 namespace {
 // Process-wide state starts clean for every run of the host and every test.
-[[maybe_unused]] const bool kProcessStateReset = engine::ProcessState::OnReset([] {
-  AssetBundleModule::SavedLanguageName.reset();
-});
+[[maybe_unused]] const bool kProcessStateReset =
+    engine::ProcessState::OnReset([] { AssetBundleModule::SavedLanguageName.reset(); });
 }  // namespace

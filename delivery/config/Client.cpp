@@ -70,8 +70,8 @@ ClientConfig::ClientConfig()
       DesIV(ZipHelper::kDefaultIV) {}
 
 std::string ClientConfig::ToString() const {
-  return fmt::format("ver[{0}],url[{1}],tdappid[{2}],sdkid[{3}],gameid[{4}],LoadingGroupID[{5}],LogoID[{6}]",
-                     Version, FileServerUrl, AnalyticsAppID, Sdkid, GameID, LoadingGroupID, LogoID);
+  return fmt::format("ver[{0}],url[{1}],tdappid[{2}],sdkid[{3}],gameid[{4}],LoadingGroupID[{5}],LogoID[{6}]", Version,
+                     FileServerUrl, AnalyticsAppID, Sdkid, GameID, LoadingGroupID, LogoID);
 }
 
 std::optional<ClientConfig> ReadClientJson(std::string_view text, int clientCode) {

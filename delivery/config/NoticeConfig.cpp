@@ -20,9 +20,8 @@ namespace {
 
 using V = NoticeInfoValueEnum;
 
-constexpr const char* kNames[] = {"type",       "show",      "skip",          "title",      "content",
-                                  "btntext",    "multilingual", "url",        "onceoneday", "messagebox",
-                                  "noticeversion", "stringconst"};
+constexpr const char* kNames[] = {"type",         "show", "skip",       "title",      "content",       "btntext",
+                                  "multilingual", "url",  "onceoneday", "messagebox", "noticeversion", "stringconst"};
 
 int kindIndex(NoticeInfoType type) { return static_cast<int>(type); }
 bool isNoticeKind(int kind) { return kind >= 1 && kind <= 4; }
@@ -60,14 +59,10 @@ int32_t NoticeInfo::GetInt(NoticeInfoValueEnum type) const {
   auto it = objDic.find(Name(type));
   if (it == objDic.end() || it->is_null()) return 0;
   engine::LuaValue value;
-  if (it->is_boolean())
-    value = it->get<bool>();
-  else if (it->is_number())
-    value = it->get<double>();
-  else if (it->is_string())
-    value = it->get<std::string>();
-  else
-    throw std::runtime_error(std::string("notice member \"") + Name(type) + "\" is no integer");
+  if (it->is_boolean()) value = it->get<bool>();
+  else if (it->is_number()) value = it->get<double>();
+  else if (it->is_string()) value = it->get<std::string>();
+  else throw std::runtime_error(std::string("notice member \"") + Name(type) + "\" is no integer");
   try {
     return Lumbra::Util::Int(value);
   } catch (const std::exception& e) {
@@ -118,10 +113,8 @@ void NoticeConfig::LoadSeenVersions() {
     auto type = static_cast<NoticeInfoType>(element["type"].get<int32_t>());
     std::string version = element["version"].get<std::string>();
     auto it = std::find_if(seen.begin(), seen.end(), [type](const auto& p) { return p.first == type; });
-    if (it != seen.end())
-      it->second = version;
-    else
-      seen.emplace_back(type, version);
+    if (it != seen.end()) it->second = version;
+    else seen.emplace_back(type, version);
   }
   if (!readable) {
     engine::LogError("[NoticeConfig] {} is no list of seen versions; taken as empty", NoticePrefsKeyStr);
@@ -150,10 +143,8 @@ bool NoticeConfig::Load(const std::string& filepath) {
       int show = notice.GetInt(V::show);
       int kind = notice.GetInt(V::type);
       auto type = static_cast<NoticeInfoType>(kind);
-      if (NoticeDicByType.count(type))
-        engine::LogError("ShowNoticeUI Error: Notice Type [{0}] is exist!", kind);
-      else
-        NoticeDicByType.emplace(type, std::move(notice));
+      if (NoticeDicByType.count(type)) engine::LogError("ShowNoticeUI Error: Notice Type [{0}] is exist!", kind);
+      else NoticeDicByType.emplace(type, std::move(notice));
       if (show == 1 && isNoticeKind(kind)) (*m_NoticeExistFlag)[kind] = true;
     }
   } catch (const std::exception& e) {
@@ -182,10 +173,8 @@ const std::string* NoticeConfig::SeenVersion(NoticeInfoType type) {
 void NoticeConfig::SaveNoticeVersion(NoticeInfoType _type, const std::string& _ver) {
   auto it = std::find_if(m_PrefsVersionDic.begin(), m_PrefsVersionDic.end(),
                          [_type](const auto& p) { return p.first == _type; });
-  if (it != m_PrefsVersionDic.end())
-    it->second = _ver;
-  else
-    m_PrefsVersionDic.emplace_back(_type, _ver);
+  if (it != m_PrefsVersionDic.end()) it->second = _ver;
+  else m_PrefsVersionDic.emplace_back(_type, _ver);
   nlohmann::ordered_json list = nlohmann::ordered_json::array();
   for (const auto& [kind, version] : m_PrefsVersionDic)
     list.push_back({{"type", kindIndex(kind)}, {"version", version}});
@@ -206,8 +195,7 @@ bool NoticeConfig::PassesShowRules(NoticeInfoType type, const NoticeInfo& notice
     const std::string* known = SeenVersion(type);
     if (!known || compareVersions(*known, ver).value_or(0) < 0 || compareVersions(ver, "0.0.0") == 0)
       SaveNoticeVersion(type, ver);
-    else
-      seen = true;
+    else seen = true;
   }
   if (isManual) return true;
   if ((seen || ver.empty()) && !PlayerPrefsX::ChecIsNewDayByKey(LoginNoticeDataTimeTickKey)) return false;
@@ -233,11 +221,11 @@ void NoticeConfig::ShowNoticeUI(NoticeInfoType _eNoticeType, NoticeAction _kFunc
     double number = 0;
     auto [end, ec] = std::from_chars(_sBtnUrl.data(), _sBtnUrl.data() + _sBtnUrl.size(), number);
     if (!_sBtnUrl.empty() && ec == std::errc() && end == _sBtnUrl.data() + _sBtnUrl.size()) arg = number;
-    std::string format = notice->GetInt(V::stringconst) != 0 ? notice->GetString(V::content)
-                                                             : StringConst::GetText(301).value_or("");
+    std::string format =
+        notice->GetInt(V::stringconst) != 0 ? notice->GetString(V::content) : StringConst::GetText(301).value_or("");
     std::string error;
-    std::string message = engine::FormatText(format, std::span<const engine::FormatArg>(&arg, 1), &error)
-                              .value_or(format);
+    std::string message =
+        engine::FormatText(format, std::span<const engine::FormatArg>(&arg, 1), &error).value_or(format);
     if (!error.empty()) engine::LogError("[NoticeConfig] notice text is no format: {}", error);
     UI_MessageBox_Manager::GetInst()->ShowMessageBox_OK(
         "", message,
@@ -250,10 +238,8 @@ void NoticeConfig::ShowNoticeUI(NoticeInfoType _eNoticeType, NoticeAction _kFunc
   }
   NoticeInfo shown = *notice;
   auto fill = [shown, _kFunc, _sBtnStr, _sBtnUrl](engine::GameObject* panel) {
-    if (m_PanelView)
-      m_PanelView->ShowByNoticeInfo(panel, shown, _kFunc, _sBtnStr, _sBtnUrl);
-    else
-      engine::LogError("[NoticeConfig] no notice panel view to fill {}", panel->Name());
+    if (m_PanelView) m_PanelView->ShowByNoticeInfo(panel, shown, _kFunc, _sBtnStr, _sBtnUrl);
+    else engine::LogError("[NoticeConfig] no notice panel view to fill {}", panel->Name());
   };
   if (engine::GameObject* open = m_UI_Ctrl.Get()) {
     fill(open);
@@ -272,9 +258,7 @@ void NoticeConfig::ShowNoticeUI(NoticeInfoType _eNoticeType, NoticeAction _kFunc
 void NoticeConfig::CloseNoticeUI() {
   engine::GameObject* panel = m_UI_Ctrl.Get();
   if (!panel) return;
-  if (m_PanelView)
-    m_PanelView->CloseUI(panel);
-  else
-    PanelManager::ClosePanelUI(panel, true);
+  if (m_PanelView) m_PanelView->CloseUI(panel);
+  else PanelManager::ClosePanelUI(panel, true);
   m_UI_Ctrl.Reset();
 }

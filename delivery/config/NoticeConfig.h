@@ -15,12 +15,30 @@
 #include <utility>
 #include <vector>
 
-enum class NoticeInfoType : int32_t { None = 0, CloseServerNotice = 1, UpdateNotice = 2, LoginNotice = 3,
-                                      ForceUpdateNotice = 4, Num = 5 };
+enum class NoticeInfoType : int32_t {
+  None = 0,
+  CloseServerNotice = 1,
+  UpdateNotice = 2,
+  LoginNotice = 3,
+  ForceUpdateNotice = 4,
+  Num = 5
+};
 
 // The members of a notice object, in their declared order; each is named by its text.
-enum class NoticeInfoValueEnum { type, show, skip, title, content, btntext, multilingual, url, onceoneday,
-                                 messagebox, noticeversion, stringconst };
+enum class NoticeInfoValueEnum {
+  type,
+  show,
+  skip,
+  title,
+  content,
+  btntext,
+  multilingual,
+  url,
+  onceoneday,
+  messagebox,
+  noticeversion,
+  stringconst
+};
 
 // One notice of notice.json, as read.
 class NoticeInfo {

@@ -26,7 +26,8 @@ bool ServerListConfig::Load(const std::string& filepath) {
     list.version_min = String(Required(file, "version_min"), "version_min");
     list.version_max = String(Required(file, "version_max"), "version_max");
     for (const std::string* bound : {&list.version_min, &list.version_max})
-      if (!Compare(*bound, *bound)) throw ConfigMemberError("version bound \"" + *bound + "\" has a part that is no integer");
+      if (!Compare(*bound, *bound))
+        throw ConfigMemberError("version bound \"" + *bound + "\" has a part that is no integer");
     if (file.contains("patch_url")) list.patch_url = String(file.at("patch_url"), "patch_url");
     const nlohmann::json& servers = Array(Required(file, "servers"), "member \"servers\"");
     list.servers.emplace();
@@ -91,7 +92,6 @@ std::string ServerListConfig::GetServerNameByID(int32_t id) const {
 
 namespace {
 // Process-wide state starts clean for every run of the host and every test.
-[[maybe_unused]] const bool kProcessStateReset = engine::ProcessState::OnReset([] {
-  ServerListConfig::Instance().Clear();
-});
+[[maybe_unused]] const bool kProcessStateReset =
+    engine::ProcessState::OnReset([] { ServerListConfig::Instance().Clear(); });
 }  // namespace

@@ -60,10 +60,8 @@ engine::Routine HttpDownloader::Download(std::string file) {
       auto request = engine::WebRequest::Get(url);
       request->Send();
       while (!request->IsDone()) co_await engine::NextFrame();
-      if (request->Error().empty())
-        bytes_ = request->Data();
-      else
-        error_ = request->Error();
+      if (request->Error().empty()) bytes_ = request->Data();
+      else error_ = request->Error();
     } while (_times_trydownload < 5 && !error_.empty());
     if (error_.empty()) co_return;
     _urls.push_back(std::move(_urls.front()));

@@ -24,10 +24,8 @@ void setActive(engine::GameObject* o, bool on) {
 template <class T>
 void setActive(const engine::Ref<T>& r, bool on) {
   if (T* c = r.Get()) {
-    if constexpr (std::is_same_v<T, engine::GameObject>)
-      setActive(c, on);
-    else
-      setActive(&c->GetGameObject(), on);
+    if constexpr (std::is_same_v<T, engine::GameObject>) setActive(c, on);
+    else setActive(&c->GetGameObject(), on);
   }
 }
 void setText(const engine::Ref<engine::Text>& t, const std::string& text) {
@@ -46,12 +44,9 @@ UI_ResUpdate_Panel_Update::Slideshow UI_ResUpdate_Panel_Update::OrderLoadingImag
     int n = 0;
     auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), n);
     if (part.empty() || ec != std::errc() || end != part.data() + part.size()) continue;
-    if (n <= 0)
-      out.first = i;
-    else if (n == 1)
-      out.order.insert(out.order.begin(), i);
-    else
-      out.order.push_back(i);
+    if (n <= 0) out.first = i;
+    else if (n == 1) out.order.insert(out.order.begin(), i);
+    else out.order.push_back(i);
   }
   return out;
 }
@@ -131,14 +126,23 @@ void UI_ResUpdate_Panel_Update::ChangeState(UIResUpdateStateEnum _eState) {
   bool describe = false, bar = false, fileName = false, speed = false;
   switch (_eState) {
     case State::ConnectServer:
-    case State::ResTryUpdate: describe = bar = true; break;
+    case State::ResTryUpdate:
+      describe = bar = true;
+      break;
     case State::FirstRunUnzip:
-    case State::VerifyFiles: describe = bar = fileName = true; break;
-    case State::ResUpdating: describe = bar = speed = true; break;
-    case State::LoadResource: describe = true; break;
+    case State::VerifyFiles:
+      describe = bar = fileName = true;
+      break;
+    case State::ResUpdating:
+      describe = bar = speed = true;
+      break;
+    case State::LoadResource:
+      describe = true;
+      break;
     case State::ForceUpdate:
     case State::CloseServer:
-    case State::None: break;
+    case State::None:
+      break;
   }
   setActive(Text_LoadingDescribe, describe);
   setActive(m_ObjProcessBar, bar);
@@ -149,12 +153,15 @@ void UI_ResUpdate_Panel_Update::ChangeState(UIResUpdateStateEnum _eState) {
 
 void UI_ResUpdate_Panel_Update::SetText(const std::string& _sText1, const std::string& _sText2, const std::string&) {
   switch (m_UI_State) {
-    case State::ConnectServer: setText(Text_LoadingDescribe, _sText1); break;
+    case State::ConnectServer:
+      setText(Text_LoadingDescribe, _sText1);
+      break;
     case State::ResUpdating:
       setText(Text_LoadingDescribe, _sText1);
       setText(Text_LoadingSpeed, _sText2);
       break;
-    case State::ForceUpdate: break;
+    case State::ForceUpdate:
+      break;
     default:
       setText(Text_LoadingDescribe, _sText1);
       setText(Text_LoadingFileName, _sText2);

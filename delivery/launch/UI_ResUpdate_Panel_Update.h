@@ -10,8 +10,17 @@
 #include <string>
 #include <vector>
 
-enum class UIResUpdateStateEnum { None = 0, ConnectServer = 1, FirstRunUnzip = 2, VerifyFiles = 3, ResTryUpdate = 4,
-                                  ResUpdating = 5, ForceUpdate = 6, CloseServer = 7, LoadResource = 8 };
+enum class UIResUpdateStateEnum {
+  None = 0,
+  ConnectServer = 1,
+  FirstRunUnzip = 2,
+  VerifyFiles = 3,
+  ResTryUpdate = 4,
+  ResUpdating = 5,
+  ForceUpdate = 6,
+  CloseServer = 7,
+  LoadResource = 8
+};
 
 // The resource update screen from the logo to the login: a description line, a progress bar, a file-name
 // line or a speed line by state, a slideshow of the package's loading pictures, a clear-cache button and

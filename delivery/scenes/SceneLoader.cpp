@@ -27,8 +27,7 @@ engine::Routine SceneLoader::Load() {
         *taken = true;
         if (auto loader = self.lock()) loader->isAssetbundleScene = true;
       });
-    else
-      *taken = true;
+    else *taken = true;
     while (!*taken) co_await engine::NextFrame();
   }
   m_kLoadAsynOp = engine->LoadSceneAsync(SceneName);

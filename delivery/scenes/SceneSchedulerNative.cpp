@@ -111,10 +111,18 @@ float SceneSchedulerImpl::GetLoadProgress() const {
 void SceneSchedulerNative::Awake() {
   instance = this;
   switch (DeviceTool::MemoryLevel()) {
-    case DeviceLevel::Low: GCMode = SceneSchedulerGCMode::ALWAYS; break;
-    case DeviceLevel::Medium: GCMode = SceneSchedulerGCMode::ON_CHANGE_SCENE; break;
-    case DeviceLevel::High: GCMode = SceneSchedulerGCMode::TIME_INTERVAL; break;
-    default: GCMode = SceneSchedulerGCMode::ALWAYS; break;
+    case DeviceLevel::Low:
+      GCMode = SceneSchedulerGCMode::ALWAYS;
+      break;
+    case DeviceLevel::Medium:
+      GCMode = SceneSchedulerGCMode::ON_CHANGE_SCENE;
+      break;
+    case DeviceLevel::High:
+      GCMode = SceneSchedulerGCMode::TIME_INTERVAL;
+      break;
+    default:
+      GCMode = SceneSchedulerGCMode::ALWAYS;
+      break;
   }
   m_fGCTime = RealTime();
 }
@@ -176,8 +184,12 @@ engine::Routine SceneSchedulerNative::DoGoto(SceneSchedulerNative* self, int ali
   // 1. memory-release decision
   s.GCFlag = false;
   switch (GCMode) {
-    case SceneSchedulerGCMode::ALWAYS: s.GCFlag = s.ForceGC || m_bNeedGC; break;
-    case SceneSchedulerGCMode::ON_CHANGE_SCENE: s.GCFlag = m_bNeedGC; break;
+    case SceneSchedulerGCMode::ALWAYS:
+      s.GCFlag = s.ForceGC || m_bNeedGC;
+      break;
+    case SceneSchedulerGCMode::ON_CHANGE_SCENE:
+      s.GCFlag = m_bNeedGC;
+      break;
     case SceneSchedulerGCMode::TIME_INTERVAL:
       if (m_bNeedGC && RealTime() > m_fGCTime + kGCInterval) {
         s.GCFlag = true;
@@ -276,7 +288,8 @@ engine::Routine SceneSchedulerNative::DoGoto(SceneSchedulerNative* self, int ali
     engine::LogWarning("[SceneLoad] scene group {} has no main scene; the active scene stays", alias);
   }
   if (SceneSchedulerImpl::hasTempSceneForClear) {
-    if (engine.GetSceneByName(SceneSchedulerImpl::TEMP_SCENENAME)) engine.UnloadScene(SceneSchedulerImpl::TEMP_SCENENAME);
+    if (engine.GetSceneByName(SceneSchedulerImpl::TEMP_SCENENAME))
+      engine.UnloadScene(SceneSchedulerImpl::TEMP_SCENENAME);
     SceneSchedulerImpl::hasTempSceneForClear = false;
   }
   // 16.
@@ -300,7 +313,8 @@ void SceneSchedulerNative::ClearScene() {
   SceneSchedulerImpl::hasTempSceneForClear = true;
   engine::Scene* temp = engine.GetSceneByName(SceneSchedulerImpl::TEMP_SCENENAME);
   if (!temp) temp = engine.CreateScene(SceneSchedulerImpl::TEMP_SCENENAME);
-  if (engine.ActiveScene() != temp && (!temp || !engine.SetActiveScene(temp))) engine::LogError("Fail to create temp scene");
+  if (engine.ActiveScene() != temp && (!temp || !engine.SetActiveScene(temp)))
+    engine::LogError("Fail to create temp scene");
   for (const auto& loader : s.m_kSceneLoaders) loader->Unload();
   self->StopAllRoutines();
   LoadingManager::Abort();

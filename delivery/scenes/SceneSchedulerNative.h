@@ -28,7 +28,7 @@ class SceneSchedulerImpl {
   SceneBundle MakeLoadingScene(const SceneBundle& from, const SceneBundle& to, int fromAlias, int toAlias) const;
   float GetLoadProgress() const;
 
-  std::vector<std::pair<int, SceneBundle>> m_kSceneBundles;  // in registration order
+  std::vector<std::pair<int, SceneBundle>> m_kSceneBundles;   // in registration order
   std::vector<std::shared_ptr<SceneLoader>> m_kSceneLoaders;  // in registration order
   int m_sCurrSceneAlias = 0;
   bool m_bIsBusy = false;

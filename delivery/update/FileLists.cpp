@@ -221,10 +221,8 @@ void ResourceUpdateModule::ReadFileTxtVerify() {
   for (const std::string& raw : SplitText(*text, '\n')) {
     auto line = parseLine("ReadFileTxtVerify", raw, true);
     if (!line) continue;
-    if (line->size)
-      m_ABNameAndFileSizeList_Verify[line->name] = *line->size;
-    else
-      m_ABNameAndFileSizeList_Verify.erase(line->name);
+    if (line->size) m_ABNameAndFileSizeList_Verify[line->name] = *line->size;
+    else m_ABNameAndFileSizeList_Verify.erase(line->name);
     m_ABNameAndMD5List_Verify[line->name] = *line->digest;
   }
 }
@@ -270,9 +268,9 @@ void ResourceUpdateModule::CopyFilsTextToFilesTextVerity(bool _bIsOverWrite, boo
 }
 
 ResourceUpdateModule::DPathABFileState ResourceUpdateModule::CheckDPathABFileState(const std::string& _sAbName,
-                                                                                  bool isUseVerifyFiles,
-                                                                                  bool withNewSuffix,
-                                                                                  bool hasCheckFileExist) {
+                                                                                   bool isUseVerifyFiles,
+                                                                                   bool withNewSuffix,
+                                                                                   bool hasCheckFileExist) {
   if (!isListName(_sAbName)) {
     engine::LogError("[CheckDPathABFileState]refused a name outside the cache: {}", _sAbName);
     return DPathABFileState::FileNotExist;
@@ -293,8 +291,7 @@ ResourceUpdateModule::DPathABFileState ResourceUpdateModule::CheckDPathABFileSta
   auto verified = m_ABNameAndMD5List_Verify.find(_sAbName);
   if (isUseVerifyFiles && verified != m_ABNameAndMD5List_Verify.end() && !sizeDiffers(m_ABNameAndFileSizeList_Verify))
     digest = verified->second;
-  else
-    digest = md5OfFile(hashed).value_or("");
+  else digest = md5OfFile(hashed).value_or("");
   return listed->second == digest ? DPathABFileState::ExistAndMD5Same : DPathABFileState::ExistAndMD5Diff;
 }
 

@@ -163,10 +163,8 @@ bool ResourceUpdateModule::IsMiniClient() const {
 void ResourceUpdateModule::SetIsMiniClient(bool value) {
   engine::Preferences* p = prefs();
   if (!p) return;
-  if (value)
-    p->SetInt(DeliveryConst::kPrefMiniClient, 1);
-  else
-    p->DeleteKey(DeliveryConst::kPrefMiniClient);
+  if (value) p->SetInt(DeliveryConst::kPrefMiniClient, 1);
+  else p->DeleteKey(DeliveryConst::kPrefMiniClient);
   p->Save();
 }
 
@@ -271,15 +269,14 @@ void ResourceUpdateModule::ReadDPathVersinFile() {
 
 void ResourceUpdateModule::ReadSPathVersinFile() {
   ClientConfig package;
-  if (LoadVersionFileFromLocalABFile(package))
-    setClientConfig(package);
-  else
-    showTips("<color=red>SPath lua_config_client can't find</color>");
+  if (LoadVersionFileFromLocalABFile(package)) setClientConfig(package);
+  else showTips("<color=red>SPath lua_config_client can't find</color>");
 }
 
 // --- manifests
 
-std::shared_ptr<engine::AssetBundleManifest> ResourceUpdateModule::LoadLocalBundleManifestFile(const std::string& path) {
+std::shared_ptr<engine::AssetBundleManifest> ResourceUpdateModule::LoadLocalBundleManifestFile(
+    const std::string& path) {
   auto bundle = LoadAbFromPath(path);
   if (!bundle) return nullptr;
   auto* manifest = bundle->LoadAsset<engine::AssetBundleManifest>(engine::AssetBundleManifest::kAssetName);

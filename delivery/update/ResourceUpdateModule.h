@@ -24,8 +24,14 @@ class ResourceUpdateModule : public engine::Component {
  public:
   enum class DataLoadModeEnum { None = 0, SPathABMode = 1, ZipMode = 2 };
   enum class ClientVersionNewType { None = 0, SPathNew = 1, DPathNew = 2, ServerNew_SPath = 3, ServerNew_DPath = 4 };
-  enum class DPathABFileState { None = 0, DirectoryNotExist = 1, ExistAndMD5Same = 2, ExistAndMD5Diff = 3,
-                                FileNotExist = 4, MD5NotExit = 5 };
+  enum class DPathABFileState {
+    None = 0,
+    DirectoryNotExist = 1,
+    ExistAndMD5Same = 2,
+    ExistAndMD5Diff = 3,
+    FileNotExist = 4,
+    MD5NotExit = 5
+  };
 
   static constexpr int BufferSize = 4096;
 
@@ -133,8 +139,8 @@ class ResourceUpdateModule : public engine::Component {
   void CopyFilsTextToFilesTextVerity(bool _bIsOverWrite, bool _bFormSPath);
   // The per-file check of a cached bundle against files.txt. A size that differs from the listed one (or,
   // for a verify-list entry, from the recorded one) is a differing file without hashing it.
-  static DPathABFileState CheckDPathABFileState(const std::string& _sAbName, bool isUseVerifyFiles,
-                                                bool withNewSuffix, bool hasCheckFileExist);
+  static DPathABFileState CheckDPathABFileState(const std::string& _sAbName, bool isUseVerifyFiles, bool withNewSuffix,
+                                                bool hasCheckFileExist);
   static bool CheckABFileExistAndMD5(const std::string& _sABName, bool isUseVerifyFiles, bool withNewSuffix,
                                      bool hasCheckFileExist);
   static bool CheckAssetBundleManifestFileMD5(bool isUseVerifyFiles);

@@ -70,10 +70,8 @@ void RegisterAnimComponentTypes() {
     auto* a = o.AddComponent<Animation>();
     if (auto it = p.find("clips"); it != p.end() && it->is_array()) {
       for (const auto& c : *it) {
-        if (auto clip = ReadClip(c))
-          a->AddClip(std::move(clip));
-        else
-          LogWarning("[Animation] a clip without a name on {} is skipped", o.Name());
+        if (auto clip = ReadClip(c)) a->AddClip(std::move(clip));
+        else LogWarning("[Animation] a clip without a name on {} is skipped", o.Name());
       }
     }
     return a;

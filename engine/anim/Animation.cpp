@@ -51,8 +51,7 @@ AnimationState* Animation::Find(std::string_view name) const {
 
 AnimationState* Animation::FindOrWarn(std::string_view name, const char* operation) const {
   AnimationState* state = Find(name);
-  if (!state)
-    LogWarning("[Animation.{}] no clip \"{}\" on {}", operation, name, Name());
+  if (!state) LogWarning("[Animation.{}] no clip \"{}\" on {}", operation, name, Name());
   return state;
 }
 

@@ -59,7 +59,8 @@ std::shared_ptr<Asset> decodeSound(std::string name, const std::vector<uint8_t>&
 
 std::shared_ptr<Asset> decodeJson(std::string name, AssetType type, const std::vector<uint8_t>& bytes) {
   nlohmann::json doc = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
-  if (type == AssetType::Template && doc.is_object()) return std::make_shared<GameObjectTemplate>(std::move(name), std::move(doc));
+  if (type == AssetType::Template && doc.is_object())
+    return std::make_shared<GameObjectTemplate>(std::move(name), std::move(doc));
   if (type == AssetType::Scene && doc.is_object() && doc.contains("objects") && doc["objects"].is_array())
     return std::make_shared<SceneAsset>(std::move(name), std::move(doc));
   LogError("{} {} is no valid JSON description", AssetTypeName(type), name);

@@ -44,7 +44,8 @@ class Asset : public Object {
 // Bytes and text: scripts, config tables, lists.
 class TextAsset final : public Asset {
  public:
-  TextAsset(std::string name, std::vector<uint8_t> bytes) : Asset(std::move(name), AssetType::Text), bytes_(std::move(bytes)) {}
+  TextAsset(std::string name, std::vector<uint8_t> bytes)
+      : Asset(std::move(name), AssetType::Text), bytes_(std::move(bytes)) {}
   const std::vector<uint8_t>& bytes() const { return bytes_; }
   std::string text() const { return std::string(bytes_.begin(), bytes_.end()); }
 
@@ -99,7 +100,8 @@ class SpriteAsset final : public Asset {
 // A sound clip (WAV or OGG), decoded by the audio layer.
 class AudioAsset final : public Asset {
  public:
-  AudioAsset(std::string name, std::shared_ptr<AudioClip> clip) : Asset(std::move(name), AssetType::Audio), clip_(std::move(clip)) {}
+  AudioAsset(std::string name, std::shared_ptr<AudioClip> clip)
+      : Asset(std::move(name), AssetType::Audio), clip_(std::move(clip)) {}
   const std::shared_ptr<AudioClip>& Clip() const { return clip_; }
 
  private:
@@ -109,7 +111,8 @@ class AudioAsset final : public Asset {
 // Shaders and materials pass through as opaque bytes: nothing renders here.
 class OpaqueAsset final : public Asset {
  public:
-  OpaqueAsset(std::string name, AssetType type, std::vector<uint8_t> bytes) : Asset(std::move(name), type), bytes_(std::move(bytes)) {}
+  OpaqueAsset(std::string name, AssetType type, std::vector<uint8_t> bytes)
+      : Asset(std::move(name), type), bytes_(std::move(bytes)) {}
   const std::vector<uint8_t>& bytes() const { return bytes_; }
 
  private:

@@ -90,8 +90,7 @@ std::shared_ptr<AssetBundle> openArchive(std::vector<uint8_t> bytes, const std::
   nlohmann::json doc = index ? nlohmann::json::parse(index->begin(), index->end(), nullptr, false) : nlohmann::json();
   std::optional<std::string> name = doc.is_object() ? stringMember(doc, "name") : std::nullopt;
   auto scenes = doc.is_object() ? doc.find("scenes") : doc.end();
-  if (!name || !doc.contains("assets") || !doc["assets"].is_array() ||
-      (scenes != doc.end() && !scenes->is_boolean())) {
+  if (!name || !doc.contains("assets") || !doc["assets"].is_array() || (scenes != doc.end() && !scenes->is_boolean())) {
     LogError("{} is damaged: no usable index", what);
     return nullptr;
   }

@@ -98,8 +98,7 @@ std::shared_ptr<AssetBundleManifest> AssetBundleManifest::FromJson(std::string_v
 
 std::string AssetBundleManifest::ToJson() const {
   nlohmann::ordered_json bundles = nlohmann::ordered_json::array();
-  for (const Entry& e : entries_)
-    bundles.push_back({{"name", e.name}, {"hash", e.hash.ToString()}, {"deps", e.deps}});
+  for (const Entry& e : entries_) bundles.push_back({{"name", e.name}, {"hash", e.hash.ToString()}, {"deps", e.deps}});
   nlohmann::ordered_json doc;
   doc["bundles"] = std::move(bundles);
   return doc.dump(1);
@@ -114,7 +113,8 @@ std::vector<std::string> AssetBundleManifest::GetAllDependencies(const std::stri
   std::vector<std::string> out;
   std::set<std::string> seen{name};
   for (size_t next = 0, added = 0;; ++next) {
-    const std::vector<std::string> deps = next == 0 ? GetDirectDependencies(name) : GetDirectDependencies(out[next - 1]);
+    const std::vector<std::string> deps =
+        next == 0 ? GetDirectDependencies(name) : GetDirectDependencies(out[next - 1]);
     for (const std::string& d : deps)
       if (seen.insert(d).second) out.push_back(d);
     added = out.size();

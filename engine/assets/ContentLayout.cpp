@@ -94,8 +94,8 @@ bool check(const ContentBundle& b) {
 
 AssetType ContentLayout::TypeOfFile(const std::string& fileName) {
   static const std::map<std::string, AssetType> kinds = {
-      {".prefab", AssetType::Template}, {".scene", AssetType::Scene},   {".png", AssetType::Sprite},
-      {".wav", AssetType::Audio},       {".ogg", AssetType::Audio},     {".shader", AssetType::Shader},
+      {".prefab", AssetType::Template}, {".scene", AssetType::Scene}, {".png", AssetType::Sprite},
+      {".wav", AssetType::Audio},       {".ogg", AssetType::Audio},   {".shader", AssetType::Shader},
       {".mat", AssetType::Material},
   };
   auto it = kinds.find(extensionOf(fileName));
@@ -117,7 +117,8 @@ std::optional<std::vector<ContentBundle>> ContentLayout::Scan(const std::string&
   std::map<std::string, ContentBundle> bundles;
   scanTextTree(base / "lua", "lua", true, bundles);
   scanTextTree(base / "config", "lua_config", false, bundles);
-  for (auto it = fs::directory_iterator(base / "bundles", ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+  for (auto it = fs::directory_iterator(base / "bundles", ec); !ec && it != fs::directory_iterator();
+       it.increment(ec)) {
     if (!it->is_directory()) continue;
     std::string name = lower(it->path().filename().string());
     if (bundles.count(name)) {

@@ -14,8 +14,8 @@ namespace engine {
 // every read is bounds-checked and checks the entry's CRC.
 class ZipArchive {
  public:
-  // None (logged as what `what` names, say "bundle file x") when the bytes are no archive this reader takes: damaged or truncated,
-  // spread over several disks, in the 64-bit form, or with an encrypted entry or an unknown method.
+  // None (logged as what `what` names, say "bundle file x") when the bytes are no archive this reader takes: damaged or
+  // truncated, spread over several disks, in the 64-bit form, or with an encrypted entry or an unknown method.
   static std::optional<ZipArchive> Open(std::vector<uint8_t> bytes, const std::string& what);
 
   bool Contains(std::string_view name) const { return entries_.count(std::string(name)) > 0; }

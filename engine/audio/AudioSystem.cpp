@@ -63,8 +63,14 @@ struct AudioSystem::Backend {
     if (!openLoopback || !formatSupported || !renderSamples) return false;
     device = openLoopback(nullptr);
     if (!device || !formatSupported(device, sampleRate, ALC_STEREO_SOFT, ALC_SHORT_SOFT)) return false;
-    const ALCint attributes[] = {ALC_FREQUENCY,       sampleRate,    ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT,
-                                 ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT, ALC_HRTF_SOFT,            ALC_FALSE,
+    const ALCint attributes[] = {ALC_FREQUENCY,
+                                 sampleRate,
+                                 ALC_FORMAT_CHANNELS_SOFT,
+                                 ALC_STEREO_SOFT,
+                                 ALC_FORMAT_TYPE_SOFT,
+                                 ALC_SHORT_SOFT,
+                                 ALC_HRTF_SOFT,
+                                 ALC_FALSE,
                                  0};
     return OpenContext(attributes);
   }

@@ -87,9 +87,9 @@ void Canvas::UpdateRootLayout() {
   if (auto* scaler = GetGameObject().GetComponent<CanvasScaler>(); scaler && scaler->Enabled()) scaler->Handle();
   Camera* cam = renderMode == RenderMode::ScreenSpaceCamera ? worldCamera() : nullptr;
   const Application& app = GetEngine().App();
-  engine::Rect screen = cam ? cam->pixelRect()
-                            : engine::Rect{0, 0, static_cast<float>(app.screenWidth),
-                                           static_cast<float>(app.screenHeight)};
+  engine::Rect screen =
+      cam ? cam->pixelRect()
+          : engine::Rect{0, 0, static_cast<float>(app.screenWidth), static_cast<float>(app.screenHeight)};
   Vector2 size = screen.Size() / scaleFactor_;
   rect_->SetAnchorMin(Vector2(0.f));
   rect_->SetAnchorMax(Vector2(0.f));
@@ -149,9 +149,9 @@ void CanvasScaler::Handle() {
   if (!canvas || !canvas->isRootCanvas()) return;
   const Application& app = GetEngine().App();
   Camera* cam = canvas->renderMode == RenderMode::ScreenSpaceCamera ? canvas->worldCamera() : nullptr;
-  engine::Rect screen = cam ? cam->pixelRect()
-                            : engine::Rect{0, 0, static_cast<float>(app.screenWidth),
-                                           static_cast<float>(app.screenHeight)};
+  engine::Rect screen =
+      cam ? cam->pixelRect()
+          : engine::Rect{0, 0, static_cast<float>(app.screenWidth), static_cast<float>(app.screenHeight)};
   canvas->SetScaleFactor(ComputeScaleFactor(screen.width, screen.height));
   canvas->referencePixelsPerUnit = referencePixelsPerUnit;
 }
@@ -160,7 +160,5 @@ void CanvasScaler::Handle() {
 
 namespace {
 // Process-wide state starts clean for every run of the host and every test.
-[[maybe_unused]] const bool kProcessStateReset = engine::ProcessState::OnReset([] {
-  engine::layers() = {"Default"};
-});
+[[maybe_unused]] const bool kProcessStateReset = engine::ProcessState::OnReset([] { engine::layers() = {"Default"}; });
 }  // namespace

@@ -72,9 +72,8 @@ void RegisterCanvasComponentTypes() {
     if (p.contains("fontSize")) text->SetFontSize(p.value("fontSize", 14));
     return text;
   });
-  ComponentTypes::Register("Button", [](GameObject& o, const nlohmann::json&) -> Component* {
-    return GetOrAdd<Button>(o);
-  });
+  ComponentTypes::Register("Button",
+                           [](GameObject& o, const nlohmann::json&) -> Component* { return GetOrAdd<Button>(o); });
   ComponentTypes::Register("Toggle", [](GameObject& o, const nlohmann::json& p) -> Component* {
     Toggle* t = GetOrAdd<Toggle>(o);
     t->SetIsOnWithoutNotify(p.value("isOn", t->isOn()));

@@ -56,22 +56,58 @@ struct PointerEventData {
 };
 
 // Handler interfaces. A component takes an event by deriving from the matching one.
-struct PointerEnterHandler { virtual ~PointerEnterHandler() = default; virtual void OnPointerEnter(PointerEventData&) = 0; };
-struct PointerExitHandler { virtual ~PointerExitHandler() = default; virtual void OnPointerExit(PointerEventData&) = 0; };
-struct PointerDownHandler { virtual ~PointerDownHandler() = default; virtual void OnPointerDown(PointerEventData&) = 0; };
-struct PointerUpHandler { virtual ~PointerUpHandler() = default; virtual void OnPointerUp(PointerEventData&) = 0; };
-struct PointerClickHandler { virtual ~PointerClickHandler() = default; virtual void OnPointerClick(PointerEventData&) = 0; };
+struct PointerEnterHandler {
+  virtual ~PointerEnterHandler() = default;
+  virtual void OnPointerEnter(PointerEventData&) = 0;
+};
+struct PointerExitHandler {
+  virtual ~PointerExitHandler() = default;
+  virtual void OnPointerExit(PointerEventData&) = 0;
+};
+struct PointerDownHandler {
+  virtual ~PointerDownHandler() = default;
+  virtual void OnPointerDown(PointerEventData&) = 0;
+};
+struct PointerUpHandler {
+  virtual ~PointerUpHandler() = default;
+  virtual void OnPointerUp(PointerEventData&) = 0;
+};
+struct PointerClickHandler {
+  virtual ~PointerClickHandler() = default;
+  virtual void OnPointerClick(PointerEventData&) = 0;
+};
 struct InitializePotentialDragHandler {
   virtual ~InitializePotentialDragHandler() = default;
   virtual void OnInitializePotentialDrag(PointerEventData&) = 0;
 };
-struct BeginDragHandler { virtual ~BeginDragHandler() = default; virtual void OnBeginDrag(PointerEventData&) = 0; };
-struct DragHandler { virtual ~DragHandler() = default; virtual void OnDrag(PointerEventData&) = 0; };
-struct EndDragHandler { virtual ~EndDragHandler() = default; virtual void OnEndDrag(PointerEventData&) = 0; };
-struct DropHandler { virtual ~DropHandler() = default; virtual void OnDrop(PointerEventData&) = 0; };
-struct ScrollHandler { virtual ~ScrollHandler() = default; virtual void OnScroll(PointerEventData&) = 0; };
-struct SelectHandler { virtual ~SelectHandler() = default; virtual void OnSelect(PointerEventData&) = 0; };
-struct DeselectHandler { virtual ~DeselectHandler() = default; virtual void OnDeselect(PointerEventData&) = 0; };
+struct BeginDragHandler {
+  virtual ~BeginDragHandler() = default;
+  virtual void OnBeginDrag(PointerEventData&) = 0;
+};
+struct DragHandler {
+  virtual ~DragHandler() = default;
+  virtual void OnDrag(PointerEventData&) = 0;
+};
+struct EndDragHandler {
+  virtual ~EndDragHandler() = default;
+  virtual void OnEndDrag(PointerEventData&) = 0;
+};
+struct DropHandler {
+  virtual ~DropHandler() = default;
+  virtual void OnDrop(PointerEventData&) = 0;
+};
+struct ScrollHandler {
+  virtual ~ScrollHandler() = default;
+  virtual void OnScroll(PointerEventData&) = 0;
+};
+struct SelectHandler {
+  virtual ~SelectHandler() = default;
+  virtual void OnSelect(PointerEventData&) = 0;
+};
+struct DeselectHandler {
+  virtual ~DeselectHandler() = default;
+  virtual void OnDeselect(PointerEventData&) = 0;
+};
 
 // Sends events to handler components. Only active and enabled components receive them.
 namespace ExecuteEvents {

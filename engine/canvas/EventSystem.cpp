@@ -249,11 +249,18 @@ void PointerInputModule::ReadDevice() {
   if (input->TouchSupported() && input->TouchCount() > 0) {
     for (const Touch& t : input->Touches()) {
       switch (t.phase) {
-        case TouchPhase::Began: device.push_back({PointerInput::Phase::Down, t.fingerId, t.position}); break;
-        case TouchPhase::Moved: device.push_back({PointerInput::Phase::Move, t.fingerId, t.position}); break;
+        case TouchPhase::Began:
+          device.push_back({PointerInput::Phase::Down, t.fingerId, t.position});
+          break;
+        case TouchPhase::Moved:
+          device.push_back({PointerInput::Phase::Move, t.fingerId, t.position});
+          break;
         case TouchPhase::Ended:
-        case TouchPhase::Canceled: device.push_back({PointerInput::Phase::Up, t.fingerId, t.position}); break;
-        case TouchPhase::Stationary: break;
+        case TouchPhase::Canceled:
+          device.push_back({PointerInput::Phase::Up, t.fingerId, t.position});
+          break;
+        case TouchPhase::Stationary:
+          break;
       }
     }
   } else {
@@ -318,20 +325,20 @@ void PointerInputModule::Press(PointerEventData& data) {
   data.used = false;
   data.pressPosition = data.position;
   data.pointerPressRaycast = data.pointerCurrentRaycast;
-  data.pressEventCamera = data.pointerCurrentRaycast.module ? data.pointerCurrentRaycast.module->eventCamera() : nullptr;
+  data.pressEventCamera =
+      data.pointerCurrentRaycast.module ? data.pointerCurrentRaycast.module->eventCamera() : nullptr;
   GameObject* hit = data.pointerCurrentRaycast.gameObject.Get();
 
   if (auto* es = GetGameObject().GetComponent<EventSystem>())
     if (ExecuteEvents::GetEventHandler<SelectHandler>(hit) != es->currentSelectedGameObject())
       es->SetSelectedGameObject(nullptr, &data);
 
-  GameObject* pressed = ExecuteEvents::ExecuteHierarchy<PointerDownHandler>(hit, data, &PointerDownHandler::OnPointerDown);
+  GameObject* pressed =
+      ExecuteEvents::ExecuteHierarchy<PointerDownHandler>(hit, data, &PointerDownHandler::OnPointerDown);
   if (!pressed) pressed = ExecuteEvents::GetEventHandler<PointerClickHandler>(hit);
   double now = GetEngine().Time().realtimeSinceStartup;
-  if (pressed && pressed == data.lastPress.Get() && now - data.clickTime < kMultiClickTime)
-    ++data.clickCount;
-  else
-    data.clickCount = 1;
+  if (pressed && pressed == data.lastPress.Get() && now - data.clickTime < kMultiClickTime) ++data.clickCount;
+  else data.clickCount = 1;
   data.clickTime = now;
   data.pointerPress = pressed;
   data.lastPress = pressed;
@@ -404,7 +411,8 @@ void PointerInputModule::HandleEnterExit(PointerEventData& data, GameObject* new
     std::erase_if(data.hovered, [o](const Ref<GameObject>& r) { return r.Get() == o || !r; });
   }
   data.pointerEnter = newEnter;
-  data.enterEventCamera = data.pointerCurrentRaycast.module ? data.pointerCurrentRaycast.module->eventCamera() : nullptr;
+  data.enterEventCamera =
+      data.pointerCurrentRaycast.module ? data.pointerCurrentRaycast.module->eventCamera() : nullptr;
   for (GameObject* o = newEnter; o && o != common; o = o->Parent()) {
     ExecuteEvents::Execute<PointerEnterHandler>(o, data, &PointerEnterHandler::OnPointerEnter);
     data.hovered.push_back(o);
@@ -415,7 +423,5 @@ void PointerInputModule::HandleEnterExit(PointerEventData& data, GameObject* new
 
 namespace {
 // Process-wide state starts clean for every run of the host and every test.
-[[maybe_unused]] const bool kProcessStateReset = engine::ProcessState::OnReset([] {
-  engine::eventSystems().clear();
-});
+[[maybe_unused]] const bool kProcessStateReset = engine::ProcessState::OnReset([] { engine::eventSystems().clear(); });
 }  // namespace

@@ -9,7 +9,8 @@
 
 namespace engine {
 
-TestFont::TestFont(std::set<char32_t> missing, std::string name) : missing_(std::move(missing)), name_(std::move(name)) {}
+TestFont::TestFont(std::set<char32_t> missing, std::string name)
+    : missing_(std::move(missing)), name_(std::move(name)) {}
 
 bool TestFont::GetGlyph(char32_t c, int size, FontStyle, GlyphMetrics& out) {
   if (missing_.count(c)) return false;
@@ -39,7 +40,8 @@ struct FreeTypeFont::Impl {
   }
 };
 
-FreeTypeFont::FreeTypeFont(std::unique_ptr<Impl> impl, std::string name) : impl_(std::move(impl)), name_(std::move(name)) {}
+FreeTypeFont::FreeTypeFont(std::unique_ptr<Impl> impl, std::string name)
+    : impl_(std::move(impl)), name_(std::move(name)) {}
 FreeTypeFont::~FreeTypeFont() = default;
 
 std::shared_ptr<FreeTypeFont> FreeTypeFont::Load(const std::string& path) {

@@ -5,7 +5,6 @@
 
 namespace engine {
 
-
 SpritePtr Sprite::Create(TexturePtr texture, Rect rect, Vector2 pivot, float pixelsPerUnit, std::string name) {
   auto s = std::make_shared<Sprite>();
   if (rect.width <= 0 || rect.height <= 0)

@@ -22,8 +22,8 @@ using TexturePtr = std::shared_ptr<Texture>;
 struct Sprite {
   std::string name;
   TexturePtr texture;
-  Rect rect;                    // in texture pixels
-  Vector2 pivot{0.5f};          // normalised in `rect`
+  Rect rect;            // in texture pixels
+  Vector2 pivot{0.5f};  // normalised in `rect`
   float pixelsPerUnit = 100.f;
 
   // A sprite over `rect` of `texture` (the whole texture when `rect` is empty).

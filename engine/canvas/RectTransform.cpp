@@ -194,8 +194,7 @@ bool RectTransform::ScreenPointToLocalPointInRectangle(const RectTransform& rect
   return true;
 }
 
-bool RectTransform::RectangleContainsScreenPoint(const RectTransform& rect, const Vector2& screen,
-                                                 const Camera* cam) {
+bool RectTransform::RectangleContainsScreenPoint(const RectTransform& rect, const Vector2& screen, const Camera* cam) {
   Vector2 local;
   if (!ScreenPointToLocalPointInRectangle(rect, screen, cam, local)) return false;
   Rect r = rect.rect();

@@ -57,11 +57,11 @@ class RectTransform : public Component {
   static Bounds CalculateRelativeRectTransformBounds(const Transform& root, const Transform& child);
   // The screen point on `rect`'s plane, in `rect`'s local space, seen through `cam` (null: an overlay canvas,
   // where screen pixels are world units). False when the ray misses the plane.
-  static bool ScreenPointToLocalPointInRectangle(const RectTransform& rect, const Vector2& screen,
-                                                 const Camera* cam, Vector2& local);
+  static bool ScreenPointToLocalPointInRectangle(const RectTransform& rect, const Vector2& screen, const Camera* cam,
+                                                 Vector2& local);
   // The screen point on `rect`'s plane, in world space; false when the ray misses the plane.
-  static bool ScreenPointToWorldPointInRectangle(const RectTransform& rect, const Vector2& screen,
-                                                 const Camera* cam, Vector3& world);
+  static bool ScreenPointToWorldPointInRectangle(const RectTransform& rect, const Vector2& screen, const Camera* cam,
+                                                 Vector3& world);
   static bool RectangleContainsScreenPoint(const RectTransform& rect, const Vector2& screen, const Camera* cam);
   // Where a world point shows on the screen through `cam` (null: the point itself).
   static Vector2 WorldToScreenPoint(const Camera* cam, const Vector3& world);

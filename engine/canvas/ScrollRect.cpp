@@ -192,8 +192,7 @@ void ScrollRect::OnBeginDrag(PointerEventData& data) {
 
 void ScrollRect::OnDrag(PointerEventData& data) {
   RectTransform* view = ViewRect();
-  if (!dragging_ || data.button != PointerEventData::InputButton::Left || !IsActiveAndEnabled() || !content() ||
-      !view)
+  if (!dragging_ || data.button != PointerEventData::InputButton::Left || !IsActiveAndEnabled() || !content() || !view)
     return;
   Vector2 local;
   if (!RectTransform::ScreenPointToLocalPointInRectangle(*view, data.position, data.pressEventCamera, local)) return;

@@ -32,10 +32,10 @@ bool IsWide(char32_t c) { return c >= 0x2E80 && !(c >= 0xD800 && c <= 0xDFFF); }
 
 bool ParseColor(std::string v, Color& out) {
   static const std::pair<const char*, Color> kNames[] = {
-      {"red", {1, 0, 0, 1}},     {"green", {0, 0.5f, 0, 1}}, {"blue", {0, 0, 1, 1}},   {"white", {1, 1, 1, 1}},
-      {"black", {0, 0, 0, 1}},   {"yellow", {1, 1, 0, 1}},   {"cyan", {0, 1, 1, 1}},   {"magenta", {1, 0, 1, 1}},
-      {"grey", {0.5f, 0.5f, 0.5f, 1}}, {"gray", {0.5f, 0.5f, 0.5f, 1}}, {"orange", {1, 0.65f, 0, 1}},
-      {"purple", {0.5f, 0, 0.5f, 1}}};
+      {"red", {1, 0, 0, 1}},           {"green", {0, 0.5f, 0, 1}},   {"blue", {0, 0, 1, 1}},
+      {"white", {1, 1, 1, 1}},         {"black", {0, 0, 0, 1}},      {"yellow", {1, 1, 0, 1}},
+      {"cyan", {0, 1, 1, 1}},          {"magenta", {1, 0, 1, 1}},    {"grey", {0.5f, 0.5f, 0.5f, 1}},
+      {"gray", {0.5f, 0.5f, 0.5f, 1}}, {"orange", {1, 0.65f, 0, 1}}, {"purple", {0.5f, 0, 0.5f, 1}}};
   if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) v = v.substr(1, v.size() - 2);
   for (auto& [name, c] : kNames)
     if (v == name) {
@@ -159,8 +159,8 @@ Layout Arrange(const std::u16string& t, const TextGenerationSettings& s, int pix
       continue;
     }
     char32_t c = CodePointAt(t, i);
-    if (i > lineStart && !IsLowSurrogate(t[i]) && (IsWide(c) || (i > 0 && IsWide(CodePointAt(t, i - 1)) &&
-                                                                 !IsHighSurrogate(t[i - 1]))))
+    if (i > lineStart && !IsLowSurrogate(t[i]) &&
+        (IsWide(c) || (i > 0 && IsWide(CodePointAt(t, i - 1)) && !IsHighSurrogate(t[i - 1]))))
       lastBreak = i;
     float w = Width(it);
     if (wrap && w > 0 && pen + w > maxW + 1e-3f && i > lineStart) {
@@ -284,8 +284,7 @@ bool TextGenerator::Populate(const std::u16string& t, const TextGenerationSettin
       if (it.kind == Kind::Glyph || it.kind == Kind::Placeholder)
         AddQuad(verts_, x + it.glyph.box.x, baseline + it.glyph.box.y, x + it.glyph.box.x + it.glyph.box.width,
                 baseline + it.glyph.box.y + it.glyph.box.height, it, it.glyph.uv);
-      else
-        AddQuad(verts_, x, baseline, x, baseline, it, {});
+      else AddQuad(verts_, x, baseline, x, baseline, it, {});
       end = {x + Width(it), y};
     }
     if (visible && from == to) end = {x0, y};

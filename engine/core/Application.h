@@ -9,8 +9,8 @@ enum class NetworkReachability { NotReachable = 0, ViaCarrierDataNetwork = 1, Vi
 
 // Device and application settings the frame reads and writes. Headless: they are plain values.
 struct Application {
-  int targetFrameRate = -1;      // -1: the platform default (60 on the desktop host)
-  int sleepTimeout = -2;         // -1 never sleep, -2 the system setting
+  int targetFrameRate = -1;  // -1: the platform default (60 on the desktop host)
+  int sleepTimeout = -2;     // -1 never sleep, -2 the system setting
   int screenWidth = 1280;
   int screenHeight = 720;
   float dpi = 160.f;
@@ -21,7 +21,7 @@ struct Application {
   std::string persistentDataPath;   // the host sets it (--data)
   std::string streamingAssetsPath;  // content shipped with the package
   std::string version = "1.0.0";
-  int versionCode = 1;              // the package's build number (Android version code)
+  int versionCode = 1;  // the package's build number (Android version code)
   std::string systemLanguage = "English";
   NetworkReachability internetReachability = NetworkReachability::ViaLocalAreaNetwork;
 };

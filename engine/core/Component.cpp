@@ -17,10 +17,8 @@ void Component::SetEnabled(bool enabled) {
   enabled_ = enabled;
   if (owner_) owner_->MarkChanged();
   if (destroying_ || !owner_->ActiveInHierarchy()) return;
-  if (enabled)
-    GetEngine().EnableComponent(this);
-  else
-    GetEngine().DisableComponent(this);
+  if (enabled) GetEngine().EnableComponent(this);
+  else GetEngine().DisableComponent(this);
 }
 
 RoutineId Component::StartRoutine(Routine routine) {

@@ -64,10 +64,10 @@ class Component : public Object {
 
   GameObject* owner_ = nullptr;
   size_t liveIndex_ = 0;
-  uint64_t serial_ = 0;       // creation order
-  uint8_t lacksHooks_ = 0;    // hooks found to be the base's no-op
-  uint8_t listed_ = 0;        // in the engine's per-hook lists
-  uint8_t pendingListed_ = 0; // waiting to join them after the running pass
+  uint64_t serial_ = 0;        // creation order
+  uint8_t lacksHooks_ = 0;     // hooks found to be the base's no-op
+  uint8_t listed_ = 0;         // in the engine's per-hook lists
+  uint8_t pendingListed_ = 0;  // waiting to join them after the running pass
   bool enabled_ = true;
   bool started_ = false;
   bool awoken_ = false;

@@ -120,10 +120,8 @@ void Engine::RunHookPass(HookList& list, const char* name, F&& call) {
 void Engine::Insert(HookList& list, Component* c) {
   auto it = std::lower_bound(list.items.begin(), list.items.end(), c->serial_,
                              [](const HookList::Entry& e, uint64_t serial) { return e.serial < serial; });
-  if (it != list.items.end() && it->serial == c->serial_)
-    it->c = c;  // its own hole
-  else
-    list.items.insert(it, {c->serial_, c});
+  if (it != list.items.end() && it->serial == c->serial_) it->c = c;  // its own hole
+  else list.items.insert(it, {c->serial_, c});
   c->listed_ |= list.hook;
 }
 
@@ -259,10 +257,8 @@ void Engine::Root(GameObject* object, Scene* scene, int index) {
   if (!scene) scene = active_ ? active_ : (active_ = CreateScene(kDefaultSceneName));
   object->scene_ = scene;
   auto& roots = scene->roots_;
-  if (index < 0 || index > static_cast<int>(roots.size()))
-    roots.push_back(object);
-  else
-    roots.insert(roots.begin() + index, object);
+  if (index < 0 || index > static_cast<int>(roots.size())) roots.push_back(object);
+  else roots.insert(roots.begin() + index, object);
 }
 
 void Engine::Unroot(GameObject* object) {
@@ -408,8 +404,7 @@ void Engine::DontDestroyOnLoad(GameObject* object) {
   Root(root, kept_);
 }
 
-GameObject* Engine::FindIn(const std::vector<GameObject*>& objects, std::string_view name,
-                           bool includeInactive) const {
+GameObject* Engine::FindIn(const std::vector<GameObject*>& objects, std::string_view name, bool includeInactive) const {
   for (GameObject* o : objects) {
     if (o->destroying_) continue;
     if (o->name_ == name && (includeInactive || o->activeInHierarchy_)) return o;
@@ -492,10 +487,8 @@ bool Engine::LoadScene(std::string_view name, LoadSceneMode mode) {
     return false;
   }
   PendingLoad load{std::string(name), mode, false, nullptr};
-  if (inFrame_)
-    pendingLoads_.push_back(std::move(load));
-  else
-    PerformLoad(load);
+  if (inFrame_) pendingLoads_.push_back(std::move(load));
+  else PerformLoad(load);
   return true;
 }
 
@@ -506,10 +499,8 @@ std::shared_ptr<SceneLoadOperation> Engine::LoadSceneAsync(std::string_view name
   }
   auto operation = std::make_shared<SceneLoadOperation>();
   PendingLoad load{std::string(name), LoadSceneMode::Additive, false, operation};
-  if (inFrame_)
-    pendingLoads_.push_back(std::move(load));
-  else
-    PerformLoad(load);
+  if (inFrame_) pendingLoads_.push_back(std::move(load));
+  else PerformLoad(load);
   return operation;
 }
 
@@ -518,10 +509,8 @@ void Engine::UnregisterScene(std::string_view name) { builders_.erase(std::strin
 bool Engine::UnloadScene(std::string_view name) {
   if (!GetSceneByName(name)) return false;
   PendingLoad load{std::string(name), LoadSceneMode::Additive, true, nullptr};
-  if (inFrame_)
-    pendingLoads_.push_back(std::move(load));
-  else
-    PerformLoad(load);
+  if (inFrame_) pendingLoads_.push_back(std::move(load));
+  else PerformLoad(load);
   return true;
 }
 

@@ -203,7 +203,7 @@ class Engine {
   std::unordered_map<const GameObject*, std::unique_ptr<GameObject>> objects_;
   std::vector<std::unique_ptr<GameObject>> graveyard_;  // retired during a frame, freed at its end
   std::vector<std::unique_ptr<Component>> componentGraveyard_;
-  std::vector<Component*> live_;      // every component, creation order; null slots until compaction
+  std::vector<Component*> live_;  // every component, creation order; null slots until compaction
   std::vector<Component*> pendingStart_;
   HookList updates_{Component::kUpdateHook, {}, {}};
   HookList lateUpdates_{Component::kLateUpdateHook, {}, {}};

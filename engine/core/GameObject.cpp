@@ -6,8 +6,7 @@
 
 namespace engine {
 
-GameObject::GameObject(Engine& engine, std::string name)
-    : engine_(engine), transform_(*this), name_(std::move(name)) {}
+GameObject::GameObject(Engine& engine, std::string name) : engine_(engine), transform_(*this), name_(std::move(name)) {}
 
 GameObject::~GameObject() { components_.clear(); }
 
@@ -99,8 +98,8 @@ bool GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
     transform_.SetRotation(rotation);
     Vector3 parentScale = parent ? parent->transform_.LossyScale() : Vector3(1.f);
     auto safeDiv = [](float a, float b) { return b == 0.f ? a : a / b; };
-    transform_.SetLocalScale({safeDiv(scale.x, parentScale.x), safeDiv(scale.y, parentScale.y),
-                              safeDiv(scale.z, parentScale.z)});
+    transform_.SetLocalScale(
+        {safeDiv(scale.x, parentScale.x), safeDiv(scale.y, parentScale.y), safeDiv(scale.z, parentScale.z)});
   }
   MarkChanged();
   engine_.NotifyParentChanged(this);

@@ -6,9 +6,22 @@ namespace engine {
 
 namespace {
 
-constexpr std::array<std::string_view, 32> kNames = {
-    "Default", "TransparentFX", "Ignore Raycast", "", "Water", "UI", "", "",
-    "Character", "UI2", "UIRT", "ShadowCaster", "ShadowReceive", "Bubble3DUI", "EffectSkill", "SceneObstacle"};
+constexpr std::array<std::string_view, 32> kNames = {"Default",
+                                                     "TransparentFX",
+                                                     "Ignore Raycast",
+                                                     "",
+                                                     "Water",
+                                                     "UI",
+                                                     "",
+                                                     "",
+                                                     "Character",
+                                                     "UI2",
+                                                     "UIRT",
+                                                     "ShadowCaster",
+                                                     "ShadowReceive",
+                                                     "Bubble3DUI",
+                                                     "EffectSkill",
+                                                     "SceneObstacle"};
 
 }  // namespace
 

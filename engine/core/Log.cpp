@@ -16,9 +16,12 @@ constexpr const char* kPattern = "[%H:%M:%S.%e] [%l] %v";
 
 spdlog::level::level_enum ToSpd(LogLevel level) {
   switch (level) {
-    case LogLevel::Log: return spdlog::level::info;
-    case LogLevel::Warning: return spdlog::level::warn;
-    case LogLevel::Error: return spdlog::level::err;
+    case LogLevel::Log:
+      return spdlog::level::info;
+    case LogLevel::Warning:
+      return spdlog::level::warn;
+    case LogLevel::Error:
+      return spdlog::level::err;
   }
   return spdlog::level::info;
 }
@@ -114,9 +117,7 @@ void WriteLog(LogLevel level, std::string_view text) {
 void Logger::SetLevel(LogLevel minimum) { State().logger.set_level(ToSpd(minimum)); }
 LogLevel Logger::Level() { return FromSpd(State().logger.level()); }
 
-void Logger::SetConsole(bool on) {
-  State().console->set_level(on ? spdlog::level::trace : spdlog::level::off);
-}
+void Logger::SetConsole(bool on) { State().console->set_level(on ? spdlog::level::trace : spdlog::level::off); }
 
 bool Logger::SetFile(const std::string& path) { return State().file->Open(path); }
 

@@ -121,11 +121,16 @@ bool RoutineScheduler::Due(const Entry& e, bool endOfFrame) const {
   const Routine::Chain& c = *e.chain;
   if (c.suspendedFrame >= time_.frameCount) return false;
   switch (c.wait.kind) {
-    case RoutineWait::Kind::EndOfFrame: return endOfFrame;
-    case RoutineWait::Kind::NextFrame: return !endOfFrame;
-    case RoutineWait::Kind::ScaledSeconds: return !endOfFrame && time_.time >= c.wait.resumeAt;
-    case RoutineWait::Kind::RealSeconds: return !endOfFrame && time_.realtimeSinceStartup >= c.wait.resumeAt;
-    case RoutineWait::Kind::Until: return !endOfFrame && (!c.wait.until || c.wait.until());
+    case RoutineWait::Kind::EndOfFrame:
+      return endOfFrame;
+    case RoutineWait::Kind::NextFrame:
+      return !endOfFrame;
+    case RoutineWait::Kind::ScaledSeconds:
+      return !endOfFrame && time_.time >= c.wait.resumeAt;
+    case RoutineWait::Kind::RealSeconds:
+      return !endOfFrame && time_.realtimeSinceStartup >= c.wait.resumeAt;
+    case RoutineWait::Kind::Until:
+      return !endOfFrame && (!c.wait.until || c.wait.until());
   }
   return false;
 }
@@ -156,4 +161,3 @@ void RoutineScheduler::Compact() {
 }
 
 }  // namespace engine
-

@@ -78,11 +78,12 @@ void Digits(const FormatArg& value, int decimals, std::string& whole, std::strin
 }
 
 bool IsNumber(const FormatArg& v) {
-  return std::holds_alternative<int64_t>(v) || std::holds_alternative<uint64_t>(v) ||
-         std::holds_alternative<double>(v);
+  return std::holds_alternative<int64_t>(v) || std::holds_alternative<uint64_t>(v) || std::holds_alternative<double>(v);
 }
 
-bool IsIntegral(const FormatArg& v) { return std::holds_alternative<int64_t>(v) || std::holds_alternative<uint64_t>(v); }
+bool IsIntegral(const FormatArg& v) {
+  return std::holds_alternative<int64_t>(v) || std::holds_alternative<uint64_t>(v);
+}
 
 std::optional<std::string> Standard(const FormatArg& value, char kind, int precision) {
   bool negative;
@@ -97,9 +98,9 @@ std::optional<std::string> Standard(const FormatArg& value, char kind, int preci
     case 'X': {
       if (!IsIntegral(value)) return std::nullopt;
       uint64_t bits = std::holds_alternative<int64_t>(value) ? static_cast<uint64_t>(std::get<int64_t>(value))
-                                                                : std::get<uint64_t>(value);
-      std::string hex = std::isupper(static_cast<unsigned char>(kind)) ? fmt::format("{:X}", bits)
-                                                                        : fmt::format("{:x}", bits);
+                                                             : std::get<uint64_t>(value);
+      std::string hex =
+          std::isupper(static_cast<unsigned char>(kind)) ? fmt::format("{:X}", bits) : fmt::format("{:x}", bits);
       while (static_cast<int>(hex.size()) < precision) hex.insert(0, "0");
       return hex;
     }
@@ -204,7 +205,8 @@ std::optional<std::string> FormatValue(const FormatArg& value, std::string_view 
     std::string_view digits = format.substr(1);
     if (digits.size() <= 2 && digits.find_first_not_of("0123456789") == std::string_view::npos) {
       int precision = digits.empty() ? -1 : std::stoi(std::string(digits));
-      if (std::toupper(static_cast<unsigned char>(kind)) == 'D' || std::toupper(static_cast<unsigned char>(kind)) == 'X')
+      if (std::toupper(static_cast<unsigned char>(kind)) == 'D' ||
+          std::toupper(static_cast<unsigned char>(kind)) == 'X')
         precision = std::max(precision, 0);
       return Standard(value, kind, precision);
     }
@@ -288,18 +290,32 @@ std::string FormatDateTime(const CivilTime& t, std::string_view format) {
         if (run <= 2) num(t.year % 100, run);
         else num(t.year, run);
         break;
-      case 'M': num(t.month, std::min<size_t>(run, 2)); break;
-      case 'd': num(t.day, std::min<size_t>(run, 2)); break;
-      case 'H': num(t.hour, std::min<size_t>(run, 2)); break;
-      case 'h': num(t.hour % 12 == 0 ? 12 : t.hour % 12, std::min<size_t>(run, 2)); break;
-      case 'm': num(t.minute, std::min<size_t>(run, 2)); break;
-      case 's': num(t.second, std::min<size_t>(run, 2)); break;
+      case 'M':
+        num(t.month, std::min<size_t>(run, 2));
+        break;
+      case 'd':
+        num(t.day, std::min<size_t>(run, 2));
+        break;
+      case 'H':
+        num(t.hour, std::min<size_t>(run, 2));
+        break;
+      case 'h':
+        num(t.hour % 12 == 0 ? 12 : t.hour % 12, std::min<size_t>(run, 2));
+        break;
+      case 'm':
+        num(t.minute, std::min<size_t>(run, 2));
+        break;
+      case 's':
+        num(t.second, std::min<size_t>(run, 2));
+        break;
       case 'f': {
         std::string ms = fmt::format("{:03}", t.millisecond);
         out += ms.substr(0, std::min<size_t>(run, 3));
         break;
       }
-      case 't': out += run == 1 ? (t.hour < 12 ? "A" : "P") : (t.hour < 12 ? "AM" : "PM"); break;
+      case 't':
+        out += run == 1 ? (t.hour < 12 ? "A" : "P") : (t.hour < 12 ? "AM" : "PM");
+        break;
       case '\'':
       case '"': {
         size_t end = format.find(c, i + 1);
@@ -312,7 +328,9 @@ std::string FormatDateTime(const CivilTime& t, std::string_view format) {
         if (i + 1 < format.size()) out += format[i + 1];
         i += 2;
         continue;
-      default: out.append(run, c); break;
+      default:
+        out.append(run, c);
+        break;
     }
     i += run;
   }

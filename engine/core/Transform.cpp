@@ -51,9 +51,7 @@ Vector3 Transform::LossyScale() const {
   return p ? p->LossyScale() * localScale_ : localScale_;
 }
 
-Vector3 Transform::TransformPoint(const Vector3& local) const {
-  return Vector3(LocalToWorld() * Vector4(local, 1.f));
-}
+Vector3 Transform::TransformPoint(const Vector3& local) const { return Vector3(LocalToWorld() * Vector4(local, 1.f)); }
 
 Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
   return Vector3(WorldToLocal() * Vector4(world, 1.f));
@@ -61,9 +59,7 @@ Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
 
 Vector3 Transform::TransformDirection(const Vector3& local) const { return Rotation() * local; }
 
-Vector3 Transform::InverseTransformDirection(const Vector3& world) const {
-  return glm::inverse(Rotation()) * world;
-}
+Vector3 Transform::InverseTransformDirection(const Vector3& world) const { return glm::inverse(Rotation()) * world; }
 
 void Transform::LookAt(const Vector3& worldTarget, const Vector3& up) {
   SetRotation(math::LookRotation(worldTarget - Position(), up));

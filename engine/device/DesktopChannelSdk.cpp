@@ -40,10 +40,8 @@ JavaObject* DesktopChannelSdk::GetStaticObject(const std::string& className, con
 }
 
 void DesktopChannelSdk::AddStaticObject(const std::string& className, const std::string& field, JavaObject* object) {
-  if (object)
-    statics_[{className, field}] = object;
-  else
-    statics_.erase({className, field});
+  if (object) statics_[{className, field}] = object;
+  else statics_.erase({className, field});
 }
 
 std::vector<DesktopChannelSdk::Request> DesktopChannelSdk::CallsOf(const std::string& method) const {
@@ -58,9 +56,11 @@ std::string DesktopChannelSdk::Call(const std::string& method, const std::vector
   // Arguments carry user tokens; the log names the method only.
   Log("[ChannelSdk] {}", method);
   if (method == "InitSDK") {
-    Answer("init", "NotifyInitFinish", {{"result_code", "100"}, {"app_id", "1"}, {"channel_id", "0"}, {"extra_params", ""}});
+    Answer("init", "NotifyInitFinish",
+           {{"result_code", "100"}, {"app_id", "1"}, {"channel_id", "0"}, {"extra_params", ""}});
   } else if (method == "Login") {
-    Answer("login", "NotifyLogin", {{"result_code", "100"}, {"user_id", "desktop_user"}, {"session_id", "desktop_session"}});
+    Answer("login", "NotifyLogin",
+           {{"result_code", "100"}, {"user_id", "desktop_user"}, {"session_id", "desktop_session"}});
   } else if (method == "Logout") {
     Answer("logout", "NotifyLogout", kSuccess);
   } else if (method == "SwitchAccount") {

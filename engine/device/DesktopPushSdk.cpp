@@ -12,10 +12,8 @@ std::string DesktopPushSdk::Call(const std::string& method, const std::vector<Ja
   calls_.push_back({method, args});
   Log("[PushSdk] {} ({} arguments)", method, args.size());
   if (method == "VoskPushSetup") {
-    if (token_.empty())
-      messages_.Post(receiver_, "CallbackXG_FAIL", "no token");
-    else
-      messages_.Post(receiver_, "CallbackXG_SUC", token_);
+    if (token_.empty()) messages_.Post(receiver_, "CallbackXG_FAIL", "no token");
+    else messages_.Post(receiver_, "CallbackXG_SUC", token_);
   }
   return "";
 }

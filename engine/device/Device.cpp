@@ -77,7 +77,5 @@ void Device::SetProfilerEnabled(bool enabled) { g_profiler = enabled; }
 
 namespace {
 // Process-wide state starts clean for every run of the host and every test.
-[[maybe_unused]] const bool kProcessStateReset = engine::ProcessState::OnReset([] {
-  engine::Device::Quality() = {};
-});
+[[maybe_unused]] const bool kProcessStateReset = engine::ProcessState::OnReset([] { engine::Device::Quality() = {}; });
 }  // namespace

@@ -11,7 +11,7 @@ struct DeviceInfo {
   int systemMemorySize = 0;  // megabytes (Linux: MemTotal of /proc/meminfo)
   std::string deviceModel;
   std::string graphicsDeviceName;
-  int androidApiLevel = 0;  // the Java bridge's Build$VERSION.SDK_INT; 0 off Android
+  int androidApiLevel = 0;                          // the Java bridge's Build$VERSION.SDK_INT; 0 off Android
   std::string packageName = "com.trivvets.client";  // the app's package identifier
 };
 

@@ -14,8 +14,8 @@ DeviceMessages::~DeviceMessages() { engine_.RemoveFrameStartHook(hook_); }
 
 void DeviceMessages::Post(std::string object, std::string method, std::string text, double delaySeconds) {
   std::lock_guard lock(mutex_);
-  queue_.push_back({engine_.Time().unscaledTime + std::max(0.0, delaySeconds), std::move(object),
-                    std::move(method), std::move(text)});
+  queue_.push_back({engine_.Time().unscaledTime + std::max(0.0, delaySeconds), std::move(object), std::move(method),
+                    std::move(text)});
 }
 
 size_t DeviceMessages::Pending() const {
@@ -29,9 +29,8 @@ void DeviceMessages::Deliver() {
     std::lock_guard lock(mutex_);
     double now = engine_.Time().unscaledTime;
     // Stable, so messages due in the same frame arrive in the order they were posted.
-    auto firstLater = std::stable_partition(queue_.begin(), queue_.end(), [now](const Message& m) {
-      return m.due <= now + 1e-9;
-    });
+    auto firstLater =
+        std::stable_partition(queue_.begin(), queue_.end(), [now](const Message& m) { return m.due <= now + 1e-9; });
     due.assign(std::make_move_iterator(queue_.begin()), std::make_move_iterator(firstLater));
     queue_.erase(queue_.begin(), firstLater);
   }

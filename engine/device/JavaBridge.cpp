@@ -13,7 +13,6 @@ void JavaBridge::Install(JavaBridge* bridge) { installed = bridge; }
 
 namespace {
 // Process-wide state starts clean for every run of the host and every test.
-[[maybe_unused]] const bool kProcessStateReset = engine::ProcessState::OnReset([] {
-  engine::JavaBridge::Install(nullptr);
-});
+[[maybe_unused]] const bool kProcessStateReset =
+    engine::ProcessState::OnReset([] { engine::JavaBridge::Install(nullptr); });
 }  // namespace

@@ -141,7 +141,5 @@ void Gestra::FrameStep() {
 
 namespace {
 // Process-wide state starts clean for every run of the host and every test.
-[[maybe_unused]] const bool kProcessStateReset = engine::ProcessState::OnReset([] {
-  g_uiHitTest = nullptr;
-});
+[[maybe_unused]] const bool kProcessStateReset = engine::ProcessState::OnReset([] { g_uiHitTest = nullptr; });
 }  // namespace

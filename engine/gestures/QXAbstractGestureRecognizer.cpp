@@ -153,17 +153,21 @@ std::string QXAbstractGestureRecognizer::Text(engine::Vector2 v) { return fmt::f
 
 const char* QXAbstractGestureRecognizer::StateName(QXGestureRecognizerState s) {
   switch (s) {
-    case QXGestureRecognizerState::Possible: return "Possible";
-    case QXGestureRecognizerState::Began: return "Began";
-    case QXGestureRecognizerState::FailedOrEnded: return "FailedOrEnded";
-    case QXGestureRecognizerState::RecognizedAndStillRecognizing: return "RecognizedAndStillRecognizing";
-    case QXGestureRecognizerState::Recognized: return "Recognized";
+    case QXGestureRecognizerState::Possible:
+      return "Possible";
+    case QXGestureRecognizerState::Began:
+      return "Began";
+    case QXGestureRecognizerState::FailedOrEnded:
+      return "FailedOrEnded";
+    case QXGestureRecognizerState::RecognizedAndStillRecognizing:
+      return "RecognizedAndStillRecognizing";
+    case QXGestureRecognizerState::Recognized:
+      return "Recognized";
   }
   return "?";
 }
 
 std::string QXAbstractGestureRecognizer::ToString() const {
-  return fmt::format("[{}] state: {}, location: {}, zIndex: {}", ClassName(), StateName(_state),
-                     Text(touchLocation()), zIndex);
+  return fmt::format("[{}] state: {}, location: {}, zIndex: {}", ClassName(), StateName(_state), Text(touchLocation()),
+                     zIndex);
 }
-

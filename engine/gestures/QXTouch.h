@@ -40,7 +40,13 @@ struct QXRect {
   bool contains(engine::Vector2 p) const { return x <= p.x && p.x <= x + width && y <= p.y && p.y <= y + height; }
 };
 
-enum class QXGestureRecognizerState { Possible = 0, Began = 1, FailedOrEnded = 2, RecognizedAndStillRecognizing = 3, Recognized = 4 };
+enum class QXGestureRecognizerState {
+  Possible = 0,
+  Began = 1,
+  FailedOrEnded = 2,
+  RecognizedAndStillRecognizing = 3,
+  Recognized = 4
+};
 
 // A multicast event: handlers get the recogniser; a token removes a handler.
 template <class T>

@@ -95,9 +95,15 @@ void InputScript::Feed(Input& input, double time) {
   for (; next_ < events_.size() && events_[next_].time <= time; ++next_) {
     const Event& e = events_[next_];
     switch (e.kind) {
-      case Event::Kind::Down: input.TouchDown(e.finger, e.position); break;
-      case Event::Kind::Move: input.TouchMove(e.finger, e.position); break;
-      case Event::Kind::Up: input.TouchUp(e.finger); break;
+      case Event::Kind::Down:
+        input.TouchDown(e.finger, e.position);
+        break;
+      case Event::Kind::Move:
+        input.TouchMove(e.finger, e.position);
+        break;
+      case Event::Kind::Up:
+        input.TouchUp(e.finger);
+        break;
     }
   }
 }

@@ -13,7 +13,9 @@ float Decay(float smoothTime, float dt, float& omega) {
 
 float Dot(float a, float b) { return a * b; }
 template <class V>
-float Dot(const V& a, const V& b) { return glm::dot(a, b); }
+float Dot(const V& a, const V& b) {
+  return glm::dot(a, b);
+}
 
 template <class V>
 V Step(const V& current, const V& target, V& velocity, float smoothTime, float dt) {

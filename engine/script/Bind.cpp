@@ -87,10 +87,8 @@ int BoxEq(lua_State* L) {
 
 int BoxToString(lua_State* L) {
   ObjectBox* box = ToBox(L, 1);
-  if (!box || !Object::Resolve(box->id))
-    lua_pushliteral(L, "null");
-  else
-    lua_pushfstring(L, "%s: %d", box->cls->name.c_str(), static_cast<int>(box->id.index));
+  if (!box || !Object::Resolve(box->id)) lua_pushliteral(L, "null");
+  else lua_pushfstring(L, "%s: %d", box->cls->name.c_str(), static_cast<int>(box->id.index));
   return 1;
 }
 
@@ -173,10 +171,8 @@ int DelegateFn(lua_State* L) {
   if (!lua_isnoneornil(L, 1)) luaL_checktype(L, 1, LUA_TFUNCTION);
   lua_createtable(L, 2, 0);
   for (int i = 1; i <= 2; ++i) {
-    if (lua_isnone(L, i))
-      lua_pushnil(L);
-    else
-      lua_pushvalue(L, i);
+    if (lua_isnone(L, i)) lua_pushnil(L);
+    else lua_pushvalue(L, i);
     lua_rawseti(L, -2, i);
   }
   PushRegistry(L, &kDelegateKey);
@@ -331,12 +327,9 @@ void PushCallError(lua_State* L, const std::exception& e, bool argError) {
   if (!name) name = "?";
   if (argError && static_cast<const ArgError&>(e).Index() > 0)
     lua_pushfstring(L, "bad argument #%d to '%s' (%s)", static_cast<const ArgError&>(e).Index(), name, e.what());
-  else if (argError)
-    lua_pushfstring(L, "bad arguments to '%s' (%s)", name, e.what());
-  else if (dynamic_cast<const ScriptError*>(&e))
-    lua_pushstring(L, e.what());
-  else
-    lua_pushfstring(L, "%s: %s", name, e.what());
+  else if (argError) lua_pushfstring(L, "bad arguments to '%s' (%s)", name, e.what());
+  else if (dynamic_cast<const ScriptError*>(&e)) lua_pushstring(L, e.what());
+  else lua_pushfstring(L, "%s: %s", name, e.what());
   if (!dynamic_cast<const ScriptError*>(&e)) {
     luaL_where(L, 1);
     lua_insert(L, -2);
@@ -458,10 +451,8 @@ ClassBuilder::~ClassBuilder() {
   }
   int staticMeta = staticGetters_ - 1;
   lua_pushvalue(L, staticGetters_);
-  if (instances_)
-    lua_pushvalue(L, methods_);
-  else
-    lua_pushnil(L);
+  if (instances_) lua_pushvalue(L, methods_);
+  else lua_pushnil(L);
   lua_pushcclosure(L, &Checked<&StaticIndex>, 2);
   lua_setfield(L, staticMeta, "__index");
   lua_pushvalue(L, staticSetters_);
@@ -475,9 +466,7 @@ ClassBuilder::~ClassBuilder() {
   lua_settop(L, top_);
 }
 
-void ClassBuilder::SetIn(int table, const char* name) {
-  lua_setfield(L_, table, name);
-}
+void ClassBuilder::SetIn(int table, const char* name) { lua_setfield(L_, table, name); }
 void ClassBuilder::SetMethod(const char* name) { SetIn(methods_, name); }
 void ClassBuilder::SetGetter(const char* name) { SetIn(getters_, name); }
 void ClassBuilder::SetSetter(const char* name) { SetIn(setters_, name); }

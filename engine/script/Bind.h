@@ -103,10 +103,8 @@ using ArgAt = ArgType<std::tuple_element_t<I, typename Fn<F>::Args>>;
 // Captureless lambdas become plain function pointers.
 template <class F>
 auto ToFn(F f) {
-  if constexpr (std::is_class_v<F>)
-    return +f;
-  else
-    return f;
+  if constexpr (std::is_class_v<F>) return +f;
+  else return f;
 }
 
 template <class F, size_t... I>

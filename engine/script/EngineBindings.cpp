@@ -22,25 +22,31 @@ void BindEngineClasses(lua_State* L) {
       .Property("layer", &GameObject::Layer, &GameObject::SetLayer)
       .Property("activeSelf", &GameObject::ActiveSelf)
       .Property("activeInHierarchy", &GameObject::ActiveInHierarchy)
-      .Property("parent", &GameObject::Parent,
-                +[](GameObject& self, GameObject* parent) { self.SetParent(parent, false); })
-      .Property("childCount", +[](GameObject& self) { return static_cast<int>(self.ChildCount()); })
+      .Property(
+          "parent", &GameObject::Parent, +[](GameObject& self, GameObject* parent) { self.SetParent(parent, false); })
+      .Property(
+          "childCount", +[](GameObject& self) { return static_cast<int>(self.ChildCount()); })
       .Method("SetActive", &GameObject::SetActive)
-      .Method("GetChild", +[](GameObject& self, int index) { return self.GetChild(static_cast<size_t>(index)); })
+      .Method(
+          "GetChild", +[](GameObject& self, int index) { return self.GetChild(static_cast<size_t>(index)); })
       .Method("Find", &GameObject::FindChild)
       .Method("GetInstanceID", &GameObject::InstanceId)
       // go:GetComponent("LuaBehaviour"): the first component whose type has that name (as a bound object
       // of its own class), or nil.
-      .Method("GetComponent",
-              +[](GameObject& self, std::string_view typeName) -> Component* {
-                for (Component* c : self.Components())
-                  if (typeName == c->TypeName()) return c;
-                return nullptr;
-              })
-      .Static("FindByName", +[](std::string_view nameOrPath) { return TheEngine().Find(nameOrPath); })
-      .Static("Destroy", +[](GameObject* target) { TheEngine().Destroy(target); });
+      .Method(
+          "GetComponent",
+          +[](GameObject& self, std::string_view typeName) -> Component* {
+            for (Component* c : self.Components())
+              if (typeName == c->TypeName()) return c;
+            return nullptr;
+          })
+      .Static(
+          "FindByName", +[](std::string_view nameOrPath) { return TheEngine().Find(nameOrPath); })
+      .Static(
+          "Destroy", +[](GameObject* target) { TheEngine().Destroy(target); });
   Class<Component>(L, "Component")
-      .Property("gameObject", +[](Component& self) { return &self.GetGameObject(); })
+      .Property(
+          "gameObject", +[](Component& self) { return &self.GetGameObject(); })
       .Property("enabled", &Component::Enabled, &Component::SetEnabled);
 }
 

@@ -81,9 +81,7 @@ struct Stack<LuaFunction> {
     v.Function().Push(L);
     return 1;
   }
-  static bool Is(lua_State* L, int i) {
-    return lua_isnoneornil(L, i) || lua_isfunction(L, i) || IsDelegate(L, i);
-  }
+  static bool Is(lua_State* L, int i) { return lua_isnoneornil(L, i) || lua_isfunction(L, i) || IsDelegate(L, i); }
   static LuaFunction Get(lua_State* L, int i);
 };
 

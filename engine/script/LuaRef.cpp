@@ -20,10 +20,8 @@ LuaRef::Cell::~Cell() {
 }
 
 void LuaRef::Push(lua_State* L) const {
-  if (Valid())
-    lua_rawgeti(L, LUA_REGISTRYINDEX, cell_->ref);
-  else
-    lua_pushnil(L);
+  if (Valid()) lua_rawgeti(L, LUA_REGISTRYINDEX, cell_->ref);
+  else lua_pushnil(L);
 }
 
 int LuaRef::Type() const {
@@ -65,15 +63,22 @@ namespace script {
 
 int Stack<LuaValue>::Push(lua_State* L, const LuaValue& v) {
   switch (v.index()) {
-    case 1: lua_pushboolean(L, std::get<bool>(v)); break;
-    case 2: lua_pushnumber(L, std::get<double>(v)); break;
+    case 1:
+      lua_pushboolean(L, std::get<bool>(v));
+      break;
+    case 2:
+      lua_pushnumber(L, std::get<double>(v));
+      break;
     case 3: {
       const std::string& s = std::get<std::string>(v);
       lua_pushlstring(L, s.data(), s.size());
       break;
     }
-    case 4: std::get<LuaRef>(v).Push(L); break;
-    default: lua_pushnil(L);
+    case 4:
+      std::get<LuaRef>(v).Push(L);
+      break;
+    default:
+      lua_pushnil(L);
   }
   return 1;
 }
@@ -81,16 +86,23 @@ int Stack<LuaValue>::Push(lua_State* L, const LuaValue& v) {
 void Stack<LuaValue>::Read(lua_State* L, int i, LuaValue& into) {
   switch (lua_type(L, i)) {
     case LUA_TNONE:
-    case LUA_TNIL: into = std::monostate{}; break;
-    case LUA_TBOOLEAN: into = lua_toboolean(L, i) != 0; break;
-    case LUA_TNUMBER: into = static_cast<double>(lua_tonumber(L, i)); break;
+    case LUA_TNIL:
+      into = std::monostate{};
+      break;
+    case LUA_TBOOLEAN:
+      into = lua_toboolean(L, i) != 0;
+      break;
+    case LUA_TNUMBER:
+      into = static_cast<double>(lua_tonumber(L, i));
+      break;
     case LUA_TSTRING: {
       size_t n = 0;
       const char* s = lua_tolstring(L, i, &n);
       into = std::string(s, n);
       break;
     }
-    default: into = LuaRef(L, i);
+    default:
+      into = LuaRef(L, i);
   }
 }
 

@@ -97,10 +97,8 @@ void ProtectedCall(lua_State* L, int nargs, int nresults, int traceback) {
     const auto& link = LinkOf(L);
     traceback = link ? link->traceback : LUA_NOREF;
   }
-  if (traceback != LUA_NOREF)
-    lua_rawgeti(L, LUA_REGISTRYINDEX, traceback);
-  else
-    lua_pushcfunction(L, &Traceback);
+  if (traceback != LUA_NOREF) lua_rawgeti(L, LUA_REGISTRYINDEX, traceback);
+  else lua_pushcfunction(L, &Traceback);
   lua_insert(L, base);
   int rc = lua_pcall(L, nargs, nresults, base);
   lua_remove(L, base);
@@ -216,8 +214,7 @@ class LuaState::NameCache {
   size_t used_ = 0;
 };
 
-LuaState::LuaState()
-    : link_(std::make_shared<script::detail::StateLink>()), names_(std::make_unique<NameCache>()) {
+LuaState::LuaState() : link_(std::make_shared<script::detail::StateLink>()), names_(std::make_unique<NameCache>()) {
   L_ = luaL_newstate();
   if (!L_) throw ScriptError("cannot create a Lua state");
   link_->L = L_;

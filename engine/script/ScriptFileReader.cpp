@@ -44,7 +44,5 @@ std::optional<std::string> ScriptFileReader::ReadLooseFile(const std::string& na
 
 namespace {
 // Process-wide state starts clean for every run of the host and every test.
-[[maybe_unused]] const bool kProcessStateReset = engine::ProcessState::OnReset([] {
-  engine::Installed().reset();
-});
+[[maybe_unused]] const bool kProcessStateReset = engine::ProcessState::OnReset([] { engine::Installed().reset(); });
 }  // namespace

@@ -142,7 +142,9 @@ void ResumeThread(lua_State* L, lua_State* co, int nargs) {
 
 Routine WaitAndResume(std::shared_ptr<StateLink> link, LuaRef co, int kind, double seconds) {
   switch (kind) {
-    case 1: co_await WaitSeconds(seconds); break;
+    case 1:
+      co_await WaitSeconds(seconds);
+      break;
     case 2: {
       // A named awaiter: GCC 12 destroys captures of temporaries inside a co_await expression twice.
       StateLink* raw = link.get();
@@ -151,8 +153,11 @@ Routine WaitAndResume(std::shared_ptr<StateLink> link, LuaRef co, int kind, doub
       co_await next;
       break;
     }
-    case 3: co_await EndOfFrame(); break;
-    default: co_await NextFrame();
+    case 3:
+      co_await EndOfFrame();
+      break;
+    default:
+      co_await NextFrame();
   }
   lua_State* L = link->L;
   if (!L || co.Type() != LUA_TTHREAD) co_return;

@@ -73,7 +73,6 @@ bool IsObject(lua_State* L, int index, const ClassInfo* cls);
 // The bound class of an object's dynamic type, or of its nearest bound base class; null when none is bound.
 const ClassInfo* ClassOfObject(const Object& object);
 
-
 template <class T, class Enable = void>
 struct Stack;
 
@@ -176,10 +175,8 @@ struct Stack<std::string_view> {
 template <>
 struct Stack<const char*> {
   static int Push(lua_State* L, const char* v) {
-    if (v)
-      lua_pushstring(L, v);
-    else
-      lua_pushnil(L);
+    if (v) lua_pushstring(L, v);
+    else lua_pushnil(L);
     return 1;
   }
   static bool Is(lua_State* L, int i) { return lua_type(L, i) == LUA_TSTRING; }
@@ -224,9 +221,7 @@ struct Stack<T&, std::enable_if_t<IsBound<T>>> {
   using U = std::remove_cv_t<T>;
   static int Push(lua_State* L, T& v) { return Stack<T*>::Push(L, &v); }
   static bool Is(lua_State* L, int i) { return !lua_isnil(L, i) && detail::IsObject(L, i, &ClassOf<U>()); }
-  static T& Get(lua_State* L, int i) {
-    return *static_cast<U*>(detail::CheckObject(L, i, &ClassOf<U>(), false));
-  }
+  static T& Get(lua_State* L, int i) { return *static_cast<U*>(detail::CheckObject(L, i, &ClassOf<U>(), false)); }
 };
 
 template <class T>
@@ -263,7 +258,8 @@ struct Stack<LuaValue> {
 template <>
 struct Stack<LuaValues> {
   static int Push(lua_State* L, const LuaValues& v) {
-    if (!lua_checkstack(L, static_cast<int>(v.size()) + 1)) throw std::runtime_error("too many values for the Lua stack");
+    if (!lua_checkstack(L, static_cast<int>(v.size()) + 1))
+      throw std::runtime_error("too many values for the Lua stack");
     for (const LuaValue& e : v) Stack<LuaValue>::Push(L, e);
     return static_cast<int>(v.size());
   }
@@ -321,16 +317,14 @@ struct Stack<std::tuple<T...>> {
 
 // The type a parameter is read as: references to bound classes stay references, everything else decays.
 template <class A>
-using ArgType = std::conditional_t<std::is_lvalue_reference_v<A> && IsBound<std::remove_reference_t<A>>, A,
-                                   std::remove_cvref_t<A>>;
+using ArgType =
+    std::conditional_t<std::is_lvalue_reference_v<A> && IsBound<std::remove_reference_t<A>>, A, std::remove_cvref_t<A>>;
 
 template <class T>
 int Push(lua_State* L, const T& v) {
   using U = std::remove_cvref_t<T>;
-  if constexpr (IsBound<U>)
-    return Stack<U*>::Push(L, const_cast<U*>(&v));
-  else
-    return Stack<U>::Push(L, v);
+  if constexpr (IsBound<U>) return Stack<U*>::Push(L, const_cast<U*>(&v));
+  else return Stack<U>::Push(L, v);
 }
 template <class T>
 int Push(lua_State* L, T* v) {

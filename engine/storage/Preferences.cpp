@@ -95,8 +95,7 @@ Preferences::Preferences(std::string path) : path_(std::move(path)) {
     std::string kept = path_ + ".corrupt";
     if (std::rename(path_.c_str(), kept.c_str()) == 0)
       LogError("preferences file {} is corrupt; kept as {}, starting with empty preferences", path_, kept);
-    else
-      LogError("preferences file {} is corrupt; starting with empty preferences", path_);
+    else LogError("preferences file {} is corrupt; starting with empty preferences", path_);
     return;
   }
   for (const std::string& key : reader.corruptKeys)

@@ -63,10 +63,8 @@ struct WebRequest::Callbacks {
 WebRequest::WebRequest(Method method, std::string url) : method_(method), url_(std::move(url)) {}
 
 WebRequest::~WebRequest() {
-  if (sent_ && !done_)
-    Fail("Request aborted");
-  else
-    Release();
+  if (sent_ && !done_) Fail("Request aborted");
+  else Release();
 }
 
 std::unique_ptr<WebRequest> WebRequest::Get(std::string url) {
@@ -98,12 +96,9 @@ std::string WebRequest::EncodeForm(const Form& fields) {
   std::string out;
   auto encode = [&out](const std::string& text) {
     for (unsigned char c : text) {
-      if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '*')
-        out += static_cast<char>(c);
-      else if (c == ' ')
-        out += '+';
-      else
-        out += fmt::format("%{:02X}", c);
+      if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '*') out += static_cast<char>(c);
+      else if (c == ' ') out += '+';
+      else out += fmt::format("%{:02X}", c);
     }
   };
   for (size_t i = 0; i < fields.size(); ++i) {
@@ -169,15 +164,15 @@ bool WebRequest::Send() {
   curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Callbacks::Progress);
   curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
   curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-  if (method_ == Method::Head)
-    curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+  if (method_ == Method::Head) curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
   else  // a stated Content-Length over the limit fails before any byte is read
     curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(Limit()));
   if (method_ == Method::Post) {
     curl_easy_setopt(easy, CURLOPT_POST, 1L);
     curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body_.data());
     curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body_.size()));
-    if (!contentType_.empty()) transfer_->headers = curl_slist_append(transfer_->headers, ("Content-Type: " + contentType_).c_str());
+    if (!contentType_.empty())
+      transfer_->headers = curl_slist_append(transfer_->headers, ("Content-Type: " + contentType_).c_str());
   }
   for (const auto& [name, value] : headers_)
     transfer_->headers = curl_slist_append(transfer_->headers, (name + ": " + value).c_str());

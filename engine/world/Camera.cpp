@@ -108,8 +108,6 @@ Ray Camera::ViewportPointToRay(const Vector3& viewport) const {
   return {nearPoint, len > 0 ? dir / len : glm::normalize(GetTransform().Forward())};
 }
 
-Ray Camera::ScreenPointToRay(const Vector3& screen) const {
-  return ViewportPointToRay(ScreenToViewportPoint(screen));
-}
+Ray Camera::ScreenPointToRay(const Vector3& screen) const { return ViewportPointToRay(ScreenToViewportPoint(screen)); }
 
 }  // namespace engine

@@ -27,11 +27,11 @@ class Camera : public Component {
   float fieldOfView = 60.f;      // vertical, in degrees
   float nearClipPlane = 0.3f;
   float farClipPlane = 1000.f;
-  float depth = 0.f;             // drawing order: lower first
-  int cullingMask = -1;          // layer bits
+  float depth = 0.f;     // drawing order: lower first
+  int cullingMask = -1;  // layer bits
   CameraClearFlags clearFlags = CameraClearFlags::Skybox;
   Color backgroundColor{0.19f, 0.3f, 0.47f, 0.f};
-  Rect rect{0, 0, 1, 1};         // normalised viewport on the screen
+  Rect rect{0, 0, 1, 1};  // normalised viewport on the screen
 
   // The main camera: the first enabled camera on an active object tagged "MainCamera"; null when none.
   static Camera* main();

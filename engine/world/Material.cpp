@@ -58,7 +58,5 @@ bool Material::HasProperty(const std::string& key) const {
 
 namespace {
 // Process-wide state starts clean for every run of the host and every test.
-[[maybe_unused]] const bool kProcessStateReset = engine::ProcessState::OnReset([] {
-  engine::globals() = {};
-});
+[[maybe_unused]] const bool kProcessStateReset = engine::ProcessState::OnReset([] { engine::globals() = {}; });
 }  // namespace

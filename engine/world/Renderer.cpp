@@ -3,10 +3,8 @@
 namespace engine {
 
 void Renderer::SetMaterial(MaterialPtr m) {
-  if (materials.empty())
-    materials.push_back(std::move(m));
-  else
-    materials.front() = std::move(m);
+  if (materials.empty()) materials.push_back(std::move(m));
+  else materials.front() = std::move(m);
 }
 
 }  // namespace engine

@@ -70,11 +70,13 @@ void BindFrameClasses(lua_State* L) {
       .Static("CheckEnvironment", &Util::CheckEnvironment)
       .Static("VersionCompare", &Util::VersionCompare)
       .Static("md5", &Util::md5)
-      .Static("md5file", +[](const std::string& file) {
-        int64_t size = 0;
-        std::string digest = Util::md5file(file, size);
-        return std::make_tuple(digest, size);
-      })
+      .Static(
+          "md5file",
+          +[](const std::string& file) {
+            int64_t size = 0;
+            std::string digest = Util::md5file(file, size);
+            return std::make_tuple(digest, size);
+          })
       .Static("Int", &Util::Int)
       .Static("Long", &Util::Long)
       .Static("Float", &Util::Float)
@@ -95,15 +97,20 @@ void BindFrameClasses(lua_State* L) {
       .Static("SetLayer", &Util::SetLayer)
       .Static("GetOrCreateObjByPath", &Util::GetOrCreateObjByPath)
       .Static("GetOrAddComponent",
-              Overload(+[](const std::string& path, TypeArg type) { return Util::GetOrAddComponent(path, type.info); },
-                       +[](GameObject* obj, TypeArg type) { return Util::GetOrAddComponent(obj, type.info); }))
+              Overload(
+                  +[](const std::string& path, TypeArg type) { return Util::GetOrAddComponent(path, type.info); },
+                  +[](GameObject* obj, TypeArg type) { return Util::GetOrAddComponent(obj, type.info); }))
       .Static("GetGameObjectNodePath", &Util::GetGameObjectNodePath)
-      .Static("SetAllSubNodeComponentsState",
-              +[](GameObject* root, bool enabled, TypeArg type) {
-                Util::SetAllSubNodeComponentsState(root, enabled, type.info);
-              })
-      .Static("TouchObjectbyName",
-              +[](float x, float y, const std::string& name) { return Util::TouchObjectbyName({x, y}, name); })
+      .Static(
+          "SetAllSubNodeComponentsState",
+          +[](GameObject* root, bool enabled, TypeArg type) {
+            Util::SetAllSubNodeComponentsState(root, enabled, type.info);
+          })
+      .Static(
+          "TouchObjectbyName",
+          +[](float x, float y, const std::string& name) {
+            return Util::TouchObjectbyName({x, y}, name);
+          })
       .Static("EncryptBuff", &Util::EncryptBuff);
 
   Class<AppConst>(L, "AppConst", "Lumbra")

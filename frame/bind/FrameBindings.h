@@ -2,5 +2,6 @@
 
 #include "engine/script/Lua.h"
 
-// Binds the engine classes and the frame's classes for scripts: LuaManager, Lumbra.Util, Lumbra.AppConst, Lumbra.LuaHelper.
+// Binds the engine classes and the frame's classes for scripts: LuaManager, Lumbra.Util, Lumbra.AppConst,
+// Lumbra.LuaHelper.
 void BindFrameClasses(lua_State* L);

@@ -50,17 +50,22 @@ std::vector<std::pair<std::string, int>> TableEntries(const LuaRef& table) {
 
 void BindPools(lua_State* L) {
   Class<engine::GameObjectTemplate>(L, "GameObjectTemplate")
-      .Property("name", +[](engine::GameObjectTemplate& t) { return t.Name(); });
+      .Property(
+          "name", +[](engine::GameObjectTemplate& t) { return t.Name(); });
   Class<GameBase::GameObjectPool>(L, "GameObjectPool", "GameBase")
-      .Property("Name", +[](GameBase::GameObjectPool& p) { return p.Name(); });
+      .Property(
+          "Name", +[](GameBase::GameObjectPool& p) { return p.Name(); });
   Class<PoolCtrl, engine::Component>(L, "PoolCtrl", "GameBase")
       .Method("SetReleaseFunc", &PoolCtrl::SetReleaseFunc)
       .Method("IsInitialized", &PoolCtrl::IsInitialized)
-      .Method("Initialize", +[](PoolCtrl& self, bool allowPause) { self.Initialize(allowPause); })
-      .Method("Release", Overload(+[](PoolCtrl& self) { self.Release(); },
-                                  +[](PoolCtrl& self, float seconds) { self.Release(seconds); }))
+      .Method(
+          "Initialize", +[](PoolCtrl& self, bool allowPause) { self.Initialize(allowPause); })
+      .Method("Release", Overload(
+                             +[](PoolCtrl& self) { self.Release(); },
+                             +[](PoolCtrl& self, float seconds) { self.Release(seconds); }))
       // PoolCtrl.ReleaseFunc(fn): a script function as the release delegate.
-      .Static("ReleaseFunc", +[](PoolCtrl::ReleaseFunc f) { return f; });
+      .Static(
+          "ReleaseFunc", +[](PoolCtrl::ReleaseFunc f) { return f; });
   engine::script::Enum<PoolRootType>(
       L, "PoolRootType",
       {{"ACTOR", PoolRootType::ACTOR}, {"SKILL", PoolRootType::SKILL}, {"OTHER", PoolRootType::OTHER}});
@@ -68,13 +73,15 @@ void BindPools(lua_State* L) {
 
 void BindResources(lua_State* L) {
   Class<ResourceManager>(L, "ResourceManager")
-      .Static("GetInst", +[]() { return ResourceManager::GetInst(); })
+      .Static(
+          "GetInst", +[]() { return ResourceManager::GetInst(); })
       .Static("LoadPrefabAsync", &ResourceManager::LoadPrefabAsync)
       .Static("LoadPrefabSync", &ResourceManager::LoadPrefabSync)
-      .Static("LoadPrefabAsyncAndCreatePool",
-              +[](const std::string& name, Callback cb) {
-                return ResourceManager::LoadPrefabAsyncAndCreatePool(name, std::move(cb));
-              })
+      .Static(
+          "LoadPrefabAsyncAndCreatePool",
+          +[](const std::string& name, Callback cb) {
+            return ResourceManager::LoadPrefabAsyncAndCreatePool(name, std::move(cb));
+          })
       .Static("LoadPrefabSyncAndCreateActorCtrl", &ResourceManager::LoadPrefabSyncAndCreateActorCtrl)
       .Static("LoadPrefabAsyncAndCreateActorCtrl", &ResourceManager::LoadPrefabAsyncAndCreateActorCtrl)
       .Static("CloseCallBack", &ResourceManager::CloseCallBack)
@@ -89,46 +96,52 @@ void BindResources(lua_State* L) {
       .Static("LoadConfigFile", &ResourceManager::LoadConfigFile)
       .Static("LoadLuaFile", &ResourceManager::LoadLuaFile)
       // A byte buffer for the script; an empty one for a file that does not exist.
-      .Static("LoadFile",
-              +[](const std::string& name, const std::string& ext) {
-                return ResourceManager::LoadConfigFile(name, ext).value_or(engine::Bytes{});
-              })
+      .Static(
+          "LoadFile",
+          +[](const std::string& name, const std::string& ext) {
+            return ResourceManager::LoadConfigFile(name, ext).value_or(engine::Bytes{});
+          })
       .Static("GetConfigFileMD5", &ResourceManager::GetConfigFileMD5)
       .Static("GetConfigVariantName", &ResourceManager::GetConfigVariantName)
       .Static("GetResourceSaveVersion", &ResourceManager::GetResourceSaveVersion)
       .Static("GetResourceSaveLastVersion", &ResourceManager::GetResourceSaveLastVersion)
       .Static("CheckAndListenLoadFinish", &ResourceManager::CheckAndListenLoadFinish)
-      .Method("PreloadPrefabListAsync",
-              +[](ResourceManager& self, LuaRef table, Callback cb) {
-                std::vector<std::pair<std::string, PoolRootType>> list;
-                for (auto& [name, type] : TableEntries(table)) list.emplace_back(name, static_cast<PoolRootType>(type));
-                self.PreloadPrefabListAsync(list, std::move(cb));
-              })
-      .Method("ClearPoolByList",
-              +[](ResourceManager& self, LuaRef table) {
-                std::vector<std::string> names;
-                for (auto& [name, value] : TableEntries(table)) names.push_back(name);
-                self.ClearPoolByList(names);
-              })
+      .Method(
+          "PreloadPrefabListAsync",
+          +[](ResourceManager& self, LuaRef table, Callback cb) {
+            std::vector<std::pair<std::string, PoolRootType>> list;
+            for (auto& [name, type] : TableEntries(table)) list.emplace_back(name, static_cast<PoolRootType>(type));
+            self.PreloadPrefabListAsync(list, std::move(cb));
+          })
+      .Method(
+          "ClearPoolByList",
+          +[](ResourceManager& self, LuaRef table) {
+            std::vector<std::string> names;
+            for (auto& [name, value] : TableEntries(table)) names.push_back(name);
+            self.ClearPoolByList(names);
+          })
       .Method("Print", &ResourceManager::Print);
 }
 
 void BindPanels(lua_State* L) {
   Class<PanelManager>(L, "PanelManager")
-      .Static("GetInst", Overload(+[]() { return PanelManager::GetInst(); },
-                                  +[](GameObject* root) { return PanelManager::GetInst(root); }))
+      .Static("GetInst", Overload(
+                             +[]() { return PanelManager::GetInst(); },
+                             +[](GameObject* root) { return PanelManager::GetInst(root); }))
       // CreatePanel(path, fn, self): fn(self, panel), self nil when none was given.
-      .Method("CreatePanel",
-              +[](PanelManager&, const std::string& path, engine::LuaFunction fn, LuaRef self) {
-                PanelManager::CreatePanel(path, [fn = engine::LuaFunction(fn.Function()), self](GameObject* panel) {
-                  try {
-                    fn.Call(self, panel);
-                  } catch (const std::exception& e) {
-                    engine::LogError(std::string_view(e.what()));
-                  }
-                });
-              })
-      .Method("ClosePanelUI", +[](PanelManager&, GameObject* panel) { PanelManager::ClosePanelUI(panel); });
+      .Method(
+          "CreatePanel",
+          +[](PanelManager&, const std::string& path, engine::LuaFunction fn, LuaRef self) {
+            PanelManager::CreatePanel(path, [fn = engine::LuaFunction(fn.Function()), self](GameObject* panel) {
+              try {
+                fn.Call(self, panel);
+              } catch (const std::exception& e) {
+                engine::LogError(std::string_view(e.what()));
+              }
+            });
+          })
+      .Method(
+          "ClosePanelUI", +[](PanelManager&, GameObject* panel) { PanelManager::ClosePanelUI(panel); });
 }
 
 using engine::script::Stack;
@@ -178,7 +191,7 @@ int AddLongClickFromScript(lua_State* L) {
   }
   click.longFunc = FunctionAt(L, at);
   int rest = n - at;  // arguments after the long function
-  if (rest == 3) {  // short, up, data
+  if (rest == 3) {    // short, up, data
     click.shortFunc = FunctionAt(L, at + 1);
     click.upFunc = FunctionAt(L, at + 2);
     click.hasData = true;
@@ -208,21 +221,22 @@ void BindBehaviours(lua_State* L) {
   Class<LuaBehaviour, engine::Component>(L, "LuaBehaviour")
       .Raw("AddClick", &AddClickFromScript)
       .Raw("AddLongClick", &AddLongClickFromScript)
-      .Method("AddValueChange", +[](LuaBehaviour& self, GameObject* go, engine::LuaFunction f) {
-        self.AddValueChange(go, engine::LuaFunction(f.Function()));
-      })
+      .Method(
+          "AddValueChange", +[](LuaBehaviour& self, GameObject* go,
+                                engine::LuaFunction f) { self.AddValueChange(go, engine::LuaFunction(f.Function())); })
       .Method("RemoveClick", &LuaBehaviour::RemoveClick)
       .Method("RemoveValueChange", &LuaBehaviour::RemoveValueChange)
       .Method("ClearClick", &LuaBehaviour::ClearClick)
       // nil clears it.
-      .Property("AfterTrigger", +[](LuaBehaviour& self) { return self.AfterTrigger; },
-                +[](LuaBehaviour& self, engine::LuaFunction f) {
-                  if (!f) {
-                    self.AfterTrigger = nullptr;
-                    return;
-                  }
-                  self.AfterTrigger = [f = std::move(f)](GameObject* go) { f.Call(go); };
-                });
+      .Property(
+          "AfterTrigger", +[](LuaBehaviour& self) { return self.AfterTrigger; },
+          +[](LuaBehaviour& self, engine::LuaFunction f) {
+            if (!f) {
+              self.AfterTrigger = nullptr;
+              return;
+            }
+            self.AfterTrigger = [f = std::move(f)](GameObject* go) { f.Call(go); };
+          });
 }
 
 void BindGameManager(lua_State* L) {
@@ -238,20 +252,23 @@ void BindGameManager(lua_State* L) {
       .StaticVariable("IsPrivacyOk", &GameManager::IsPrivacyOk);
   // The worker's events: AddEvent(key, {params}, function(name, param)); the function runs on the main thread.
   Class<ThreadManager, engine::Component>(L, "ThreadManager")
-      .Method("AddEvent", +[](ThreadManager& self, std::string key, std::vector<std::string> params,
-                              engine::LuaFunction func) {
-        ThreadManager::Callback callback;
-        if (func)
-          callback = [func = std::move(func)](const NotiData& data) {
-            func.Call(data.evName, Message::BodyText(data.evParam));
-          };
-        self.AddEvent({std::move(key), std::move(params)}, std::move(callback));
-      });
+      .Method(
+          "AddEvent",
+          +[](ThreadManager& self, std::string key, std::vector<std::string> params, engine::LuaFunction func) {
+            ThreadManager::Callback callback;
+            if (func)
+              callback = [func = std::move(func)](const NotiData& data) {
+                func.Call(data.evName, Message::BodyText(data.evParam));
+              };
+            self.AddEvent({std::move(key), std::move(params)}, std::move(callback));
+          });
   Class<DownloadManager, engine::Component>(L, "DownloadManager")
-      .Method("HttpDownload", +[](DownloadManager& self, std::string url, std::string file, engine::LuaFunction func,
-                                  int hint) {
-        return self.HttpDownload(url, file, [func = std::move(func)](const std::string& text) { func.Call(text); }, hint);
-      })
+      .Method(
+          "HttpDownload",
+          +[](DownloadManager& self, std::string url, std::string file, engine::LuaFunction func, int hint) {
+            return self.HttpDownload(
+                url, file, [func = std::move(func)](const std::string& text) { func.Call(text); }, hint);
+          })
       .Method("CloseCallBack", &DownloadManager::CloseCallBack);
 }
 
@@ -267,14 +284,15 @@ void BindInput(lua_State* L) {
   Class<DelayTimeRemove, engine::Component>(L, "DelayTimeRemove")
       .Method("SetDelayCallBack", &DelayTimeRemove::SetDelayCallBack)
       .Method("SetDelayCallBackById", &DelayTimeRemove::SetDelayCallBackById)
-      .Property("Func", +[](DelayTimeRemove& self) { return self.Func; },
-                +[](DelayTimeRemove& self, engine::LuaFunction f) {
-                  if (!f) {
-                    self.Func = nullptr;
-                    return;
-                  }
-                  self.Func = [f = std::move(f)] { f.Call(); };
-                });
+      .Property(
+          "Func", +[](DelayTimeRemove& self) { return self.Func; },
+          +[](DelayTimeRemove& self, engine::LuaFunction f) {
+            if (!f) {
+              self.Func = nullptr;
+              return;
+            }
+            self.Func = [f = std::move(f)] { f.Call(); };
+          });
 }
 
 }  // namespace

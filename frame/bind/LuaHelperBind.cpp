@@ -49,10 +49,8 @@ int GetType(lua_State* L) {
 template <bool EmptyText>
 int StandIn(lua_State* L) {
   LuaHelper::NotAvailableYet(lua_tostring(L, lua_upvalueindex(1)));
-  if constexpr (EmptyText)
-    lua_pushliteral(L, "");
-  else
-    lua_pushnil(L);
+  if constexpr (EmptyText) lua_pushliteral(L, "");
+  else lua_pushnil(L);
   return 1;
 }
 
@@ -86,11 +84,16 @@ void BindLuaHelper(lua_State* L) {
       .Static("OnJsonCallFunc", &LuaHelper::OnJsonCallFunc)
       .Static("GetPlatformFlag", &LuaHelper::GetPlatformFlag)
       .Static("GetSystemLanguageName", &LuaHelper::GetSystemLanguageName)
-      .Static("SetGameData", +[](std::string, std::string, std::string) {})
-      .Static("SetEconomy", +[](std::string, int, double) {})
-      .Static("PaySuccess", +[](std::string) {})
-      .Static("ShowPersonalCenter", +[] {})
-      .Static("ShowCustomService", +[] {})
+      .Static(
+          "SetGameData", +[](std::string, std::string, std::string) {})
+      .Static(
+          "SetEconomy", +[](std::string, int, double) {})
+      .Static(
+          "PaySuccess", +[](std::string) {})
+      .Static(
+          "ShowPersonalCenter", +[] {})
+      .Static(
+          "ShowCustomService", +[] {})
       .StaticRaw("GetType", &GetType);
   // Owners not built yet: the map scenes, the dialogue manager, the model displays, the launch chain's
   // debug file and the platform log viewer.

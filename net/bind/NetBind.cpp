@@ -60,7 +60,8 @@ void BindNetClasses(lua_State* L) {
       .StaticRaw("New", &RefuseConstructor<kPlayerCtor>);
   using Login = LoginManager;
   Class<Login, engine::Component>(L, "LoginManager")
-      .StaticProperty("Instance", +[] { return Login::Instance(); })
+      .StaticProperty(
+          "Instance", +[] { return Login::Instance(); })
       .Method("ShowLoginPanel", &Login::ShowLoginPanel)
       .Method("Login", &Login::Login)
       .Method("LoginVerifyReq", &Login::LoginVerifyReq)
@@ -80,36 +81,54 @@ void BindNetClasses(lua_State* L) {
       .Field("Password", &Login::Password)
       .Field("LoginInited", &Login::LoginInited)
       .Property("Accid", &Login::Accid)
-      .Property("errorcode_verify", +[](Login& l) { return static_cast<int>(l.errorcode_verify); },
-                +[](Login& l, int v) { l.errorcode_verify = static_cast<Login::ErrorCodeVerify>(v); })
-      .Property("errorcode_connect", +[](Login& l) { return static_cast<int>(l.errorcode_connect); },
-                +[](Login& l, int v) { l.errorcode_connect = static_cast<Login::ErrorCodeConnect>(v); });
+      .Property(
+          "errorcode_verify", +[](Login& l) { return static_cast<int>(l.errorcode_verify); },
+          +[](Login& l, int v) { l.errorcode_verify = static_cast<Login::ErrorCodeVerify>(v); })
+      .Property(
+          "errorcode_connect", +[](Login& l) { return static_cast<int>(l.errorcode_connect); },
+          +[](Login& l, int v) { l.errorcode_connect = static_cast<Login::ErrorCodeConnect>(v); });
   // The role module is no script object: scripts reach its operations as RoleController.CreateRole(…).
   Class<RoleController>(L, "RoleController")
-      .Static("ListRole", +[] { RoleController::Instance()->ListRole(); })
-      .Static("CreateRole", +[](std::string nickname, int role) { RoleController::Instance()->CreateRole(nickname, role); })
-      .Static("RemoveRole", +[](uint64_t roleid) { RoleController::Instance()->RemoveRole(roleid); })
-      .Static("OnCreateRoleResponse", +[](uint64_t roleid) { RoleController::Instance()->OnCreateRoleResponse(roleid); })
-      .Static("OnRemoveRoleResponse", +[](uint64_t roleid) { RoleController::Instance()->OnRemoveRoleResponse(roleid); });
+      .Static(
+          "ListRole", +[] { RoleController::Instance()->ListRole(); })
+      .Static(
+          "CreateRole", +[](std::string nickname, int role) { RoleController::Instance()->CreateRole(nickname, role); })
+      .Static(
+          "RemoveRole", +[](uint64_t roleid) { RoleController::Instance()->RemoveRole(roleid); })
+      .Static(
+          "OnCreateRoleResponse", +[](uint64_t roleid) { RoleController::Instance()->OnCreateRoleResponse(roleid); })
+      .Static(
+          "OnRemoveRoleResponse", +[](uint64_t roleid) { RoleController::Instance()->OnRemoveRoleResponse(roleid); });
   // The frame makes no actor record, so no script ever holds an actor view to read.
   Class<LuaActor>(L, "LuaActor").StaticRaw("New", &RefuseConstructor<kActorCtor>);
 
   // The facade's members that the login, the server clock and the channel SDK own.
   Class<Lumbra::LuaHelper>(L, "LuaHelper", "Lumbra")
-      .Static("GetLoginManager",
-              +[] { return AppFacade::Instance().GetManager<LoginManager>(ManagerName::LoginManager); })
-      .Static("GetMe", +[] { return &Player::Self().GetLua(); })
-      .Static("GetMyGuild", +[] { return &Guild::Self().GetLua(); })
-      .Static("GetTickCount", +[] { return ServerTime::GetCurTime(); })
-      .Static("GetCurTime", +[] { return ServerTime::GetCurTime() / 1000; })
-      .Static("GetCurLocalTime", +[] { return ServerTime::GetCurLocalTime() / 1000; })
-      .Static("PayItem", +[](const std::string& itemData, std::function<void(int)> payCallback) {
-        SDKManager::Instance()->Pay(itemData, std::move(payCallback));
-      })
-      .Static("CompleteTutorial", +[] { SDKManager::Instance()->OnTutorialComplete(); })
-      .Static("IsSupporThirdPay", +[] { return SDKManager::SupportThirdPay; })
-      .Static("IsSupportWebActivity", +[] { return SDKManager::SupportWebActivity; })
-      .Static("SetAutoDefineEvent", +[](const std::string& eventId, const std::string& content) {
-        VoskSDKMgr::Inst().LogEvents(eventId, content);
-      });
+      .Static(
+          "GetLoginManager", +[] { return AppFacade::Instance().GetManager<LoginManager>(ManagerName::LoginManager); })
+      .Static(
+          "GetMe", +[] { return &Player::Self().GetLua(); })
+      .Static(
+          "GetMyGuild", +[] { return &Guild::Self().GetLua(); })
+      .Static(
+          "GetTickCount", +[] { return ServerTime::GetCurTime(); })
+      .Static(
+          "GetCurTime", +[] { return ServerTime::GetCurTime() / 1000; })
+      .Static(
+          "GetCurLocalTime", +[] { return ServerTime::GetCurLocalTime() / 1000; })
+      .Static(
+          "PayItem",
+          +[](const std::string& itemData, std::function<void(int)> payCallback) {
+            SDKManager::Instance()->Pay(itemData, std::move(payCallback));
+          })
+      .Static(
+          "CompleteTutorial", +[] { SDKManager::Instance()->OnTutorialComplete(); })
+      .Static(
+          "IsSupporThirdPay", +[] { return SDKManager::SupportThirdPay; })
+      .Static(
+          "IsSupportWebActivity", +[] { return SDKManager::SupportWebActivity; })
+      .Static(
+          "SetAutoDefineEvent", +[](const std::string& eventId, const std::string& content) {
+            VoskSDKMgr::Inst().LogEvents(eventId, content);
+          });
 }

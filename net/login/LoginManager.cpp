@@ -63,9 +63,7 @@ void LoginManager::OnDestroy() {
   if (g_instance == this) g_instance.Reset();
 }
 
-bool LoginManager::IsInGame() const {
-  return LoginInited && GetEngine().GetSceneByName(kLoginScene) == nullptr;
-}
+bool LoginManager::IsInGame() const { return LoginInited && GetEngine().GetSceneByName(kLoginScene) == nullptr; }
 
 // --- the panel and the login routine
 
@@ -142,8 +140,7 @@ void LoginManager::LoginVerifyReq() {
   request.set_password(Password);
   request.set_sdk_id(Client::sdkid());
   int lastServer = 0;
-  if (engine::Storage* storage = engine::Storage::Current())
-    lastServer = storage->Prefs().GetInt("LastServer", 0);
+  if (engine::Storage* storage = engine::Storage::Current()) lastServer = storage->Prefs().GetInt("LastServer", 0);
   bool burst = ServerListConfig::Instance().GetServerState(lastServer) == ServerListConfig::ServerState::BURST;
   request.set_mode(burst ? Packet::LoginReq::MODE_LOGIN_ONLY : Packet::LoginReq::MODE_LOGIN_REGISTER);
   if (Net* net = Net::Instance()) net->Send(Packet::LOGIN_REQ, request, false);
@@ -249,13 +246,24 @@ void LoginManager::ShowBox(int hint, std::function<void()> ok, std::optional<std
 
 void LoginManager::ShowLoginNetErrorMessageBox() {
   engine::Ref<LoginManager> self = this;
-  ShowBox(10, [self] { if (self) self->Login(); }, std::function<void()>());
+  ShowBox(
+      10,
+      [self] {
+        if (self) self->Login();
+      },
+      std::function<void()>());
 }
 
 void LoginManager::ShowReloginNetErrorMessageBox(ErrorCodeConnect /*errorcode*/) {
   engine::Ref<LoginManager> self = this;
-  ShowBox(10, [self] { if (self) self->StartRoutine(ProcessRelogin(self.Get())); },
-          std::function<void()>([self] { if (self) self->JumpToCheckUpdate(); }));
+  ShowBox(
+      10,
+      [self] {
+        if (self) self->StartRoutine(ProcessRelogin(self.Get()));
+      },
+      std::function<void()>([self] {
+        if (self) self->JumpToCheckUpdate();
+      }));
 }
 
 void LoginManager::ShowVerifyErrorMessageBox(ErrorCodeVerify errorcode) {
@@ -281,16 +289,28 @@ void LoginManager::ShowVerifyErrorMessageBox(ErrorCodeVerify errorcode) {
 }
 
 void LoginManager::SwitchAccount() {
-  ShowBox(12, [] { if (SDKManager* sdk = SDKManager::Instance()) sdk->Logout(); }, std::function<void()>());
+  ShowBox(
+      12,
+      [] {
+        if (SDKManager* sdk = SDKManager::Instance()) sdk->Logout();
+      },
+      std::function<void()>());
 }
 
 void LoginManager::ExitGame() {
   engine::Ref<LoginManager> self = this;
-  ShowBox(13, [self] { if (self) self->GetEngine().RequestQuit(); }, std::function<void()>());
+  ShowBox(
+      13,
+      [self] {
+        if (self) self->GetEngine().RequestQuit();
+      },
+      std::function<void()>());
 }
 
 void LoginManager::ForceLogOut() {
-  ShowBox(45, [] { if (SDKManager* sdk = SDKManager::Instance()) sdk->Logout(); });
+  ShowBox(45, [] {
+    if (SDKManager* sdk = SDKManager::Instance()) sdk->Logout();
+  });
 }
 
 void LoginManager::TestFrameException() { throw std::runtime_error("TestFrameException: a deliberate frame error"); }
@@ -302,12 +322,22 @@ void LoginManager::OnLogout(int reason) {
   if (Net* net = Net::Instance()) net->Disconnect();
   CloseEnterGameWait();
   engine::Ref<LoginManager> self = this;
-  auto back = [self] { if (self) self->JumpToCheckUpdate(); };
+  auto back = [self] {
+    if (self) self->JumpToCheckUpdate();
+  };
   switch (reason) {
-    case Packet::LogoutNtf::LOGOUT_KICKOUT: ShowBox(15, back); break;
-    case Packet::LogoutNtf::LOGOUT_REPLACE: ShowBox(11, back); break;
-    case Packet::LogoutNtf::LOGOUT_CLOSE: ShowBox(32, back); break;
-    default: JumpToCheckUpdate(); break;
+    case Packet::LogoutNtf::LOGOUT_KICKOUT:
+      ShowBox(15, back);
+      break;
+    case Packet::LogoutNtf::LOGOUT_REPLACE:
+      ShowBox(11, back);
+      break;
+    case Packet::LogoutNtf::LOGOUT_CLOSE:
+      ShowBox(32, back);
+      break;
+    default:
+      JumpToCheckUpdate();
+      break;
   }
 }
 
@@ -383,9 +413,8 @@ void LoginManager::CheckIsSupportThirdPay(const std::string& userId) {
     engine::LogError("get breltech thirdpay exception:the address is not https");
     return;
   }
-  std::map<std::string, std::string> form{{"userId", userId},
-                                          {"appId", config.GetData(Attr::APP_ID)},
-                                          {"channelId", config.GetData(Attr::CHANNEL_ID)}};
+  std::map<std::string, std::string> form{
+      {"userId", userId}, {"appId", config.GetData(Attr::APP_ID)}, {"channelId", config.GetData(Attr::CHANNEL_ID)}};
   StartRoutine(UtilityHelp::PostWWW(url, std::move(form), [](engine::WebRequest& answer) {
     nlohmann::json json = nlohmann::json::parse(answer.Text(), nullptr, false);
     if (answer.IsNetworkError() || answer.IsHttpError() || !json.is_object() || !json.contains("code")) {

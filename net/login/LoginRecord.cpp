@@ -63,8 +63,8 @@ void LoginRecord::Load() {
     return;
   }
   for (const nlohmann::json& element : stored) {
-    if (!element.is_object() || !element.contains("zone") || !element.contains("level") ||
-        !IsInt32(element["zone"]) || !IsInt32(element["level"])) {
+    if (!element.is_object() || !element.contains("zone") || !element.contains("level") || !IsInt32(element["zone"]) ||
+        !IsInt32(element["level"])) {
       engine::LogError("[LoginRecord] a stored login record is not {{\"zone\", \"level\"}}; {} records read",
                        _data_list->size());
       return;

@@ -5,9 +5,10 @@
 #include "net/transport/Net.h"
 
 ProcessGameReverify::ProcessGameReverify()
-    : VerifyStep(5000,
-                 {"游戏服务器重新验证成功", "游戏服务器重新验证失败", "游戏服务器重新验证超时", "游戏服务器重新验证断开"},
-                 true) {}
+    : VerifyStep(
+          5000,
+          {"游戏服务器重新验证成功", "游戏服务器重新验证失败", "游戏服务器重新验证超时", "游戏服务器重新验证断开"},
+          true) {}
 
 engine::Routine ProcessGameReverify::Start() {
   auto keep = shared_from_this();

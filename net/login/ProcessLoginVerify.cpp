@@ -12,8 +12,8 @@ ProcessLoginVerify::ProcessLoginVerify()
 engine::Routine ProcessLoginVerify::Start() {
   auto keep = shared_from_this();
   // A copy: the list belongs to the server list, and the connection shuffles what it is given.
-  auto urls = std::make_shared<std::vector<std::string>>(Client::LoginUrls ? *Client::LoginUrls
-                                                                           : std::vector<std::string>{});
+  auto urls =
+      std::make_shared<std::vector<std::string>>(Client::LoginUrls ? *Client::LoginUrls : std::vector<std::string>{});
   engine::Log("登录服务器连接中...");
   Net* net = Net::Instance();
   if (net) co_await net->Open(urls);

@@ -31,7 +31,8 @@ class VerifyStep : public std::enable_shared_from_this<VerifyStep> {
   ErrorCode errorcode = ERROR_NONE;
 
  protected:
-  VerifyStep(uint64_t timeoutMs, Texts texts, bool gameVerify) : kVerifyTimeout(timeoutMs), texts_(texts), game_(gameVerify) {}
+  VerifyStep(uint64_t timeoutMs, Texts texts, bool gameVerify)
+      : kVerifyTimeout(timeoutMs), texts_(texts), game_(gameVerify) {}
 
   // Subscribes OnDisconnect to the connection and OnVerified to the login manager's verdict event.
   void Subscribe();

@@ -32,7 +32,5 @@ void PacketHandlerFactory::Process(uint16_t packetid, std::span<const uint8_t> c
 
 namespace {
 // Process-wide state starts clean for every run of the host and every test.
-[[maybe_unused]] const bool kProcessStateReset = engine::ProcessState::OnReset([] {
-  handlers_().clear();
-});
+[[maybe_unused]] const bool kProcessStateReset = engine::ProcessState::OnReset([] { handlers_().clear(); });
 }  // namespace

@@ -35,9 +35,7 @@ void GameRefused(const char* text, Verify reason) {
   }
 }
 
-void HideOverlay() {
-  UI_Waiting_Panel_Manager::GetInstance()->HideUI(static_cast<int>(FloatType::NETCONNECTING));
-}
+void HideOverlay() { UI_Waiting_Panel_Manager::GetInstance()->HideUI(static_cast<int>(FloatType::NETCONNECTING)); }
 
 // An OK box with a hint, whose OK closes it and then runs `then`.
 void HintBox(int hint, std::function<void()> then = nullptr) {
@@ -69,7 +67,9 @@ void PacketHandlerLoginRep::OnPacket(const Packet::LoginRep& message) {
         sdk->OnSDKLoginGame(message.userid(), message.username(), message.usertoken());
       break;
     }
-    case Packet::LoginRep::PARAM_ERROR: LoginRefused("登陆失败，参数错误", Verify::VERIFY_ERROR_LOGIN_PARAM); break;
+    case Packet::LoginRep::PARAM_ERROR:
+      LoginRefused("登陆失败，参数错误", Verify::VERIFY_ERROR_LOGIN_PARAM);
+      break;
     case Packet::LoginRep::PASSWORD_ERROR:
       LoginRefused("登陆失败，密码错误", Verify::VERIFY_ERROR_LOGIN_PASSWORD);
       break;
@@ -89,9 +89,15 @@ void PacketHandlerTokenLoginRep::OnPacket(const Packet::TokenLoginRep& message) 
       if (LoginManager* login = LoginManager::Instance()) login->OnGameVerifyRep(true);
       LoginRecord::Add({Client::Zone, 1});
       break;
-    case Packet::TokenLoginRep::PARAM_ERROR: GameRefused("登陆失败，参数错误", Verify::VERIFY_ERROR_GAME_VERIFY); break;
-    case Packet::TokenLoginRep::VERIFY_ERROR: GameRefused("登陆失败，验证错误", Verify::VERIFY_ERROR_GAME_VERIFY); break;
-    case Packet::TokenLoginRep::LOAD_ERROR: GameRefused("登陆失败，超过负载", Verify::VERIFY_ERROR_GAME_OVERLOAD); break;
+    case Packet::TokenLoginRep::PARAM_ERROR:
+      GameRefused("登陆失败，参数错误", Verify::VERIFY_ERROR_GAME_VERIFY);
+      break;
+    case Packet::TokenLoginRep::VERIFY_ERROR:
+      GameRefused("登陆失败，验证错误", Verify::VERIFY_ERROR_GAME_VERIFY);
+      break;
+    case Packet::TokenLoginRep::LOAD_ERROR:
+      GameRefused("登陆失败，超过负载", Verify::VERIFY_ERROR_GAME_OVERLOAD);
+      break;
     case Packet::TokenLoginRep::UNKNOWN_ERROR:
       GameRefused("登陆失败，未知错误", Verify::VERIFY_ERROR_GAME_VERIFY);
       break;
@@ -102,12 +108,23 @@ void PacketHandlerTokenLoginRep::OnPacket(const Packet::TokenLoginRep& message) 
 
 void PacketHandlerLogoutNtf::OnPacket(const Packet::LogoutNtf& message) {
   switch (message.reason()) {
-    case Packet::LogoutNtf::LOGOUT_ACTIVE: engine::Log("退出游戏成功"); break;
-    case Packet::LogoutNtf::LOGOUT_KICKOUT: engine::Log("您已被踢出游戏，请重新登陆"); break;
-    case Packet::LogoutNtf::LOGOUT_REPLACE: engine::Log("该账号已在其它地方登陆，请重新登陆"); break;
-    case Packet::LogoutNtf::LOGOUT_CLOSE: engine::Log("服务器关闭"); break;
-    case Packet::LogoutNtf::LOGOUT_UNKNOWN: engine::Log("退出游戏，未知原因"); break;
-    default: break;
+    case Packet::LogoutNtf::LOGOUT_ACTIVE:
+      engine::Log("退出游戏成功");
+      break;
+    case Packet::LogoutNtf::LOGOUT_KICKOUT:
+      engine::Log("您已被踢出游戏，请重新登陆");
+      break;
+    case Packet::LogoutNtf::LOGOUT_REPLACE:
+      engine::Log("该账号已在其它地方登陆，请重新登陆");
+      break;
+    case Packet::LogoutNtf::LOGOUT_CLOSE:
+      engine::Log("服务器关闭");
+      break;
+    case Packet::LogoutNtf::LOGOUT_UNKNOWN:
+      engine::Log("退出游戏，未知原因");
+      break;
+    default:
+      break;
   }
   if (LoginManager* login = LoginManager::Instance()) login->OnLogout(message.reason());
 }
@@ -130,9 +147,14 @@ void PacketHandlerListRoleRep::OnPacket(const Packet::ListRoleRep& message) {
       engine::Log("列举角色成功");
       RoleController::Instance()->OnListRoleResponse({message.rolelist().begin(), message.rolelist().end()});
       break;
-    case Packet::ListRoleRep::PARAM_ERROR: engine::Log("列举角色失败，参数错误"); break;
-    case Packet::ListRoleRep::UNKNOWN_ERROR: engine::Log("列举角色失败，未知错误"); break;
-    default: break;
+    case Packet::ListRoleRep::PARAM_ERROR:
+      engine::Log("列举角色失败，参数错误");
+      break;
+    case Packet::ListRoleRep::UNKNOWN_ERROR:
+      engine::Log("列举角色失败，未知错误");
+      break;
+    default:
+      break;
   }
 }
 
@@ -154,7 +176,8 @@ void PacketHandlerCreateRoleRep::OnPacket(const Packet::CreateRoleRep& message) 
       engine::Log("创建角色失败，未知错误");
       HideOverlay();
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -164,9 +187,14 @@ void PacketHandlerRemoveRoleRep::OnPacket(const Packet::RemoveRoleRep& message) 
       engine::Log("删除角色成功");
       RoleController::Instance()->OnRemoveRoleResponse(message.roleid());
       break;
-    case Packet::RemoveRoleRep::PARAM_ERROR: engine::Log("删除角色失败，参数错误"); break;
-    case Packet::RemoveRoleRep::UNKNOWN_ERROR: engine::Log("删除角色失败，未知错误"); break;
-    default: break;
+    case Packet::RemoveRoleRep::PARAM_ERROR:
+      engine::Log("删除角色失败，参数错误");
+      break;
+    case Packet::RemoveRoleRep::UNKNOWN_ERROR:
+      engine::Log("删除角色失败，未知错误");
+      break;
+    default:
+      break;
   }
 }
 

@@ -20,10 +20,8 @@ void UI_LoginQueue_Panel_Update::ShowContent(const std::string& _sContent, Butto
   if (!behaviour) behaviour = button->GetComponent<LuaBehaviour>();
   if (!behaviour) behaviour = button->AddComponent<LuaBehaviour>();
   behaviour->RemoveClick(button);
-  if (_kFunc)
-    behaviour->AddClick(button, std::move(_kFunc));
-  else
-    behaviour->AddClick(button, [this](engine::GameObject* go) { ButtonFunc(go); });
+  if (_kFunc) behaviour->AddClick(button, std::move(_kFunc));
+  else behaviour->AddClick(button, [this](engine::GameObject* go) { ButtonFunc(go); });
 }
 
 void UI_LoginQueue_Panel_Update::UpdateContent(const std::string& _sContent) {

@@ -44,12 +44,18 @@ namespace {
 
 const char* DataTypeCode(SDKManager::UploadType type) {
   switch (type) {
-    case SDKManager::UploadType::CreateRole: return VoskSDKMgr::CREATE_ROLE;
-    case SDKManager::UploadType::EnterGame: return VoskSDKMgr::ENTER_GAME;
-    case SDKManager::UploadType::RoleLevelUp: return VoskSDKMgr::ROLE_LEVEL_UP;
-    case SDKManager::UploadType::ExitGame: return VoskSDKMgr::EXIT_GAME;
-    case SDKManager::UploadType::CompleteTutorial: return VoskSDKMgr::COMPLETE_TUTORIAL;
-    case SDKManager::UploadType::PaySuccess: return VoskSDKMgr::PAY_SUCCESS;
+    case SDKManager::UploadType::CreateRole:
+      return VoskSDKMgr::CREATE_ROLE;
+    case SDKManager::UploadType::EnterGame:
+      return VoskSDKMgr::ENTER_GAME;
+    case SDKManager::UploadType::RoleLevelUp:
+      return VoskSDKMgr::ROLE_LEVEL_UP;
+    case SDKManager::UploadType::ExitGame:
+      return VoskSDKMgr::EXIT_GAME;
+    case SDKManager::UploadType::CompleteTutorial:
+      return VoskSDKMgr::COMPLETE_TUTORIAL;
+    case SDKManager::UploadType::PaySuccess:
+      return VoskSDKMgr::PAY_SUCCESS;
   }
   return VoskSDKMgr::ENTER_GAME;
 }
@@ -82,7 +88,8 @@ int ParseIntOrZero(const std::string& text) {
 }  // namespace
 
 std::string SDKManager::RoleAttribute::ToString() const {
-  return fmt::format("roleId:{}roleLevel:{}roleName:{}roleCT:{}roleLUT:{}", roleId, roleLevel, roleName, roleCT, roleLUT);
+  return fmt::format("roleId:{}roleLevel:{}roleName:{}roleCT:{}roleLUT:{}", roleId, roleLevel, roleName, roleCT,
+                     roleLUT);
 }
 
 VoskSDKMgr::VoskBaseData& SDKManager::platformConfig() {
@@ -164,8 +171,7 @@ void SDKManager::ExitGame() {
   if (LoginManager* login = LoginManager::Instance()) login->ExitGame();
 }
 
-void SDKManager::OnSDKEvent(VoskEventType type, bool success, const VoskSDKMgr::VoskBaseData& data,
-                            bool payCancelled) {
+void SDKManager::OnSDKEvent(VoskEventType type, bool success, const VoskSDKMgr::VoskBaseData& data, bool payCancelled) {
   switch (type) {
     case VoskEventType::Init: {
       isInitSucc = success;
@@ -175,10 +181,8 @@ void SDKManager::OnSDKEvent(VoskEventType type, bool success, const VoskSDKMgr::
       config.SetData(Attr::EXTRA_PARAMS, data.GetData(Attr::EXTRA_PARAMS));
       if (isInitRetry) {
         isInitRetry = false;
-        if (SDKManager* sdk = Instance(); sdk && success)
-          sdk->Login(nullptr);
-        else if (sdk)
-          sdk->InvokeLoginFailCallback();
+        if (SDKManager* sdk = Instance(); sdk && success) sdk->Login(nullptr);
+        else if (sdk) sdk->InvokeLoginFailCallback();
       }
       break;
     }
@@ -226,10 +230,8 @@ void SDKManager::OnSDKLoginGame(const std::string& _id, const std::string& _name
   hasReceiveRelogin = false;
   loginSDKCBInfo.reset();
   LoginManager* login = LoginManager::Instance();
-  if (DebugConfig::Instance().IsThirdPayOpen() && login)
-    login->CheckIsSupportThirdPay(_id);
-  else
-    SupportThirdPay = false;
+  if (DebugConfig::Instance().IsThirdPayOpen() && login) login->CheckIsSupportThirdPay(_id);
+  else SupportThirdPay = false;
   SupportWebActivity = DebugConfig::Instance().IsWebActivityOpen();
 }
 
@@ -320,12 +322,11 @@ void SDKManager::PayItem(const std::string& itemData, PayCallback callback) {
   DebugConfig& debug = DebugConfig::Instance();
   float price = 0;
   std::string priceText;
-  if (debug.PayDebugFlag())
-    priceText = debug.GetPayDebugValue();
-  else if (auto amount = item.find("amount"); amount != item.end())
-    priceText = TextOf(*amount);
+  if (debug.PayDebugFlag()) priceText = debug.GetPayDebugValue();
+  else if (auto amount = item.find("amount"); amount != item.end()) priceText = TextOf(*amount);
   if (!ParseFloat(priceText, price)) {
-    engine::LogError("商品价格获取失败，无法支付：{}", priceText.empty() ? "no amount" : "\"" + priceText + "\" is no number");
+    engine::LogError("商品价格获取失败，无法支付：{}",
+                     priceText.empty() ? "no amount" : "\"" + priceText + "\" is no number");
     return;
   }
   record.SetData(Attr::REAL_PRICE, fmt::format("{:.7g}", price));

@@ -33,7 +33,14 @@ class SDKManager {
     // "roleId:{0}roleLevel:{1}roleName:{2}roleCT:{3}roleLUT:{4}"
     std::string ToString() const;
   };
-  enum class UploadType { CreateRole = 0, EnterGame = 1, RoleLevelUp = 2, ExitGame = 3, CompleteTutorial = 4, PaySuccess = 5 };
+  enum class UploadType {
+    CreateRole = 0,
+    EnterGame = 1,
+    RoleLevelUp = 2,
+    ExitGame = 3,
+    CompleteTutorial = 4,
+    PaySuccess = 5
+  };
 
   // The instance, created on first use with the receiver object (needs a current engine); the creation is
   // locked. Null without an engine.

@@ -86,13 +86,20 @@ bool VoskSDKMgr::VoskBaseData::StringToData(const std::string& _in_data) {
 
 const char* ToString(VoskEventType type) {
   switch (type) {
-    case VoskEventType::Init: return "Init";
-    case VoskEventType::Login: return "Login";
-    case VoskEventType::Logout: return "Logout";
-    case VoskEventType::Relogin: return "Relogin";
-    case VoskEventType::VipInfo: return "VipInfo";
-    case VoskEventType::ExitGame: return "ExitGame";
-    case VoskEventType::Pay: return "Pay";
+    case VoskEventType::Init:
+      return "Init";
+    case VoskEventType::Login:
+      return "Login";
+    case VoskEventType::Logout:
+      return "Logout";
+    case VoskEventType::Relogin:
+      return "Relogin";
+    case VoskEventType::VipInfo:
+      return "VipInfo";
+    case VoskEventType::ExitGame:
+      return "ExitGame";
+    case VoskEventType::Pay:
+      return "Pay";
   }
   return "Unknown";
 }
@@ -127,7 +134,9 @@ void VoskSDKMgr::ShowToolBar(bool visible) {
 }
 std::string VoskSDKMgr::GetChannel() { return CallActivity("GetChannel"); }
 std::string VoskSDKMgr::GetSdkVersion() { return CallActivity("GetVersion"); }
-void VoskSDKMgr::UploadGameInfo(const VoskBaseData& roleInfo) { CallActivity("SubmitGameData", {roleInfo.DataToString()}); }
+void VoskSDKMgr::UploadGameInfo(const VoskBaseData& roleInfo) {
+  CallActivity("SubmitGameData", {roleInfo.DataToString()});
+}
 void VoskSDKMgr::PayItem(const VoskBaseData& payInfo) { CallActivity("PayItem", {payInfo.DataToString()}); }
 void VoskSDKMgr::GetVipInfo(const std::string& userId) { CallActivity("CallAnyFunction", {"GetVipInfo", userId}); }
 void VoskSDKMgr::ExitGame() { CallActivity("ExitGame"); }

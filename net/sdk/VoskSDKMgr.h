@@ -24,8 +24,8 @@ class VoskSDKMgr {
     // Adds the member or replaces its value in place.
     void SetData(const std::string& attName, const std::string& attValue);
     void SetData(const std::string& attName, const char* attValue) { SetData(attName, std::string(attValue)); }
-    void SetData(const std::string& attName, bool boolValue);   // "1" or "0"
-    void SetData(const std::string& attName, int intValue);     // decimal
+    void SetData(const std::string& attName, bool boolValue);  // "1" or "0"
+    void SetData(const std::string& attName, int intValue);    // decimal
     // The member as text ("" when absent; numbers in decimal).
     std::string GetData(const std::string& attName) const;
     // GetData read as a decimal integer; 0 when it does not read.
@@ -47,9 +47,21 @@ class VoskSDKMgr {
 
   struct AttrName;
   enum ErrorCode {
-    FAILURE = -100, SUCCESS = 100, INIT_FAILURE = 101, LOGIN_CANCEL = 201, LOGIN_FAILURE = 202,
-    LOGIN_OTHER = 203, SWITCH_FAILURE = 301, EXIT_COMFIRM = 401, EXIT_CANCEL = 402, PAY_FAILURE = 501,
-    PAY_CANCEL = 502, PAY_PAYING = 503, PAY_NOCALLBACK = 504, PAY_OTHER = 505, VIP_FAILURE = 601,
+    FAILURE = -100,
+    SUCCESS = 100,
+    INIT_FAILURE = 101,
+    LOGIN_CANCEL = 201,
+    LOGIN_FAILURE = 202,
+    LOGIN_OTHER = 203,
+    SWITCH_FAILURE = 301,
+    EXIT_COMFIRM = 401,
+    EXIT_CANCEL = 402,
+    PAY_FAILURE = 501,
+    PAY_CANCEL = 502,
+    PAY_PAYING = 503,
+    PAY_NOCALLBACK = 504,
+    PAY_OTHER = 505,
+    VIP_FAILURE = 601,
   };
 
   static constexpr int32_t TYPE_RECHARGE_SUCCESS = 10004;

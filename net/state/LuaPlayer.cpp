@@ -41,5 +41,6 @@ int64_t LuaGuild::GetVar(uint32_t group, uint32_t id) const { return _guild.GetV
 int64_t LuaGuild::GetValue(uint32_t key) const { return _guild.GetValues().GetValue(key); }
 void LuaGuild::Clear() { _guild.Init(); }
 
-Actor::Actor(int id, std::string name) : _lua_actor(std::make_unique<LuaActor>(*this)), _id(id), _name(std::move(name)) {}
+Actor::Actor(int id, std::string name)
+    : _lua_actor(std::make_unique<LuaActor>(*this)), _id(id), _name(std::move(name)) {}
 Actor::~Actor() = default;

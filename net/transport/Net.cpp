@@ -96,8 +96,8 @@ engine::Routine Net::Connect() {
   if (!client) co_return;
   client->Close();
   if (_cipher.size() != DeliveryConst::kNetKeyLength) {
-    engine::LogError("[Net] no valid {}-byte cipher key configured: not connecting to {}:{}", DeliveryConst::kNetKeyLength,
-                     client->Host(), client->Port());
+    engine::LogError("[Net] no valid {}-byte cipher key configured: not connecting to {}:{}",
+                     DeliveryConst::kNetKeyLength, client->Host(), client->Port());
     Connected = false;
     co_return;
   }

@@ -158,8 +158,7 @@ std::shared_ptr<ConnectOperation> TcpClient::ConnectAsync() {
 
 // One thread per connection, started by the owner: it finishes a pending connect and becomes the receive
 // thread, so only the owner's thread ever writes or joins _thread.
-void TcpClient::ConnectThenReceive(std::shared_ptr<Socket> socket, std::shared_ptr<ConnectOperation> op,
-                                   size_t next) {
+void TcpClient::ConnectThenReceive(std::shared_ptr<Socket> socket, std::shared_ptr<ConnectOperation> op, size_t next) {
   int error = ECONNREFUSED;
   for (size_t i = next; i < socket->addresses.size(); ++i) {
     // The first address's connect was already started by ConnectAsync when it is still pending.

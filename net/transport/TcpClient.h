@@ -116,10 +116,10 @@ class TcpClient {
   std::string _host;
   int _port = 0;
   std::shared_ptr<Socket> _socket;
-  std::thread _thread;  // started and joined by the owner's thread only
+  std::thread _thread;     // started and joined by the owner's thread only
   PacketBatch _rcv_queue;  // received and not yet taken by the owner
   mutable std::mutex queueMutex_;
-  PacketBatch drained_;    // owner's thread: the batch DequeuePacket hands out
+  PacketBatch drained_;  // owner's thread: the batch DequeuePacket hands out
   size_t drainedNext_ = 0;
   std::unique_ptr<Crypt> _crypt;
   bool _compress = false;
@@ -129,5 +129,5 @@ class TcpClient {
   ZlibStream receiveZip_;     // receive side
   Bytes received_;            // receive side: deciphered bytes, from the start of a frame not yet complete
   size_t receivedUsed_ = 0;
-  PacketBatch batch_;         // receive side: the packets of one read
+  PacketBatch batch_;  // receive side: the packets of one read
 };

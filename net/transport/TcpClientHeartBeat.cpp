@@ -34,7 +34,8 @@ engine::Routine TcpClientHeartBeat::Run(std::shared_ptr<TcpClientHeartBeat> self
   });
   for (;;) {
     if (self->_closed) break;
-    if (self->_status == Status::PING_WAIT && NetworkHelper::GetTickCount() > self->_last_time_recv + kHeartBeatInterval) {
+    if (self->_status == Status::PING_WAIT &&
+        NetworkHelper::GetTickCount() > self->_last_time_recv + kHeartBeatInterval) {
       self->Ping();
     } else if (self->_status == Status::PING_REPLY_WAIT &&
                NetworkHelper::GetTickCount() > self->_last_time_wait + kHeartBeatReplyTimeout) {

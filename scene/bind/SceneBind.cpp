@@ -13,10 +13,10 @@
 #include <stdexcept>
 #include <vector>
 
+using engine::WrapMode;
 using engine::script::Class;
 using engine::script::Enum;
 using engine::script::Overload;
-using engine::WrapMode;
 
 namespace {
 
@@ -60,19 +60,20 @@ void BindAnimationCtrl(lua_State* L) {
       .Field("fFadeTime", &AnimationCtrl::fFadeTime)
       .Method("SetAnimNames", &AnimationCtrl::SetAnimNames)
       .Method("SetAnimName", &AnimationCtrl::SetAnimName)
-      .Method("CallAnim",
-              Overload(+[](AnimationCtrl& c, AnimType k) { return c.CallAnim(k); },
-                       +[](AnimationCtrl& c, AnimType k, bool se) { return c.CallAnim(k, se); },
-                       +[](AnimationCtrl& c, AnimType k, float fade, WrapMode w, bool se) {
-                         return c.CallAnim(k, fade, w, se);
-                       },
-                       +[](AnimationCtrl& c, AnimType k, float fade, WrapMode w, float speed, bool se) {
-                         return c.CallAnim(k, fade, w, speed, se);
-                       }))
+      .Method("CallAnim", Overload(
+                              +[](AnimationCtrl& c, AnimType k) { return c.CallAnim(k); },
+                              +[](AnimationCtrl& c, AnimType k, bool se) { return c.CallAnim(k, se); },
+                              +[](AnimationCtrl& c, AnimType k, float fade, WrapMode w, bool se) {
+                                return c.CallAnim(k, fade, w, se);
+                              },
+                              +[](AnimationCtrl& c, AnimType k, float fade, WrapMode w, float speed, bool se) {
+                                return c.CallAnim(k, fade, w, speed, se);
+                              }))
       .Method("CallAnimWithTime", &AnimationCtrl::CallAnimWithTime)
       .Method("PlaySpeIdle", &AnimationCtrl::PlaySpeIdle)
       .Method("PlayGetHeroAnim", &AnimationCtrl::PlayGetHeroAnim)
-      .Method("Stop", Overload(+[](AnimationCtrl& c) { c.Stop(); }, +[](AnimationCtrl& c, AnimType k) { c.Stop(k); }))
+      .Method("Stop", Overload(
+                          +[](AnimationCtrl& c) { c.Stop(); }, +[](AnimationCtrl& c, AnimType k) { c.Stop(k); }))
       .Method("GetAnimLength", &AnimationCtrl::GetAnimLength)
       .Method("GetRemainLength", &AnimationCtrl::GetRemainLength)
       .Method("IsPlayingAnim", &AnimationCtrl::IsPlayingAnim)
@@ -88,66 +89,89 @@ void BindActor(lua_State* L) {
       .Property("m_kAnimCtrl", &OrvoActorCtrl::AnimCtrl)
       .Field("ForceID", &OrvoActorCtrl::ForceID)
       .Field("FormationID", &OrvoActorCtrl::FormationID)
-      .Method("Initialize", Overload(+[](OrvoActorCtrl& a, int formation, int force) { a.Initialize(formation, force); },
-                                     +[](OrvoActorCtrl& a, bool allowPause) { a.PoolCtrl::Initialize(allowPause); }))
-      .Method("Release", Overload(+[](OrvoActorCtrl& a) { a.Release(); },
-                                  +[](OrvoActorCtrl& a, float seconds) { a.Release(seconds); }))
+      .Method("Initialize", Overload(
+                                +[](OrvoActorCtrl& a, int formation, int force) { a.Initialize(formation, force); },
+                                +[](OrvoActorCtrl& a, bool allowPause) { a.PoolCtrl::Initialize(allowPause); }))
+      .Method("Release",
+              Overload(
+                  +[](OrvoActorCtrl& a) { a.Release(); }, +[](OrvoActorCtrl& a, float seconds) { a.Release(seconds); }))
       .Method("GetRoot", &OrvoActorCtrl::GetRoot)
-      .Method("PlayAnim", Overload(+[](OrvoActorCtrl& a, AnimType k) { a.PlayAnim(k); },
-                                   +[](OrvoActorCtrl& a, AnimType k, float fade) { a.PlayAnim(k, fade); }))
-      .Method("StopAnim", Overload(+[](OrvoActorCtrl& a) { a.StopAnim(); },
-                                   +[](OrvoActorCtrl& a, AnimType k) { a.StopAnim(k); }))
+      .Method("PlayAnim", Overload(
+                              +[](OrvoActorCtrl& a, AnimType k) { a.PlayAnim(k); },
+                              +[](OrvoActorCtrl& a, AnimType k, float fade) { a.PlayAnim(k, fade); }))
+      .Method("StopAnim",
+              Overload(
+                  +[](OrvoActorCtrl& a) { a.StopAnim(); }, +[](OrvoActorCtrl& a, AnimType k) { a.StopAnim(k); }))
       .Method("PauseAnime", &OrvoActorCtrl::PauseAnime)
       .Method("Sample", &OrvoActorCtrl::Sample)
       .Method("IsPlayingAnim", &OrvoActorCtrl::IsPlayingAnim)
       .Method("IsPlayingAnyAnim", &OrvoActorCtrl::IsPlayingAnyAnim)
       .Method("PlaySpeIdle", &OrvoActorCtrl::PlaySpeIdle)
       .Method("Hurt", &OrvoActorCtrl::Hurt)
-      .Method("Die", Overload(+[](OrvoActorCtrl& a) { a.Die(); },
-                              +[](OrvoActorCtrl& a, const std::string& effect) { a.Die(effect); }))
+      .Method("Die", Overload(
+                         +[](OrvoActorCtrl& a) { a.Die(); },
+                         +[](OrvoActorCtrl& a, const std::string& effect) { a.Die(effect); }))
       .Method("IsDie", &OrvoActorCtrl::IsDie)
-      .Method("PlayEffect",
-              Overload(+[](OrvoActorCtrl& a, const std::string& n, RootType r) { return a.PlayEffect(n, r); },
-                       +[](OrvoActorCtrl& a, const std::string& n, RootType r, bool follow) {
-                         return a.PlayEffect(n, r, follow);
-                       },
-                       +[](OrvoActorCtrl& a, const std::string& n, RootType r, bool follow, float seconds) {
-                         return a.PlayEffect(n, r, follow, seconds);
-                       }))
+      .Method("PlayEffect", Overload(
+                                +[](OrvoActorCtrl& a, const std::string& n, RootType r) { return a.PlayEffect(n, r); },
+                                +[](OrvoActorCtrl& a, const std::string& n, RootType r, bool follow) {
+                                  return a.PlayEffect(n, r, follow);
+                                },
+                                +[](OrvoActorCtrl& a, const std::string& n, RootType r, bool follow, float seconds) {
+                                  return a.PlayEffect(n, r, follow, seconds);
+                                }))
       .Method("Show", &OrvoActorCtrl::Show)
       .Method("Pause", &OrvoActorCtrl::Pause)
       .Method("OrthoGraphicMode", &OrvoActorCtrl::OrthoGraphicMode)
       .Method("PerspectiveMode", &OrvoActorCtrl::PerspectiveMode)
-      .Method("PlayVoice", +[](OrvoActorCtrl& a, VoiceType v) { return a.PlayVoice(v); })
-      .Method("RandomPlayVoice", +[](OrvoActorCtrl& a, VoiceType v1, VoiceType v2) { return a.RandomPlayVoice(v1, v2); });
+      .Method(
+          "PlayVoice", +[](OrvoActorCtrl& a, VoiceType v) { return a.PlayVoice(v); })
+      .Method(
+          "RandomPlayVoice", +[](OrvoActorCtrl& a, VoiceType v1, VoiceType v2) { return a.RandomPlayVoice(v1, v2); });
 }
 
 void BindCameraModule(lua_State* L) {
   Class<CameraModule>(L, "CameraModule")
-      .Static("OnStart", +[] { Module().OnStart(); })
-      .Static("OnLateUpdate", +[] { Module().OnLateUpdate(); })
-      .Static("GetCamera", +[] { return Module().GetCamera(); })
-      .Static("ActiveCamera", +[](bool active) { Module().ActiveCamera(active); })
-      .Static("GetFinalRot", +[] { return Module().GetFinalRot(); })
-      .Static("SaveFov", +[] { Module().SaveFov(); })
-      .Static("LoadFov", +[] { return Module().LoadFov(); })
-      .Static("CreateBlackCamera", +[] { Module().CreateBlackCamera(); })
-      .Static("ShowBlackCamera", +[](bool show) { Module().ShowBlackCamera(show); })
-      .StaticProperty("Enable", +[] { return Module().Enable; }, +[](bool on) { Module().Enable = on; })
-      .StaticProperty("ParentPos", +[] { return Module().GetParentPos(); },
-                      +[](engine::Vector3 v) { Module().SetParentPos(v); })
-      .StaticProperty("ParentRot", +[] { return Module().GetParentRot(); },
-                      +[](engine::Quaternion q) { Module().SetParentRot(q); })
-      .StaticProperty("ParentScale", +[] { return Module().GetParentScale(); },
-                      +[](engine::Vector3 v) { Module().SetParentScale(v); })
-      .StaticProperty("ParentPosOffset", +[] { return Module().ParentPosOffset; },
-                      +[](engine::Vector3 v) { Module().ParentPosOffset = v; })
-      .StaticProperty("Pos", +[] { return Module().GetPos(); }, +[](engine::Vector3 v) { Module().SetPos(v); })
-      .StaticProperty("Rot", +[] { return Module().GetRot(); }, +[](engine::Quaternion q) { Module().SetRot(q); })
-      .StaticProperty("RotOffset", +[] { return Module().RotOffset; },
-                      +[](engine::Quaternion q) { Module().RotOffset = q; })
-      .StaticProperty("Fov", +[] { return Module().Fov; }, +[](float f) { Module().Fov = f; })
-      .StaticProperty("FovOffset", +[] { return Module().FovOffset; }, +[](float f) { Module().FovOffset = f; });
+      .Static(
+          "OnStart", +[] { Module().OnStart(); })
+      .Static(
+          "OnLateUpdate", +[] { Module().OnLateUpdate(); })
+      .Static(
+          "GetCamera", +[] { return Module().GetCamera(); })
+      .Static(
+          "ActiveCamera", +[](bool active) { Module().ActiveCamera(active); })
+      .Static(
+          "GetFinalRot", +[] { return Module().GetFinalRot(); })
+      .Static(
+          "SaveFov", +[] { Module().SaveFov(); })
+      .Static(
+          "LoadFov", +[] { return Module().LoadFov(); })
+      .Static(
+          "CreateBlackCamera", +[] { Module().CreateBlackCamera(); })
+      .Static(
+          "ShowBlackCamera", +[](bool show) { Module().ShowBlackCamera(show); })
+      .StaticProperty(
+          "Enable", +[] { return Module().Enable; }, +[](bool on) { Module().Enable = on; })
+      .StaticProperty(
+          "ParentPos", +[] { return Module().GetParentPos(); }, +[](engine::Vector3 v) { Module().SetParentPos(v); })
+      .StaticProperty(
+          "ParentRot", +[] { return Module().GetParentRot(); }, +[](engine::Quaternion q) { Module().SetParentRot(q); })
+      .StaticProperty(
+          "ParentScale", +[] { return Module().GetParentScale(); },
+          +[](engine::Vector3 v) { Module().SetParentScale(v); })
+      .StaticProperty(
+          "ParentPosOffset", +[] { return Module().ParentPosOffset; },
+          +[](engine::Vector3 v) { Module().ParentPosOffset = v; })
+      .StaticProperty(
+          "Pos", +[] { return Module().GetPos(); }, +[](engine::Vector3 v) { Module().SetPos(v); })
+      .StaticProperty(
+          "Rot", +[] { return Module().GetRot(); }, +[](engine::Quaternion q) { Module().SetRot(q); })
+      .StaticProperty(
+          "RotOffset", +[] { return Module().RotOffset; }, +[](engine::Quaternion q) { Module().RotOffset = q; })
+      .StaticProperty(
+          "Fov", +[] { return Module().Fov; }, +[](float f) { Module().Fov = f; })
+      .StaticProperty(
+          "FovOffset", +[] { return Module().FovOffset; }, +[](float f) { Module().FovOffset = f; });
 }
 
 }  // namespace
@@ -157,9 +181,9 @@ void BindScene(lua_State* L) {
   BindAnimationCtrl(L);
   BindActor(L);
   BindCameraModule(L);
-  Enum<RoleExpressionType>(L, "RoleExpressionType",
-                           {{"Normal", RoleExpressionType::Normal}, {"Smile", RoleExpressionType::Smile},
-                            {"Num", RoleExpressionType::Num}});
+  Enum<RoleExpressionType>(
+      L, "RoleExpressionType",
+      {{"Normal", RoleExpressionType::Normal}, {"Smile", RoleExpressionType::Smile}, {"Num", RoleExpressionType::Num}});
   Class<RoleExpressionCtrl, engine::Component>(L, "RoleExpressionCtrl")
       .Method("SetExpression", &RoleExpressionCtrl::SetExpression);
 }

@@ -19,12 +19,22 @@ using engine::script::Enum;
 void BindAudio(lua_State* L) {
   Enum<SoundType>(L, "SoundType", {{"BGM", SoundType::BGM}, {"SE", SoundType::SE}, {"Skill", SoundType::Skill}});
   Enum<VoiceType>(L, "VoiceType",
-                  {{"None", VoiceType::None},         {"Idle1", VoiceType::Idle1},     {"Idle2", VoiceType::Idle2},
-                   {"Die", VoiceType::Die},           {"EvoFront", VoiceType::EvoFront},
-                   {"EvoAfter", VoiceType::EvoAfter}, {"Skill1", VoiceType::Skill1},   {"Skill2", VoiceType::Skill2},
-                   {"Skill3", VoiceType::Skill3},     {"Skill4", VoiceType::Skill4},   {"Skill5", VoiceType::Skill5},
-                   {"Skill6", VoiceType::Skill6},     {"Skill7", VoiceType::Skill7},   {"Skill8", VoiceType::Skill8},
-                   {"Skill9", VoiceType::Skill9},     {"Skill10", VoiceType::Skill10}});
+                  {{"None", VoiceType::None},
+                   {"Idle1", VoiceType::Idle1},
+                   {"Idle2", VoiceType::Idle2},
+                   {"Die", VoiceType::Die},
+                   {"EvoFront", VoiceType::EvoFront},
+                   {"EvoAfter", VoiceType::EvoAfter},
+                   {"Skill1", VoiceType::Skill1},
+                   {"Skill2", VoiceType::Skill2},
+                   {"Skill3", VoiceType::Skill3},
+                   {"Skill4", VoiceType::Skill4},
+                   {"Skill5", VoiceType::Skill5},
+                   {"Skill6", VoiceType::Skill6},
+                   {"Skill7", VoiceType::Skill7},
+                   {"Skill8", VoiceType::Skill8},
+                   {"Skill9", VoiceType::Skill9},
+                   {"Skill10", VoiceType::Skill10}});
 
   Class<engine::AudioSource>(L, "AudioSource")
       .Method("Play", &engine::AudioSource::Play)
@@ -40,7 +50,8 @@ void BindAudio(lua_State* L) {
   Class<AudioManager>(L, "AudioManager")
       .Method("Init", &AudioManager::Init)
       .Method("Clear", &AudioManager::Clear)
-      .Method("Play", +[](AudioManager& m, SoundType type, int id) { return m.Play(type, id); })
+      .Method(
+          "Play", +[](AudioManager& m, SoundType type, int id) { return m.Play(type, id); })
       .Method("Stop", &AudioManager::Stop)
       .Method("StopBGM", &AudioManager::StopBGM)
       .Method("FadeBGMTo", &AudioManager::FadeBGMTo)
@@ -52,13 +63,14 @@ void BindAudio(lua_State* L) {
       .StaticVariable("CameraModuleMode", &AudioManager::CameraModuleMode);
 
   // The facade's "AudioMgr"; the frame's script facade cannot name the class itself.
-  Class<Lumbra::LuaHelper>(L, "LuaHelper", "Lumbra").Static("GetAudioManager", +[]() {
-    return AppFacade::Instance().GetManager<AudioManager>(ManagerName::AudioMgr);
-  });
+  Class<Lumbra::LuaHelper>(L, "LuaHelper", "Lumbra")
+      .Static(
+          "GetAudioManager", +[]() { return AppFacade::Instance().GetManager<AudioManager>(ManagerName::AudioMgr); });
 
   Class<AudioCtrl>(L, "AudioCtrl")
       .Method("InitAudio", &AudioCtrl::InitAudio)
-      .Method("Play", +[](AudioCtrl& c, VoiceType voice) { return c.Play(voice); });
+      .Method(
+          "Play", +[](AudioCtrl& c, VoiceType voice) { return c.Play(voice); });
   Class<SoundID>(L, "SoundID").Field("soundID", &SoundID::soundID);
   Class<PlaySoundID>(L, "PlaySoundID")
       .Field("soundID", &PlaySoundID::soundID)

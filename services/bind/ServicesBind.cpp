@@ -30,10 +30,18 @@ template <>
 struct Stack<json> {
   static int Push(lua_State* L, const json& v) {
     switch (v.type()) {
-      case json::value_t::boolean: lua_pushboolean(L, v.get<bool>()); break;
-      case json::value_t::number_integer: lua_pushnumber(L, static_cast<double>(v.get<int64_t>())); break;
-      case json::value_t::number_unsigned: lua_pushnumber(L, static_cast<double>(v.get<uint64_t>())); break;
-      case json::value_t::number_float: lua_pushnumber(L, v.get<double>()); break;
+      case json::value_t::boolean:
+        lua_pushboolean(L, v.get<bool>());
+        break;
+      case json::value_t::number_integer:
+        lua_pushnumber(L, static_cast<double>(v.get<int64_t>()));
+        break;
+      case json::value_t::number_unsigned:
+        lua_pushnumber(L, static_cast<double>(v.get<uint64_t>()));
+        break;
+      case json::value_t::number_float:
+        lua_pushnumber(L, v.get<double>());
+        break;
       case json::value_t::string: {
         const std::string& s = v.get_ref<const std::string&>();
         lua_pushlstring(L, s.data(), s.size());
@@ -56,7 +64,9 @@ struct Stack<json> {
         }
         break;
       }
-      default: lua_pushnil(L); break;
+      default:
+        lua_pushnil(L);
+        break;
     }
     return 1;
   }
@@ -65,7 +75,8 @@ struct Stack<json> {
     if (depth > 64) throw ArgError(i, "table nested too deeply");
     i = i < 0 ? lua_gettop(L) + i + 1 : i;
     switch (lua_type(L, i)) {
-      case LUA_TBOOLEAN: return lua_toboolean(L, i) != 0;
+      case LUA_TBOOLEAN:
+        return lua_toboolean(L, i) != 0;
       case LUA_TNUMBER: {
         double d = lua_tonumber(L, i);
         if (std::floor(d) == d && std::fabs(d) < 9007199254740992.0) return static_cast<int64_t>(d);
@@ -107,7 +118,8 @@ struct Stack<json> {
         }
         return out;
       }
-      default: return nullptr;
+      default:
+        return nullptr;
     }
   }
 };
@@ -177,33 +189,43 @@ void BindPrefs(lua_State* L) {
       .Static("HasFlag", &DailyFlag::HasFlag)
       .Static("SetFlag", &DailyFlag::SetFlag)
       .StaticProperty("ZeroClickRemained", &DailyFlag::ZeroClickRemained)
-      .StaticProperty("BeginTime",
-                      [] { return engine::FormatDateTime(DailyFlag::BeginTime, "yyyy-MM-dd HH:mm:ss"); },
-                      [](std::string text) {
-                        engine::CivilTime t{};
-                        if (std::sscanf(text.c_str(), "%d-%d-%d %d:%d:%d", &t.year, &t.month, &t.day, &t.hour,
-                                        &t.minute, &t.second) >= 3)
-                          DailyFlag::BeginTime = t;
-                      });
+      .StaticProperty(
+          "BeginTime", [] { return engine::FormatDateTime(DailyFlag::BeginTime, "yyyy-MM-dd HH:mm:ss"); },
+          [](std::string text) {
+            engine::CivilTime t{};
+            if (std::sscanf(text.c_str(), "%d-%d-%d %d:%d:%d", &t.year, &t.month, &t.day, &t.hour, &t.minute,
+                            &t.second) >= 3)
+              DailyFlag::BeginTime = t;
+          });
 }
 
 LanguageService& Texts() { return LanguageService::Instance(); }
 
 void BindTexts(lua_State* L) {
   Enum<TextType>(L, "TextType",
-                 {{"INTERFACE", TextType::INTERFACE}, {"HINT", TextType::HINT}, {"DESC", TextType::DESC},
-                  {"BATTLE", TextType::BATTLE}, {"DIALOGUE", TextType::DIALOGUE}, {"TASK", TextType::TASK},
-                  {"ARENA", TextType::ARENA}, {"NPC", TextType::NPC}, {"TRIVEGG", TextType::TRIVEGG},
-                  {"ITEM", TextType::ITEM}, {"UNIT", TextType::UNIT}, {"SKILL", TextType::SKILL},
-                  {"ACTIVITY", TextType::ACTIVITY}, {"NAME", TextType::NAME}});
+                 {{"INTERFACE", TextType::INTERFACE},
+                  {"HINT", TextType::HINT},
+                  {"DESC", TextType::DESC},
+                  {"BATTLE", TextType::BATTLE},
+                  {"DIALOGUE", TextType::DIALOGUE},
+                  {"TASK", TextType::TASK},
+                  {"ARENA", TextType::ARENA},
+                  {"NPC", TextType::NPC},
+                  {"TRIVEGG", TextType::TRIVEGG},
+                  {"ITEM", TextType::ITEM},
+                  {"UNIT", TextType::UNIT},
+                  {"SKILL", TextType::SKILL},
+                  {"ACTIVITY", TextType::ACTIVITY},
+                  {"NAME", TextType::NAME}});
   Class<LanguageService>(L, "LanguageService")
       .StaticVariable("Languages", &LanguageService::Languages)
       .StaticProperty("Default", [] { return LanguageService::Default(); })
-      .StaticProperty("Language", [] { return Texts().Language(); },
-                      [](std::string language) { Texts().SetLanguage(language); })
-      .Static("GetFromFile", engine::script::Overload(
-                                 [](LuaValue, TextType type, int id) { return Texts().GetFromFile(type, id); },
-                                 [](LuaValue, TextType type, int id, LuaValue) { return Texts().GetFromFile(type, id); }))
+      .StaticProperty(
+          "Language", [] { return Texts().Language(); }, [](std::string language) { Texts().SetLanguage(language); })
+      .Static("GetFromFile",
+              engine::script::Overload(
+                  [](LuaValue, TextType type, int id) { return Texts().GetFromFile(type, id); },
+                  [](LuaValue, TextType type, int id, LuaValue) { return Texts().GetFromFile(type, id); }))
       .Static("GetFromFileWithParam",
               [](LuaValue, TextType type, int id, json args) {
                 std::vector<engine::FormatArg> values;
@@ -221,12 +243,14 @@ void BindTexts(lua_State* L) {
 }
 
 void BindDevice(lua_State* L) {
-  Enum<DeviceLevel>(L, "DeviceLevel", {{"Low", DeviceLevel::Low}, {"Medium", DeviceLevel::Medium}, {"High", DeviceLevel::High}});
-  Enum<ShaderLodLevel>(L, "ShaderLodLevel",
-                       {{"Low", ShaderLodLevel::Low}, {"Medium", ShaderLodLevel::Medium}, {"High", ShaderLodLevel::High}});
-  Enum<AntiAliasingLevel>(L, "AntiAliasingLevel",
-                          {{"Low", AntiAliasingLevel::Low}, {"Medium", AntiAliasingLevel::Medium},
-                           {"High", AntiAliasingLevel::High}});
+  Enum<DeviceLevel>(L, "DeviceLevel",
+                    {{"Low", DeviceLevel::Low}, {"Medium", DeviceLevel::Medium}, {"High", DeviceLevel::High}});
+  Enum<ShaderLodLevel>(
+      L, "ShaderLodLevel",
+      {{"Low", ShaderLodLevel::Low}, {"Medium", ShaderLodLevel::Medium}, {"High", ShaderLodLevel::High}});
+  Enum<AntiAliasingLevel>(
+      L, "AntiAliasingLevel",
+      {{"Low", AntiAliasingLevel::Low}, {"Medium", AntiAliasingLevel::Medium}, {"High", AntiAliasingLevel::High}});
   Class<DeviceTool>(L, "DeviceTool")
       .Static("ApplyGraphicLevel", &DeviceTool::ApplyGraphicLevel)
       .Static("ResolutionScale", &DeviceTool::ResolutionScale)
@@ -238,14 +262,16 @@ void BindDevice(lua_State* L) {
       .Static("PowerSaveMode", &DeviceTool::PowerSaveMode)
       .StaticProperty("MemoryLevel", &DeviceTool::MemoryLevel)
       .StaticProperty("IsLowAndroidLevel", &DeviceTool::IsLowAndroidLevel)
-      .StaticProperty("RelResolution", [] {
-        Resolution r = DeviceTool::RelResolution();
-        return std::vector<int>{r.width, r.height, r.refreshRate};
-      })
-      .StaticProperty("RawResolution", [] {
-        Resolution r = DeviceTool::RawResolution();
-        return std::vector<int>{r.width, r.height, r.refreshRate};
-      })
+      .StaticProperty("RelResolution",
+                      [] {
+                        Resolution r = DeviceTool::RelResolution();
+                        return std::vector<int>{r.width, r.height, r.refreshRate};
+                      })
+      .StaticProperty("RawResolution",
+                      [] {
+                        Resolution r = DeviceTool::RawResolution();
+                        return std::vector<int>{r.width, r.height, r.refreshRate};
+                      })
       .StaticProperty("RealWidth", &DeviceTool::RealWidth)
       .StaticProperty("RealHeight", &DeviceTool::RealHeight)
       .StaticVariable("DevWidth", &DeviceTool::DevWidth)
@@ -278,14 +304,17 @@ void BindConnectors(lua_State* L) {
       .Method("OpenSomeChange", &VoskShareManager::OpenSomeChange)
       .Static("OnShareResultHandler", &VoskShareManager::OnShareResultHandler);
   Class<Lumbra::LuaHelper>(L, "LuaHelper", "Lumbra")
-      .Static("GetPushManager", +[] { return AppFacade::Instance().GetManager<SDKPushXG>(ManagerName::PushMgr); })
-      .Static("GetVoskShareManager",
-              +[] { return AppFacade::Instance().AddManager<VoskShareManager>(ManagerName::VoskShareManager); })
+      .Static(
+          "GetPushManager", +[] { return AppFacade::Instance().GetManager<SDKPushXG>(ManagerName::PushMgr); })
+      .Static(
+          "GetVoskShareManager",
+          +[] { return AppFacade::Instance().AddManager<VoskShareManager>(ManagerName::VoskShareManager); })
       .Static("GetNowCSLanguage", &StringConst::GetNowLanguage)
-      .Static("GetCSLangTypeList", +[] {
-        const std::vector<std::string>* list = StringConst::CSLanguageTypeList();
-        return list ? *list : std::vector<std::string>{};
-      });
+      .Static(
+          "GetCSLangTypeList", +[] {
+            const std::vector<std::string>* list = StringConst::CSLanguageTypeList();
+            return list ? *list : std::vector<std::string>{};
+          });
 }
 
 }  // namespace
@@ -303,12 +332,16 @@ void BindCaches(lua_State* L) {
       .Static("GetGmFilePath", &F::GetGmFilePath)
       .StaticProperty("IsEditor", &F::IsEditor);
   Class<FileCacheManager>(L, "FileCacheManager")
-      .Static("GetFilePath", [](LuaValue, std::string f, std::string n) { return FileCacheManager::Instance().GetFilePath(f, n); })
-      .Static("DeleteFile", [](LuaValue, std::string f, std::string n) { FileCacheManager::Instance().DeleteFile(f, n); })
+      .Static("GetFilePath",
+              [](LuaValue, std::string f, std::string n) { return FileCacheManager::Instance().GetFilePath(f, n); })
+      .Static("DeleteFile",
+              [](LuaValue, std::string f, std::string n) { FileCacheManager::Instance().DeleteFile(f, n); })
       .Static("DeleteFolder", [](LuaValue, std::string f) { FileCacheManager::Instance().DeleteFolder(f); })
-      .Static("GetChildFolders", [](LuaValue, std::string f) { return FileCacheManager::Instance().GetChildFolders(f); })
+      .Static("GetChildFolders",
+              [](LuaValue, std::string f) { return FileCacheManager::Instance().GetChildFolders(f); })
       .Static("GetContent", [](LuaValue, std::string p) { return FileCacheManager::Instance().GetContent(p); })
-      .Static("WriteContent", [](LuaValue, std::string p, std::string c) { FileCacheManager::Instance().WriteContent(p, c); });
+      .Static("WriteContent",
+              [](LuaValue, std::string p, std::string c) { FileCacheManager::Instance().WriteContent(p, c); });
   SelfInstance(L, "FileCacheManager");
 }
 

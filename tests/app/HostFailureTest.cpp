@@ -22,10 +22,10 @@ constexpr const char* kSaved = R"({"Saved":"yes"})";
 
 struct RunCase {
   const char* name;
-  std::vector<std::string> args;                  // after --data <the case's folder>
+  std::vector<std::string> args;  // after --data <the case's folder>
   std::function<void(const std::string& data, const testing_support::TempDir& dir)> damage;
   int exitCode;
-  const char* line;  // in the log, or on stderr for a refused flag
+  const char* line;                                   // in the log, or on stderr for a refused flag
   std::function<void(const std::string& data)> kept;  // what the player saved is still there
 };
 
@@ -79,8 +79,7 @@ TEST(HostFailureTest, DamagedDataAndBadFlagsEndCleanly) {
          Files::Delete(data + "/prefs.json");
          Files::CreateDirectories(data + "/prefs.json/inner");
        },
-       0,
-       "prefs.json cannot be read",
+       0, "prefs.json cannot be read",
        [](const std::string& data) { EXPECT_TRUE(Files::IsDirectory(data + "/prefs.json/inner")); }},
       {"prefs.json is cut short", run,
        [](const std::string& data, auto&) { Files::WriteText(data + "/prefs.json", R"({"Saved":"ye)"); }, 0,
@@ -165,7 +164,9 @@ TEST(HostFailureTest, SecondSignalEndsTheProcessAtOnce) {
   } reaper{pid};
   auto running = [&] { return waitpid(pid, nullptr, WNOHANG) == 0; };
   // Wait (bounded) until the script has started its loop.
-  auto looping = [&] { return Files::ReadText(dir.File("out.txt")).value_or("").find("looping now") != std::string::npos; };
+  auto looping = [&] {
+    return Files::ReadText(dir.File("out.txt")).value_or("").find("looping now") != std::string::npos;
+  };
   for (int i = 0; i < 600 && !looping(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   ASSERT_TRUE(looping());
   ASSERT_TRUE(running());

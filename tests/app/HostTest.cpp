@@ -124,17 +124,16 @@ TEST(HostTest, ContentStartRunsTheSampleScriptsInOrder) {
   engine::LogCapture log;
   engine::Logger::SetConsole(false);
   int exitCode = -1;
-  auto options = ParseHostOptions({"--content", "content", "--frames", "60", "--fixed-dt", "0.0166667", "--data",
-                                   data.Path()},
-                                  exitCode);
+  auto options = ParseHostOptions(
+      {"--content", "content", "--frames", "60", "--fixed-dt", "0.0166667", "--data", data.Path()}, exitCode);
   ASSERT_TRUE(options.has_value());
   EXPECT_EQ(RunHost(*options), 0);
   int at = -1;
-  for (const char* step : {"Main.lua: loaded", "Main: client constants", "PreLoad: loaded", "Base/Game_C: loaded",
-                           "Game.OnInitOK", "Game: name check true, chat 你是**",
-                           "Game: config table ui/LanguageType has 4 rows, the first Chinese; text HINT 1: Network error",
-                           "Base/EventManager: loaded",
-                           "Game: time point", "Game: half a second in"}) {
+  for (const char* step :
+       {"Main.lua: loaded", "Main: client constants", "PreLoad: loaded", "Base/Game_C: loaded", "Game.OnInitOK",
+        "Game: name check true, chat 你是**",
+        "Game: config table ui/LanguageType has 4 rows, the first Chinese; text HINT 1: Network error",
+        "Base/EventManager: loaded", "Game: time point", "Game: half a second in"}) {
     int found = log.Find(step, at + 1);
     EXPECT_GT(found, at) << step;
     at = std::max(at, found);
@@ -164,10 +163,14 @@ std::vector<std::string> ScriptStart(const HostOptions& options) {
 }
 
 // The start both runs must log; the scripts start once per process, so each run is a test of its own.
-const std::vector<std::string> kScriptStart = {
-    "Main.lua: loaded", "Main: client constants GM_GAMECLIENT=false", "PreLoad: loaded", "Base/Game_C: loaded",
-    "Game.OnInitOK: app DADez", "Game: name check true", "Game: config table ui/LanguageType has 4 rows",
-    "Base/EventManager: loaded"};
+const std::vector<std::string> kScriptStart = {"Main.lua: loaded",
+                                               "Main: client constants GM_GAMECLIENT=false",
+                                               "PreLoad: loaded",
+                                               "Base/Game_C: loaded",
+                                               "Game.OnInitOK: app DADez",
+                                               "Game: name check true",
+                                               "Game: config table ui/LanguageType has 4 rows",
+                                               "Base/EventManager: loaded"};
 
 HostOptions SampleRun(const testing_support::TempDir& dir) {
   HostOptions options;
@@ -301,8 +304,8 @@ TEST(HostTest, SampleDumpShowsAnchoredPartsAndTheLaterPanelTakesTheTap) {
   int code = RunHost(options);
   std::string dump = testing::internal::GetCapturedStdout();
   EXPECT_EQ(code, 0);
-  const EdgePart parts[] = {{"EdgeTopLeft", 0, 672},  {"EdgeTopRight", 1232, 672}, {"EdgeBottomLeft", 0, 0},
-                            {"EdgeBottomRight", 1232, 0}, {"EdgeBottom", 616, 0},   {"EdgeLeft", 0, 336}};
+  const EdgePart parts[] = {{"EdgeTopLeft", 0, 672},      {"EdgeTopRight", 1232, 672}, {"EdgeBottomLeft", 0, 0},
+                            {"EdgeBottomRight", 1232, 0}, {"EdgeBottom", 616, 0},      {"EdgeLeft", 0, 336}};
   for (const EdgePart& part : parts) {
     std::string line = std::string(part.name) + fmt::format(" [{:.1f}, {:.1f}, 48.0, 48.0] image", part.x, part.y);
     EXPECT_NE(dump.find(line), std::string::npos) << line << "\n" << dump;

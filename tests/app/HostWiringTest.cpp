@@ -35,10 +35,10 @@ TEST_F(HostWiringTest, PayCallbackUrlMatchesTheRunningClient) {
   Client::SetChannelIdSource([] { return 3; });
   int channel = Client::Channel();
   std::string path = dir_.File("debug.json");
-  ASSERT_TRUE(engine::Files::WriteText(
-      path, R"({"channels":[{"sdk_id":7,"channel_id":)" + std::to_string(channel) +
-                R"(,"pay_callback_url":"https://pay.example/ours"},
-                {"sdk_id":8,"channel_id":)" + std::to_string(channel) + R"(,"pay_callback_url":"https://pay.example/other"}]})"));
+  ASSERT_TRUE(engine::Files::WriteText(path, R"({"channels":[{"sdk_id":7,"channel_id":)" + std::to_string(channel) +
+                                                 R"(,"pay_callback_url":"https://pay.example/ours"},
+                {"sdk_id":8,"channel_id":)" + std::to_string(channel) +
+                                                 R"(,"pay_callback_url":"https://pay.example/other"}]})"));
   ASSERT_TRUE(DebugConfig::Instance().Load(path));
   EXPECT_EQ(DebugConfig::Instance().GetPayCallbackUrl(), "https://pay.example/ours");
   Client::SetChannelIdSource(nullptr);

@@ -66,7 +66,8 @@ TEST_F(OrvoBattleEngineTest, EffectsComeFromTheirPool) {
   EXPECT_EQ(first->GetGameObject().Parent(), a);
   EXPECT_EQ(second->GetGameObject().Parent(), a);
   EXPECT_EQ(first->GetTransform().Position(), engine::Vector3(1, 2, 3));
-  for (auto* ps : first->GetGameObject().GetComponentsInChildren<engine::ParticleSystem>()) EXPECT_TRUE(ps->isPlaying());
+  for (auto* ps : first->GetGameObject().GetComponentsInChildren<engine::ParticleSystem>())
+    EXPECT_TRUE(ps->isPlaying());
   Steps(70);
   EXPECT_FALSE(first->GetGameObject().ActiveSelf());
   EXPECT_TRUE(second->GetGameObject().ActiveSelf());
@@ -111,7 +112,8 @@ TEST_F(OrvoBattleEngineTest, StopReleaseAndClear) {
   OrvoBattleEngine::StopAllTimeLine();
   EXPECT_EQ(stops, 3);
 
-  engine::Ref<engine::GameObject> fx = &OrvoBattleEngine::CreateEffect("FX_Spark", nullptr, false, 0.f, false, spark_.get())->GetGameObject();
+  engine::Ref<engine::GameObject> fx =
+      &OrvoBattleEngine::CreateEffect("FX_Spark", nullptr, false, 0.f, false, spark_.get())->GetGameObject();
   OrvoBattleEngine::Release();
   EXPECT_FALSE(fx->ActiveSelf());
   EXPECT_TRUE(Pools().CheckPoolExist("FX_Spark"));

@@ -81,7 +81,9 @@ TEST_F(AssetBundleModuleTest, KeyCountingWithRootAndPool) {
   m_->GetLoadedAssetBundle("solo", "_Pool");
   m_->GetLoadedAssetBundle("solo", "_Pool");
   EXPECT_EQ(log_.Count(LogLevel::Error, "[AddDependenciesBy]_sDependenciesBy is empty:solo"), 1);
-  EXPECT_EQ(log_.Count(LogLevel::Error, "[AddDependenciesBy]already have this dependencies by, bundle:solo, dependencies by:_Pool"), 1);
+  EXPECT_EQ(log_.Count(LogLevel::Error,
+                       "[AddDependenciesBy]already have this dependencies by, bundle:solo, dependencies by:_Pool"),
+            1);
   EXPECT_EQ(Loaded("solo")->m_iRootReferenceCount, 1) << "the empty key of LoadAssetBundle is no root request";
   EXPECT_EQ(Keys("solo", "_Pool"), 2);
 
@@ -90,7 +92,9 @@ TEST_F(AssetBundleModuleTest, KeyCountingWithRootAndPool) {
   m_->ReleaseResource("solo", "_Pool");
   ASSERT_TRUE(Loaded("solo"));
   m_->ReleaseResource("solo", "never");
-  EXPECT_EQ(log_.Count(LogLevel::Error, "[RemoveDependecciesBy]no this dependencies by, bundle:solo, dependencies by:never"), 1);
+  EXPECT_EQ(
+      log_.Count(LogLevel::Error, "[RemoveDependecciesBy]no this dependencies by, bundle:solo, dependencies by:never"),
+      1);
   ASSERT_TRUE(Loaded("solo"));
   m_->ReleaseResource("solo", "_Pool");
   EXPECT_FALSE(Loaded("solo")) << "immediate mode in a collecting switch unloads at once";
@@ -261,8 +265,10 @@ TEST_F(AssetBundleModuleTest, SyncReadsNeedPreloadedBundles) {
 // Asynchronous asset requests share one engine request and call back in order with the same object.
 TEST_F(AssetBundleModuleTest, AsyncAssetLoadsShareOneRequest) {
   std::vector<std::pair<int, engine::GameObjectTemplate*>> got;
-  m_->LoadPrefabAsync("Solo", [&](engine::GameObjectTemplate* t) { got.emplace_back(1, t); }, "");
-  m_->LoadPrefabAsync("Solo", [&](engine::GameObjectTemplate* t) { got.emplace_back(2, t); }, "");
+  m_->LoadPrefabAsync(
+      "Solo", [&](engine::GameObjectTemplate* t) { got.emplace_back(1, t); }, "");
+  m_->LoadPrefabAsync(
+      "Solo", [&](engine::GameObjectTemplate* t) { got.emplace_back(2, t); }, "");
   Step();
   EXPECT_TRUE(got.empty()) << "the asset request starts once the bundle is in";
   Step();
@@ -275,7 +281,8 @@ TEST_F(AssetBundleModuleTest, AsyncAssetLoadsShareOneRequest) {
 
   // A cached asset comes back before the request returns; a text asset is no template.
   engine::GameObjectTemplate* now = nullptr;
-  m_->LoadPrefabAsync("solo", [&](engine::GameObjectTemplate* t) { now = t; }, "k");
+  m_->LoadPrefabAsync(
+      "solo", [&](engine::GameObjectTemplate* t) { now = t; }, "k");
   EXPECT_EQ(now, got[0].second);
   bool called = false;
   engine::AudioAsset* clip = reinterpret_cast<engine::AudioAsset*>(1);
@@ -294,12 +301,16 @@ TEST_F(AssetBundleModuleTest, DamagedBundleIsRefused) {
   engine::Files::WriteText(dir_.File("pkg/Android/leaf"), "damaged");
   bool called = false;
   engine::GameObjectTemplate* got = reinterpret_cast<engine::GameObjectTemplate*>(1);
-  m_->LoadPrefabAsync("Solo", [&](engine::GameObjectTemplate* t) {
-    called = true;
-    got = t;
-  }, "");
+  m_->LoadPrefabAsync(
+      "Solo",
+      [&](engine::GameObjectTemplate* t) {
+        called = true;
+        got = t;
+      },
+      "");
   int uiA = 0;
-  m_->LoadPrefabAsync("UI_A", [&](engine::GameObjectTemplate* t) { uiA += t ? 100 : 1; }, "");
+  m_->LoadPrefabAsync(
+      "UI_A", [&](engine::GameObjectTemplate* t) { uiA += t ? 100 : 1; }, "");
   Steps(2);
   EXPECT_TRUE(called);
   EXPECT_EQ(got, nullptr);
@@ -333,10 +344,13 @@ TEST_F(AssetBundleModuleTest, TraversalNameRefused) {
   engine::Files::WriteText(dir_.File("pkg/secret"), "outside");
   bool called = false;
   engine::Asset* got = reinterpret_cast<engine::Asset*>(1);
-  m_->LoadAssetBundleAsync("../secret", "x", LoadedABType::UNLOAD_BY_DEPENDENCES, [&](engine::Asset* a) {
-    called = true;
-    got = a;
-  }, "");
+  m_->LoadAssetBundleAsync(
+      "../secret", "x", LoadedABType::UNLOAD_BY_DEPENDENCES,
+      [&](engine::Asset* a) {
+        called = true;
+        got = a;
+      },
+      "");
   Step();
   EXPECT_TRUE(called);
   EXPECT_EQ(got, nullptr);
@@ -359,8 +373,9 @@ TEST_F(AssetBundleModuleTest, CacheServesItsListedBundlesOverThePackage) {
   Pack();
   auto notes = [&] {
     engine::TextAsset* text = nullptr;
-    m_->LoadAssetBundleAsync("solo", "notes.txt", LoadedABType::UNLOAD_BY_DEPENDENCES,
-                             [&](engine::Asset* a) { text = dynamic_cast<engine::TextAsset*>(a); }, "");
+    m_->LoadAssetBundleAsync(
+        "solo", "notes.txt", LoadedABType::UNLOAD_BY_DEPENDENCES,
+        [&](engine::Asset* a) { text = dynamic_cast<engine::TextAsset*>(a); }, "");
     Steps(2);
     std::string out = text ? text->text() : "none";
     m_->AssetBundleModuleReset();

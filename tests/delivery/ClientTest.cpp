@@ -32,7 +32,8 @@ TEST(ClientTest, MissingColumnsTakeColumnDefaults) {
 
 TEST(ClientTest, ReadsEveryColumnOfTheClientCodeRow) {
   auto config = ReadClientJson(R"({"id":[1],"version":["3.1.4"],"urls":["http://h/;http://m/"],
-      "tdappid":["TD"],"sdkid":[12],"gameid":["g"],"loading_group_id":[4],"logo_id":[-1],"extra":[9]})", 1);
+      "tdappid":["TD"],"sdkid":[12],"gameid":["g"],"loading_group_id":[4],"logo_id":[-1],"extra":[9]})",
+                               1);
   ASSERT_TRUE(config);
   EXPECT_EQ(config->ToString(),
             "ver[3.1.4],url[http://h/;http://m/],tdappid[TD],sdkid[12],gameid[g],LoadingGroupID[4],LogoID[-1]");
@@ -159,7 +160,8 @@ TEST(ClientTest, ScriptMembers) {
     Client.LoginUrls = {"127.0.0.1:9001", "[::1]:9002"}
     Client.GameUrls = {"127.0.0.1:9100"}
     assert(Client.LoginUrls[2] == "[::1]:9002")
-  )", "client");
+  )",
+               "client");
   EXPECT_EQ(Client::Version(), "2.0.2");
   EXPECT_EQ(Client::OnlineState, 2);
   EXPECT_EQ(Client::groupSuffix, 5);

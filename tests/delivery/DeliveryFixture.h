@@ -56,7 +56,9 @@ class DeliveryFixture : public testing_support::EngineFixture {
   }
   ~DeliveryFixture() override { engine::AsyncOperation::SetLatencyHook(nullptr); }
 
-  void Write(const std::string& path, const std::string& text) { engine::Files::WriteText(dir_.File("src/" + path), text); }
+  void Write(const std::string& path, const std::string& text) {
+    engine::Files::WriteText(dir_.File("src/" + path), text);
+  }
 
   // The standard tree: leaf <- common <- ui_a; a scene bundle; scripts; config tables with language variants.
   void WriteStandardTree() {

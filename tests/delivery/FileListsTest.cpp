@@ -27,7 +27,9 @@ class FileListsTest : public DeliveryFixture {
     ResourceUpdateModule::m_ABNameAndFileSizeList_Verify.clear();
     m_ = E().CreateObject("ResourceUpdateModule")->AddComponent<ResourceUpdateModule>();
   }
-  std::string Cache(const std::string& name) { return ResourceUpdateModule::DPath_Url_WithPlatformNameWithBackSlant() + name; }
+  std::string Cache(const std::string& name) {
+    return ResourceUpdateModule::DPath_Url_WithPlatformNameWithBackSlant() + name;
+  }
   void CacheFile(const std::string& name, const std::string& text) { ASSERT_TRUE(Files::WriteText(Cache(name), text)); }
   static std::string Line(const std::string& name, const std::string& content) {
     return name + "|" + std::to_string(content.size()) + "|" + md5(content) + "\n";
@@ -85,12 +87,8 @@ TEST_F(FileListsTest, FilesMd5Check) {
     bool ok;
   };
   const Case cases[] = {
-      {md5(list) + "\n", true},
-      {md5(list) + "  \r\nsecond line", true},
-      {md5(list), true},
-      {md5("other") + "\n", false},
-      {md5(list).substr(0, 31) + "\n", false},
-      {"", false},
+      {md5(list) + "\n", true},     {md5(list) + "  \r\nsecond line", true}, {md5(list), true},
+      {md5("other") + "\n", false}, {md5(list).substr(0, 31) + "\n", false}, {"", false},
   };
   CacheFile("files.txt", list);
   for (const Case& c : cases) {
@@ -107,8 +105,8 @@ TEST_F(FileListsTest, FilesMd5Check) {
 // lines carry the file's name with "/" and its real size and digest.
 TEST_F(FileListsTest, VerifyList) {
   CacheFile("sub/ui_b", "bbb");
-  CacheFile("files_verify.txt", Line("ui_a", "old") + Line("ui_a", "new!") + "ui_c|3\n" + "ui_d|3|" +
-                                    md5("d").substr(0, 10));
+  CacheFile("files_verify.txt",
+            Line("ui_a", "old") + Line("ui_a", "new!") + "ui_c|3\n" + "ui_d|3|" + md5("d").substr(0, 10));
   m_->ReadFileTxtVerify();
   auto& digests = ResourceUpdateModule::m_ABNameAndMD5List_Verify;
   EXPECT_EQ(digests["ui_a"], md5("new!"));
@@ -200,7 +198,9 @@ class FileListDownloadTest : public FileListsTest {
     FileListsTest::TearDown();
     web_.reset();
   }
-  void Serve(const std::string& name, const std::string& text) { Files::WriteText(served_.File("g/Android/" + name), text); }
+  void Serve(const std::string& name, const std::string& text) {
+    Files::WriteText(served_.File("g/Android/" + name), text);
+  }
   int Requests(const std::string& name) { return server_.RequestCount("/g/Android/" + name); }
   // Runs frames until no request is in flight and no wall-clock wait is pending (for 20 s of wall time).
   void Pump() {
@@ -279,8 +279,7 @@ TEST_F(FileListDownloadTest, ServerClientConfig) {
   PressOk();
   Pump();
   EXPECT_TRUE(m_->isClientFileDown());
-  EXPECT_EQ(Files::ReadText(Cache("client.jsonNew")),
-            R"({"id":[1],"version":["1.2.3.0"],"urls":["http://package/"]})");
+  EXPECT_EQ(Files::ReadText(Cache("client.jsonNew")), R"({"id":[1],"version":["1.2.3.0"],"urls":["http://package/"]})");
 }
 
 // Guards the packer's lists against the client's reader: the packed folder served as the patch source passes
@@ -300,4 +299,3 @@ TEST_F(FileListDownloadTest, PackedFolderIsAPatchSource) {
 }
 
 }  // namespace
-

@@ -82,7 +82,8 @@ TEST_F(LaunchConfigTest, PackageLookup) {
 // Guards against bad group lists that load, and against a folder name that could leave its folder.
 TEST_F(LaunchConfigTest, GroupConfigLoadRules) {
   const LoadCase cases[] = {
-      {"good", R"([{"id":1,"name":"n","version":"1.2","group":"g_1-a.b","channels":[{"id":50000,"urls":["u"]}]}])", true},
+      {"good", R"([{"id":1,"name":"n","version":"1.2","group":"g_1-a.b","channels":[{"id":50000,"urls":["u"]}]}])",
+       true},
       {"version as number", R"([{"id":1,"version":1.4,"channels":[]}])", true},
       {"no version, no group", R"([{"id":1,"channels":[]}])", true},
       {"unknown members", R"([{"id":1,"channels":[{"id":2,"urls":[],"x":1}],"y":[]}])", true},
@@ -138,7 +139,8 @@ TEST_F(LaunchConfigTest, GroupLookupByVersionAndChannel) {
   auto second = config.FindGroup("1.3", 50000);
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(second->group, "g2");
-  EXPECT_EQ(second->channels.at(50000).urls, (std::vector<std::string>{"c", "d"})) << "a repeated channel keeps the later";
+  EXPECT_EQ(second->channels.at(50000).urls, (std::vector<std::string>{"c", "d"}))
+      << "a repeated channel keeps the later";
   EXPECT_TRUE(second->HasChannel(50000));
   EXPECT_FALSE(second->HasChannel(50001));
 
@@ -223,11 +225,13 @@ TEST_F(LaunchConfigTest, ServerListLoadRules) {
       {"name missing", R"({"id":1,"version_min":"1.0.0","version_max":"1.2.0","servers":[]})", false},
       {"name as number", R"({"id":1,"name":2,"version_min":"1.0.0","version_max":"1.2.0","servers":[]})", false},
       {"version_max as number", R"({"id":1,"name":"n","version_min":"1.0.0","version_max":1.2,"servers":[]})", false},
-      {"bound not comparable", R"({"id":1,"name":"n","version_min":"1.a.0","version_max":"1.2.0","servers":[]})", false},
+      {"bound not comparable", R"({"id":1,"name":"n","version_min":"1.a.0","version_max":"1.2.0","servers":[]})",
+       false},
       {"patch_url as number", "{" + head + R"(,"patch_url":3,"servers":[]})", false},
       {"state as text", "{" + head + R"(,"servers":[{"id":7,"state":"1","urls_login":[],"urls_game":[]}]})", false},
       {"login not an array", "{" + head + R"(,"servers":[{"id":7,"state":1,"urls_login":"a","urls_game":[]}]})", false},
-      {"game url not a string", "{" + head + R"(,"servers":[{"id":7,"state":1,"urls_login":[],"urls_game":[1]}]})", false},
+      {"game url not a string", "{" + head + R"(,"servers":[{"id":7,"state":1,"urls_login":[],"urls_game":[1]}]})",
+       false},
       {"server id missing", "{" + head + R"(,"servers":[{"state":1,"urls_login":[],"urls_game":[]}]})", false},
   };
   ServerListConfig& config = ServerListConfig::Instance();

@@ -56,7 +56,8 @@ class NoticeConfigTest : public DeliveryFixture {
   }
   // Shows the notice of the kind; true when a box came up (it is then pressed). Counts action calls.
   bool Shown(T type, bool manual = false) {
-    NoticeConfig::Instance().ShowNoticeUI(type, [this](engine::GameObject*) { ++actions_; }, "", "", manual);
+    NoticeConfig::Instance().ShowNoticeUI(
+        type, [this](engine::GameObject*) { ++actions_; }, "", "", manual);
     if (BoxText().empty()) return false;
     PressOk();
     return true;
@@ -104,15 +105,21 @@ TEST_F(NoticeConfigTest, MemberReads) {
     const char* value;
     std::optional<int32_t> expected;  // nullopt: throws
   };
-  const Case cases[] = {{"1", 1},       {"\"12\"", 12}, {"\" 7 \"", 7},   {"true", 1},          {"false", 0},
-                        {"1.5", 2},     {"2.5", 2},     {"null", 0},      {"\"x\"", std::nullopt},
-                        {"[1]", std::nullopt},          {"4294967296", std::nullopt}};
+  const Case cases[] = {{"1", 1},
+                        {"\"12\"", 12},
+                        {"\" 7 \"", 7},
+                        {"true", 1},
+                        {"false", 0},
+                        {"1.5", 2},
+                        {"2.5", 2},
+                        {"null", 0},
+                        {"\"x\"", std::nullopt},
+                        {"[1]", std::nullopt},
+                        {"4294967296", std::nullopt}};
   for (const Case& c : cases) {
     NoticeInfo notice(nlohmann::json::parse(std::string(R"({"skip": )") + c.value + "}"));
-    if (c.expected)
-      EXPECT_EQ(notice.GetInt(V::skip), *c.expected) << c.value;
-    else
-      EXPECT_THROW(notice.GetInt(V::skip), std::runtime_error) << c.value;
+    if (c.expected) EXPECT_EQ(notice.GetInt(V::skip), *c.expected) << c.value;
+    else EXPECT_THROW(notice.GetInt(V::skip), std::runtime_error) << c.value;
   }
   EXPECT_EQ(NoticeInfo(nlohmann::json::object()).GetInt(V::skip), 0);
 
@@ -157,7 +164,8 @@ TEST_F(NoticeConfigTest, ShowRulesAcrossDaysAndVersions) {
     wall_.Advance(s.later);
     std::string version = s.version == "-" ? "" : R"(, "noticeversion": ")" + s.version + "\"";
     ASSERT_TRUE(Load(R"([{"type": 3, "show": 1, "onceoneday": 1, "messagebox": 1, "stringconst": 1,
-                          "content": "news")" + version + "}]"));
+                          "content": "news")" +
+                     version + "}]"));
     int before = actions_;
     EXPECT_EQ(Shown(T::LoginNotice, s.manual), s.shown) << s.what;
     EXPECT_EQ(actions_, before + 1) << s.what << ": the action runs either way";
@@ -209,8 +217,8 @@ TEST_F(NoticeConfigTest, MessageBoxText) {
       {1, "broken {", "1", "broken {"},
   };
   for (const Case& c : cases) {
-    nlohmann::json notice = {{"type", 2}, {"show", 1}, {"messagebox", 1}, {"stringconst", c.stringconst},
-                             {"content", c.content}};
+    nlohmann::json notice = {
+        {"type", 2}, {"show", 1}, {"messagebox", 1}, {"stringconst", c.stringconst}, {"content", c.content}};
     ASSERT_TRUE(Load(nlohmann::json::array({notice}).dump()));
     NoticeConfig::Instance().ShowNoticeUI(T::UpdateNotice, nullptr, "", c.url, false);
     EXPECT_EQ(BoxText(), c.text) << c.content;
@@ -224,13 +232,14 @@ TEST_F(NoticeConfigTest, PanelForm) {
   Files::WriteText(dir_.File("res/UIPrefab/UI_ServerNotice_Panel.prefab"), R"({"name": "UI_ServerNotice_Panel"})");
   ASSERT_TRUE(Load(R"([{"type": 1, "show": 1, "title": "closed"}])"));
   NoticeConfig& notices = NoticeConfig::Instance();
-  notices.ShowNoticeUI(T::CloseServerNotice, [this](engine::GameObject*) { ++actions_; }, "OK", "", false);
+  notices.ShowNoticeUI(
+      T::CloseServerNotice, [this](engine::GameObject*) { ++actions_; }, "OK", "", false);
   ASSERT_NE(notices.OpenPanel(), nullptr);
   engine::GameObject* panel = notices.OpenPanel();
   notices.ShowNoticeUI(T::CloseServerNotice, nullptr, "", "http://x", false);
   EXPECT_EQ(notices.OpenPanel(), panel);
-  EXPECT_EQ(view_->shown, (std::vector<std::string>{"UI_ServerNotice_Panel:closed:OK:",
-                                                    "UI_ServerNotice_Panel:closed::http://x"}));
+  EXPECT_EQ(view_->shown,
+            (std::vector<std::string>{"UI_ServerNotice_Panel:closed:OK:", "UI_ServerNotice_Panel:closed::http://x"}));
   notices.CloseNoticeUI();
   EXPECT_EQ(notices.OpenPanel(), nullptr);
   EXPECT_EQ(view_->shown.back(), "close UI_ServerNotice_Panel");

@@ -25,7 +25,9 @@ class ResourceUpdateModuleTest : public DeliveryFixture {
     Pack();
     m_ = E().CreateObject("ResourceUpdateModule")->AddComponent<ResourceUpdateModule>();
   }
-  std::string Cache(const std::string& name) { return ResourceUpdateModule::DPath_Url_WithPlatformNameWithBackSlant() + name; }
+  std::string Cache(const std::string& name) {
+    return ResourceUpdateModule::DPath_Url_WithPlatformNameWithBackSlant() + name;
+  }
 
   // A cache copy of client.json whose lists check out: files.txt names the cached manifest bundle.
   void WriteCacheCopy(const std::string& version, bool goodDigest = true) {
@@ -56,10 +58,8 @@ TEST_F(ResourceUpdateModuleTest, BundleModeFromZipInfo) {
   for (const Case& c : cases) {
     log_.Clear();
     std::string path = dir_.File("pkg/Android/zipinfo.txt");
-    if (c.zipinfo)
-      Files::WriteText(path, c.zipinfo);
-    else
-      Files::Delete(path);
+    if (c.zipinfo) Files::WriteText(path, c.zipinfo);
+    else Files::Delete(path);
     EXPECT_EQ(m_->CheckIsSPathAB(), c.mode == Mode::SPathABMode) << (c.zipinfo ? c.zipinfo : "none");
     EXPECT_EQ(ResourceUpdateModule::DataLoadMode, c.mode);
     EXPECT_EQ(log_.Count(engine::LogLevel::Error, "Read zipInfoFile Error 0"), c.error ? 1 : 0);
@@ -83,10 +83,8 @@ TEST_F(ResourceUpdateModuleTest, VersionCodeWipesTheCache) {
     Files::WriteText(Cache("files.txt"), "x");
     Files::WriteText(Cache("sub/kept.txt"), "x");
     prefs.SetInt("ThisisMiniClient", 1);
-    if (c.saved)
-      prefs.SetString("VersionCodeOrBuildNumber", c.saved);
-    else
-      prefs.DeleteKey("VersionCodeOrBuildNumber");
+    if (c.saved) prefs.SetString("VersionCodeOrBuildNumber", c.saved);
+    else prefs.DeleteKey("VersionCodeOrBuildNumber");
     E().App().versionCode = c.versionCode;
     m_->CheckLocalBundleVersion();
     EXPECT_EQ(m_->NowVersionCodeOrBuildNumber(), "7");
@@ -107,9 +105,9 @@ TEST_F(ResourceUpdateModuleTest, ClientJsonChoice) {
     const char* url;
   } cases[] = {
       {nullptr, true, Source::SPathNew, "http://package/"},
-      {"1.2.3.9", true, Source::DPathNew, "http://cache/"},   // same first three parts
-      {"1.3.0", true, Source::DPathNew, "http://cache/"},     // newer cache copy
-      {"1.2.2.0", true, Source::SPathNew, "http://package/"}, // the package is newer
+      {"1.2.3.9", true, Source::DPathNew, "http://cache/"},     // same first three parts
+      {"1.3.0", true, Source::DPathNew, "http://cache/"},       // newer cache copy
+      {"1.2.2.0", true, Source::SPathNew, "http://package/"},   // the package is newer
       {"1.2.3.0", false, Source::SPathNew, "http://package/"},  // the file list does not match its digest
   };
   for (const Case& c : cases) {
@@ -174,8 +172,11 @@ TEST_F(ResourceUpdateModuleTest, ReadRootOfBundles) {
   struct Case {
     Source source;
     const char* root;
-  } manifests[] = {{Source::SPathNew, "s"}, {Source::DPathNew, "d"}, {Source::ServerNew_SPath, "d"},
-                   {Source::ServerNew_DPath, "d"}, {Source::None, "s"}};
+  } manifests[] = {{Source::SPathNew, "s"},
+                   {Source::DPathNew, "d"},
+                   {Source::ServerNew_SPath, "d"},
+                   {Source::ServerNew_DPath, "d"},
+                   {Source::None, "s"}};
   for (const Case& c : manifests) {
     m_->SetClientVersionType(c.source);
     EXPECT_EQ(m_->GetDataReadPath("Android"), c.root[0] == 's' ? spath : dpath);

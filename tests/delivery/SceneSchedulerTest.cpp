@@ -116,7 +116,8 @@ TEST_F(SceneSchedulerTest, RefusedRequests) {
   lua_->DoString("ok, err = pcall(SceneSchedulerNative.ClearScene, 1, 2)");
   lua_->DoString("__e = tostring(err)");
   lua_getglobal(lua_->lua->L(), "__e");
-  EXPECT_NE(std::string(lua_tostring(lua_->lua->L(), -1)).find("invalid arguments to method: SceneSchedulerNative.ClearScene"),
+  EXPECT_NE(std::string(lua_tostring(lua_->lua->L(), -1))
+                .find("invalid arguments to method: SceneSchedulerNative.ClearScene"),
             std::string::npos);
   lua_pop(lua_->lua->L(), 1);
   EXPECT_EQ(Calls(), "");

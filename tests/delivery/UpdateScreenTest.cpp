@@ -22,23 +22,27 @@ class UpdateScreenTest : public DeliveryFixture {
     InstallMessageBox();
     RegisterDeliveryComponentTypes();
     auto element = [](const char* name, const char* components) {
-      return std::string(R"({"name": ")") + name + R"(", "components": [{"type": "RectTransform"}, )" + components + "]}";
+      return std::string(R"({"name": ")") + name + R"(", "components": [{"type": "RectTransform"}, )" + components +
+             "]}";
     };
-    std::string jump0 = R"({"name": "Button_Jump_0", "components": [{"type": "Image"}, {"type": "Button"}], "children": [)" +
-                        element("Text_Jump_0", R"({"type": "Text"})") + "]}";
-    std::string jump1 = R"({"name": "Button_Jump_1", "components": [{"type": "Image"}, {"type": "Button"}], "children": [)" +
-                        element("Text_Jump_1", R"({"type": "Text"})") + "]}";
-    Files::WriteText(dir_.File("res/UIPrefab/UI_ResUpdate_Panel.prefab"),
-                     R"({"name": "UI_ResUpdate_Panel", "components": [{"type": "UI_ResUpdate_Panel_Update"}], "children": [
+    std::string jump0 =
+        R"({"name": "Button_Jump_0", "components": [{"type": "Image"}, {"type": "Button"}], "children": [)" +
+        element("Text_Jump_0", R"({"type": "Text"})") + "]}";
+    std::string jump1 =
+        R"({"name": "Button_Jump_1", "components": [{"type": "Image"}, {"type": "Button"}], "children": [)" +
+        element("Text_Jump_1", R"({"type": "Text"})") + "]}";
+    Files::WriteText(
+        dir_.File("res/UIPrefab/UI_ResUpdate_Panel.prefab"),
+        R"({"name": "UI_ResUpdate_Panel", "components": [{"type": "UI_ResUpdate_Panel_Update"}], "children": [
       {"name": "Node_LoadingImg", "children": [
         {"name": "Button_LoadingImg", "components": [{"type": "Image"}, {"type": "Button"}], "children": [)" +
-                         element("Image_Loading", R"({"type": "Image"})") + R"(]}]},)" +
-                         element("Text_LoadingDescribe", R"({"type": "Text"})") + "," +
-                         R"({"name": "m_ObjProcessBar", "children": [)" + element("Slider_ProcessBar", R"({"type": "Slider"})") +
-                         "]}," + element("Text_LoadingFileName", R"({"type": "Text"})") + "," +
-                         element("Text_LoadingSpeed", R"({"type": "Text"})") + "," +
-                         R"({"name": "Button_ResetCache", "components": [{"type": "Image"}, {"type": "Button"}], "children": [)" +
-                         element("Text_ResetCache", R"({"type": "Text"})") + "]}," + jump0 + "," + jump1 + "]}");
+            element("Image_Loading", R"({"type": "Image"})") + R"(]}]},)" +
+            element("Text_LoadingDescribe", R"({"type": "Text"})") + "," +
+            R"({"name": "m_ObjProcessBar", "children": [)" + element("Slider_ProcessBar", R"({"type": "Slider"})") +
+            "]}," + element("Text_LoadingFileName", R"({"type": "Text"})") + "," +
+            element("Text_LoadingSpeed", R"({"type": "Text"})") + "," +
+            R"({"name": "Button_ResetCache", "components": [{"type": "Image"}, {"type": "Button"}], "children": [)" +
+            element("Text_ResetCache", R"({"type": "Text"})") + "]}," + jump0 + "," + jump1 + "]}");
     // Pictures listed by file name: load_0, load_1, load_2, load_3, load_x.
     engine::RgbaImage picture{2, 2, std::vector<uint8_t>(16, 200)};
     Files::CreateDirectories(dir_.File("res/LoadingImg"));
@@ -104,7 +108,8 @@ TEST_F(UpdateScreenTest, StatesAndTexts) {
       {S::None, false, false, false, false, "one", "two", ""},
   };
   for (const Case& c : cases) {
-    for (auto* t : {s.Text_LoadingDescribe.Get(), s.Text_LoadingFileName.Get(), s.Text_LoadingSpeed.Get()}) t->SetText("");
+    for (auto* t : {s.Text_LoadingDescribe.Get(), s.Text_LoadingFileName.Get(), s.Text_LoadingSpeed.Get()})
+      t->SetText("");
     m_->ChangeUIState(c.state);
     m_->SetUIText("one", "two", "btn");
     EXPECT_EQ(s.State(), c.state);
@@ -185,7 +190,8 @@ TEST_F(UpdateScreenTest, ClearCacheAsksFirst) {
   Click(s.Button_ResetCache);
   EXPECT_EQ(BoxText(), "Clear local cache or not?");
   EXPECT_FALSE(s.IsPlayingLoadingImage());
-  UI_MessageBox_Manager::GetInst()->ShownBox()->ButtonFunc(UI_MessageBox_Manager::GetInst()->ShownBox()->btn_cancel.Get());
+  UI_MessageBox_Manager::GetInst()->ShownBox()->ButtonFunc(
+      UI_MessageBox_Manager::GetInst()->ShownBox()->btn_cancel.Get());
   EXPECT_TRUE(s.IsPlayingLoadingImage());
   EXPECT_TRUE(Files::Exists(cached));
   Click(s.Button_ResetCache);

@@ -34,12 +34,12 @@ TEST_F(VariantsTest, RemapVariantNameRanksCandidates) {
     const char* expected;
     bool error;
   } cases[] = {
-      {"x", "y", "B", "b.x", false},                 // the config variant beats the language variant
-      {"", "y", "b.x", "b.y", false},                // a name given with a variant is mapped by its base
+      {"x", "y", "B", "b.x", false},                            // the config variant beats the language variant
+      {"", "y", "b.x", "b.y", false},                           // a name given with a variant is mapped by its base
       {"z", "", "Lua_Config_UI", "lua_config_ui.main", false},  // a base with "ui" falls back to the default
-      {"z", "", "plain", "plain.q", true},           // no match and no "ui": the first candidate, logged
-      {"x", "y", "Other.Thing", "other.thing", false},  // no candidates: lower-cased, dot and all
-      {"x", "y", "bx", "bx.y", false},               // a candidate's base must equal the name's base
+      {"z", "", "plain", "plain.q", true},                      // no match and no "ui": the first candidate, logged
+      {"x", "y", "Other.Thing", "other.thing", false},          // no candidates: lower-cased, dot and all
+      {"x", "y", "bx", "bx.y", false},                          // a candidate's base must equal the name's base
   };
   for (const Case& c : cases) {
     log_.Clear();
@@ -153,7 +153,8 @@ TEST_F(PreloadTest, LooseContentServesThePackedNames) {
   EXPECT_TRUE(m.LoadConfigBytes("normal/Numbers", ".json"));
   EXPECT_EQ(m.LanguageVariantName(), "en");
   bool got = false;
-  m.LoadPrefabAsync("UI_A", [&](engine::GameObjectTemplate* t) { got = t != nullptr; }, "");
+  m.LoadPrefabAsync(
+      "UI_A", [&](engine::GameObjectTemplate* t) { got = t != nullptr; }, "");
   Steps(4);
   EXPECT_TRUE(got) << "templates with their dependencies, from the loose folders";
 }

@@ -96,9 +96,9 @@ TEST_F(EffectTimerTest, CameraShakeDecaysToZero) {
     std::vector<float> values;
     while (!shake->IsFinish()) {
       mgr_.OnUpdate(0.125f);
-      values.push_back(c.type == eShakeType::ZoomInAndOut  ? module_->FovOffset
-                       : c.type == eShakeType::UpAndDown ? module_->ParentPosOffset.y
-                                                         : module_->ParentPosOffset.x);
+      values.push_back(c.type == eShakeType::ZoomInAndOut ? module_->FovOffset
+                       : c.type == eShakeType::UpAndDown  ? module_->ParentPosOffset.y
+                                                          : module_->ParentPosOffset.x);
     }
     mgr_.Clear();
     ASSERT_EQ(values.size(), c.values.size());
@@ -125,16 +125,16 @@ TEST_F(EffectTimerTest, CameraShakeStopOnlyZeroesTheOffset) {
 // offset keeps its length through a scaled target.
 TEST_F(EffectTimerTest, LinearMoveReachesTheEndPoint) {
   engine::GameObject* object = E().CreateObject("mover");
-  mgr_.AddTimer(std::make_shared<LinearMoveTimer>(0.f, 1.f, 1.f, object, nullptr, engine::Vector3(4, 0, 0), 0.f,
-                                                  false, false, false));
+  mgr_.AddTimer(std::make_shared<LinearMoveTimer>(0.f, 1.f, 1.f, object, nullptr, engine::Vector3(4, 0, 0), 0.f, false,
+                                                  false, false));
   std::vector<float> xs;
   Run(0.25f, 10, [&] { xs.push_back(object->GetTransform().Position().x); });
   EXPECT_EQ(xs, (std::vector<float>{0, 1, 2, 3, 4, 4}));
 
   engine::GameObject* target = E().CreateObject("target");
   object->GetTransform().SetPosition(engine::Vector3(0.f));
-  mgr_.AddTimer(std::make_shared<LinearMoveTimer>(0.f, 1.f, 1.f, object, target, engine::Vector3(0, 1, 0), 2.f,
-                                                  true, true, false));
+  mgr_.AddTimer(std::make_shared<LinearMoveTimer>(0.f, 1.f, 1.f, object, target, engine::Vector3(0, 1, 0), 2.f, true,
+                                                  true, false));
   int tick = 0;
   Run(0.25f, 10, [&] {
     if (++tick == 2) target->GetTransform().SetPosition(engine::Vector3(10, 0, 0));
@@ -142,8 +142,8 @@ TEST_F(EffectTimerTest, LinearMoveReachesTheEndPoint) {
   EXPECT_EQ(object->GetTransform().Position(), engine::Vector3(10, 1, 0));
 
   target->GetTransform().SetLocalScale(engine::Vector3(2.f));
-  mgr_.AddTimer(std::make_shared<LinearMoveTimer>(0.f, 0.f, 0.f, object, target, engine::Vector3(3, 0, 0), 0.f,
-                                                  false, false, true));
+  mgr_.AddTimer(std::make_shared<LinearMoveTimer>(0.f, 0.f, 0.f, object, target, engine::Vector3(3, 0, 0), 0.f, false,
+                                                  false, true));
   Run(0.25f, 3, [] {});
   EXPECT_EQ(object->GetTransform().Position(), engine::Vector3(13, 0, 0));
 }

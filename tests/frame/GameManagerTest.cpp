@@ -45,9 +45,9 @@ class GameManagerTest : public FrameFixture {
 TEST_F(GameManagerTest, ModulesAreRegisteredInOrder) {
   std::vector<std::string> names;
   for (auto& [name, module] : gm_->GameModuleList()) names.push_back(name);
-  EXPECT_EQ(names, (std::vector<std::string>{"PoolModule", "MessageManager", "RoleController", "CameraModule",
-                                             "TimelineModule", "ScalableScriptTimer", "NormalScriptTimer",
-                                             "Recorder"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"PoolModule", "MessageManager", "RoleController", "CameraModule",
+                                      "TimelineModule", "ScalableScriptTimer", "NormalScriptTimer", "Recorder"}));
   EXPECT_THROW(gm_->GetGameModule("Nope"), std::invalid_argument);
   // Registering under a taken name replaces the module in place.
   auto other = std::make_shared<GameModule>();
@@ -69,8 +69,7 @@ TEST_F(GameManagerTest, TypedLookUpChecksTheModuleType) {
 // A frame of 0.05 s runs three unscaled steps, then three scaled ones, then one update pass.
 TEST_F(GameManagerTest, FrameOfThreeStepsRunsThreeOfEachKindInOrder) {
   Step(0.05);
-  EXPECT_EQ(recorder_->trace,
-            (std::vector<std::string>{"u1", "u2", "u3", "s1", "s2", "s3", "update"}));
+  EXPECT_EQ(recorder_->trace, (std::vector<std::string>{"u1", "u2", "u3", "s1", "s2", "s3", "update"}));
 }
 
 struct StepCase {
@@ -196,8 +195,8 @@ TEST_F(GameManagerTest, SpecialIosModeSilencesTheOverlay) {
   neighbours_->iosSp = true;
   neighbours_->calls.clear();
   gm_->OnInitialize();
-  EXPECT_THAT(neighbours_->calls, testing::ElementsAre("CreateWaitingOverlay", "SetWaitingOverlaySilent",
-                                                       "InitializeWordFilter"));
+  EXPECT_THAT(neighbours_->calls,
+              testing::ElementsAre("CreateWaitingOverlay", "SetWaitingOverlaySilent", "InitializeWordFilter"));
 }
 
 // Reset tears down in its fixed order, one step per frame, waiting while bundles load.
@@ -212,8 +211,7 @@ TEST_F(GameManagerTest, ResetRunsItsStepsInOrderAcrossFrames) {
   EXPECT_THAT(neighbours_->calls,
               testing::ElementsAre("ResetCameraModule", "ReleaseScreenTransitions", "IsLoadingBundles",
                                    "IsLoadingBundles", "IsLoadingBundles", "ClearTextTables", "CloseFade",
-                                   "IsLoadingBundles", "ResetBundleLoader", "ReleaseWordFilter",
-                                   "ResetLauncherTexts"));
+                                   "IsLoadingBundles", "ResetBundleLoader", "ReleaseWordFilter", "ResetLauncherTexts"));
   EXPECT_FALSE(GameManager::initialize);
   // After a reset the scripts start again.
   gm_->OnInitialize();

@@ -193,9 +193,11 @@ class DelayTimeRemoveTest : public testing_support::EngineFixture {};
 TEST_F(DelayTimeRemoveTest, KeyedRequestsReplaceEachOther) {
   auto* delay = E().CreateObject("delay")->AddComponent<DelayTimeRemove>();
   std::vector<std::string> fired;
-  delay->SetDelayCallBackById(0.5f, [&] { fired.push_back("first"); }, 7);
+  delay->SetDelayCallBackById(
+      0.5f, [&] { fired.push_back("first"); }, 7);
   Steps(10);
-  delay->SetDelayCallBackById(0.5f, [&] { fired.push_back("second"); }, 7);
+  delay->SetDelayCallBackById(
+      0.5f, [&] { fired.push_back("second"); }, 7);
   delay->SetDelayCallBack(0.2f, [&] { fired.push_back("plain"); });
   Steps(60);
   EXPECT_EQ(fired, (std::vector<std::string>{"plain", "second"}));

@@ -39,8 +39,10 @@ class LuaBehaviourTest : public testing_support::FrameFixture {
     )");
     GameObject* canvasObj = testing_support::CameraCanvas(E(), "UICanvas").object;
     canvasObj->AddComponent<engine::GraphicRaycaster>();
-    E().CreateObject("EventSystem")->AddComponent<engine::EventSystem>()->GetGameObject().AddComponent<
-        engine::PointerInputModule>();
+    E().CreateObject("EventSystem")
+        ->AddComponent<engine::EventSystem>()
+        ->GetGameObject()
+        .AddComponent<engine::PointerInputModule>();
     panel_ = E().CreateObject("UI_Test_Panel", canvasObj);
     panel_->AddComponent<engine::RectTransform>();
     behaviour_ = panel_->AddComponent<LuaBehaviour>();

@@ -34,7 +34,8 @@ class LuaHelperTest : public testing_support::FrameFixture {
 TEST_F(LuaHelperTest, ManagersAndConstants) {
   EXPECT_EQ(Lumbra::LuaHelper::GetDownloadManager(),
             AppFacade::Instance().GetManager<DownloadManager>(ManagerName::DownloadManager));
-  EXPECT_NE(Lumbra::LuaHelper::GetResManager(), AppFacade::Instance().GetManager<ResourceManager>(ManagerName::Resource));
+  EXPECT_NE(Lumbra::LuaHelper::GetResManager(),
+            AppFacade::Instance().GetManager<ResourceManager>(ManagerName::Resource));
   EXPECT_EQ(Lumbra::LuaHelper::GetPanelManager(), PanelManager::GetInst());
   const std::pair<const char*, const char*> cases[] = {
       {"Lumbra.LuaHelper.GetGameManager() ~= nil", "true"},
@@ -72,7 +73,8 @@ TEST_F(LuaHelperTest, StandInsUntilTheOwnerBindsTheName) {
   EXPECT_EQ(log_.Count(engine::LogLevel::Warning, "LuaHelper.GetDialogueMgr: not available yet"), 1);
   EXPECT_EQ(log_.Count(engine::LogLevel::Warning, "LuaHelper.GetServerDebugFileContent: not available yet"), 1);
   engine::script::Class<Lumbra::LuaHelper>(lua_->lua->L(), "LuaHelper", "Lumbra")
-      .Static("GetDialogueMgr", +[] { return 7; });
+      .Static(
+          "GetDialogueMgr", +[] { return 7; });
   EXPECT_EQ(Eval("Lumbra.LuaHelper.GetDialogueMgr()"), "7");
 }
 

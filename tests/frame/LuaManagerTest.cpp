@@ -51,9 +51,9 @@ TEST_F(LuaManagerTest, ConstantsChunk) {
     int lines;
     const char* fourth;
   };
-  for (const Case& c : {Case{false, false, false, 8, "GM_GAMECLIENT = false"},
-                        Case{true, false, false, 8, "GM_GAMECLIENT = true"},
-                        Case{false, true, true, 10, "GM_GAMECLIENT = false"}}) {
+  for (const Case& c :
+       {Case{false, false, false, 8, "GM_GAMECLIENT = false"}, Case{true, false, false, 8, "GM_GAMECLIENT = true"},
+        Case{false, true, true, 10, "GM_GAMECLIENT = false"}}) {
     std::string chunk = LuaManager::ClientConstants(c.gm, c.pay, c.gift);
     std::vector<std::string> lines;
     size_t start = 0;
@@ -104,7 +104,8 @@ TEST_F(LuaManagerTest, NamedCalls) {
   ASSERT_TRUE(sum && sum->size() == 1);
   EXPECT_EQ(std::get<double>((*sum)[0]), 42);
   // From scripts: Lumbra.Util.CallMethod and LuaManager.CallFunction with arguments.
-  lua_->DoString("r1 = Lumbra.Util.CallMethod('M', 'Add', 1, 2); r2 = select('#', Lumbra.Util.CallMethod('M', 'Nope'))");
+  lua_->DoString(
+      "r1 = Lumbra.Util.CallMethod('M', 'Add', 1, 2); r2 = select('#', Lumbra.Util.CallMethod('M', 'Nope'))");
   EXPECT_EQ(Global("r1"), "3");
   EXPECT_EQ(Global("r2"), "0");
 }

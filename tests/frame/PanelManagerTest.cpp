@@ -58,9 +58,10 @@ class PanelManagerTest : public testing_support::FrameFixture {
     rect->SetAnchorMin({0, 0});
     rect->SetAnchorMax({1, 1});
     auto any = [](const char* align) {
-      return nlohmann::json{{"name", align},
-                            {"components", {{{"type", "RectTransform"}}, {{"type", "AutoAdjustAllScreen"},
-                                                                          {"Align", std::atoi(align)}}}}};
+      return nlohmann::json{
+          {"name", align},
+          {"components",
+           {{{"type", "RectTransform"}}, {{"type", "AutoAdjustAllScreen"}, {"Align", std::atoi(align)}}}}};
     };
     bundles_->templates["UI/UI_Bag_Panel"] = std::make_shared<engine::GameObjectTemplate>(
         "UI_Bag_Panel",
@@ -72,10 +73,10 @@ class PanelManagerTest : public testing_support::FrameFixture {
 
   GameObject* Open(const std::string& path, bool scriptForm = false) {
     GameObject* opened = nullptr;
-    if (scriptForm)
-      PanelManager::CreatePanel(path, [&](GameObject* p) { opened = p; });
+    if (scriptForm) PanelManager::CreatePanel(path, [&](GameObject* p) { opened = p; });
     else
-      PanelManager::CreatePanel(path, [&](GameObject* p) { opened = p; }, false);
+      PanelManager::CreatePanel(
+          path, [&](GameObject* p) { opened = p; }, false);
     return opened;
   }
 

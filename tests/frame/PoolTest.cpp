@@ -7,11 +7,11 @@
 
 namespace {
 
+using engine::GameObject;
+using engine::Vector3;
 using GameBase::GameObjectPool;
 using GameBase::PoolCtrl;
 using GameBase::PoolModule;
-using engine::GameObject;
-using engine::Vector3;
 
 // Hands out bundle templates by name and records every reference taken and given back.
 class FakeBundles : public BundleLoader {
@@ -132,8 +132,8 @@ TEST_F(PoolTest, BundleTemplatesAndTheirReference) {
   module_.CreatePool("hero", nullptr, 0, false, parent_, nullptr);
   EXPECT_NE(pool->Prefab(), nullptr);
   module_.Clear(true, "hero");
-  EXPECT_THAT(bundles_->calls, testing::ElementsAre("load hero _Pool", "load missing _Pool", "load hero ",
-                                                    "release hero _Pool"));
+  EXPECT_THAT(bundles_->calls,
+              testing::ElementsAre("load hero _Pool", "load missing _Pool", "load hero ", "release hero _Pool"));
   EXPECT_FALSE(module_.CheckPoolExist("hero"));
 }
 

@@ -125,9 +125,8 @@ TEST_F(ResourceManagerTest, CountedLoadsLeaveNoHoldBehind) {
 
 TEST_F(ResourceManagerTest, PooledLoadAndItsRelease) {
   GameBase::GameObjectPool* pool = nullptr;
-  ResourceManager::LoadPrefabAsyncAndCreatePool("A", [&](engine::Object* o) {
-    pool = dynamic_cast<GameBase::GameObjectPool*>(o);
-  });
+  ResourceManager::LoadPrefabAsyncAndCreatePool(
+      "A", [&](engine::Object* o) { pool = dynamic_cast<GameBase::GameObjectPool*>(o); });
   bundles_->AnswerAll();
   ASSERT_NE(pool, nullptr);
   EXPECT_EQ(pool->GetAllCount(), 1);

@@ -222,8 +222,10 @@ class FrameManagersTest : public testing_support::FrameFixture {
 
 // Guards the ids and callbacks: two downloads get ids 1 and 2 and each callback hears only its own text.
 TEST_F(FrameManagersTest, EachCallbackGetsItsOwnText) {
-  int first = downloads_->HttpDownload("http://a/", "1.txt", [&](const std::string& t) { texts_.push_back("1:" + t); }, 5);
-  int second = downloads_->HttpDownload("http://a/", "2.txt", [&](const std::string& t) { texts_.push_back("2:" + t); }, 5);
+  int first = downloads_->HttpDownload(
+      "http://a/", "1.txt", [&](const std::string& t) { texts_.push_back("1:" + t); }, 5);
+  int second = downloads_->HttpDownload(
+      "http://a/", "2.txt", [&](const std::string& t) { texts_.push_back("2:" + t); }, 5);
   EXPECT_EQ(first, 1);
   EXPECT_EQ(second, 2);
   Steps(2);
@@ -237,7 +239,8 @@ TEST_F(FrameManagersTest, EachCallbackGetsItsOwnText) {
 // and calls back once on success; cancel hides the overlay and never calls back.
 TEST_F(FrameManagersTest, FailureRetriesOnOkAndEndsOnCancel) {
   services_.failures = 1;
-  downloads_->HttpDownload("http://a/", "x", [&](const std::string& t) { texts_.push_back(t); }, 7);
+  downloads_->HttpDownload(
+      "http://a/", "x", [&](const std::string& t) { texts_.push_back(t); }, 7);
   Steps(3);
   EXPECT_EQ(services_.log, (std::vector<std::string>{"show", "fetch http://a/x", "box 7"}));
   EXPECT_EQ(log_.Count(engine::LogLevel::Error, "[DownloadManager]HTTP/1.1 503"), 1);
@@ -248,7 +251,8 @@ TEST_F(FrameManagersTest, FailureRetriesOnOkAndEndsOnCancel) {
 
   services_.log.clear();
   services_.failures = 1;
-  int id = downloads_->HttpDownload("http://b/", "y", [&](const std::string& t) { texts_.push_back(t); }, 7);
+  int id = downloads_->HttpDownload(
+      "http://b/", "y", [&](const std::string& t) { texts_.push_back(t); }, 7);
   Steps(3);
   services_.cancel();
   Steps(3);

@@ -60,7 +60,8 @@ class ChannelSdkTest : public testing_support::EngineFixture {
   void Script(const char* json) { sdk_.SetScript(nlohmann::json::parse(json)); }
   std::vector<ordered_json> Sent(const char* method) {
     std::vector<ordered_json> out;
-    for (const auto& call : sdk_.CallsOf(method)) out.push_back(ordered_json::parse(std::get<std::string>(call.args[0])));
+    for (const auto& call : sdk_.CallsOf(method))
+      out.push_back(ordered_json::parse(std::get<std::string>(call.args[0])));
     return out;
   }
   // A role that has entered: what uploads and pay requests need.
@@ -173,9 +174,11 @@ TEST_F(ChannelSdkTest, PayRequests) {
   EnterRole();
   manager_->PayItem(R"({"pay_type": "3"})", {});
   manager_->PayItem(R"({"pay_type": "1", "id": "i1", "item_local_id": "l1", "amount": "0.99", "desc": "d",
-                        "ratio": "10", "type": "1", "count": "60", "name": "Gems", "cp_order": "o1"})", {});
+                        "ratio": "10", "type": "1", "count": "60", "name": "Gems", "cp_order": "o1"})",
+                    {});
   manager_->PayItem(R"({"pay_type": "1", "id": "i1", "item_local_id": "l1", "amount": 6, "desc": "d",
-                        "ratio": "10", "type": "x", "count": "60", "name": "Gems", "cp_order": "o2"})", {});
+                        "ratio": "10", "type": "x", "count": "60", "name": "Gems", "cp_order": "o2"})",
+                    {});
   auto sent = Sent("PayItem");
   ASSERT_EQ(sent.size(), 3u);
   EXPECT_EQ(sent[0].size(), 9u);

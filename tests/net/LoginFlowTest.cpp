@@ -40,8 +40,9 @@ class LoginFlowTest : public testing_support::OverlayFixture {
     }
     ids += ",39";
     texts += ",\"queue {0}\"";
-    ConfigSource::SetLoaders(nullptr, ConfigSource::FromMemory(
-                                          {{"string/StringConfig_Hint", "{\"id\":[" + ids + "],\"string\":[" + texts + "]}"}}));
+    ConfigSource::SetLoaders(
+        nullptr,
+        ConfigSource::FromMemory({{"string/StringConfig_Hint", "{\"id\":[" + ids + "],\"string\":[" + texts + "]}"}}));
     LanguageService::Clear();
     ResetNetState();
     OverlayFixture::SetUp();
@@ -141,7 +142,8 @@ TEST_F(LoginFlowTest, LogsInAndEntersWithTheFirstRole) {
   EXPECT_EQ(Player::Self().NickName, "Sample");
   EXPECT_TRUE(LoginRecord::Get(7).has_value());
   EXPECT_NE(login_->Accid(), 0u);
-  for (const char* line : {"登录开始", "登录服务器验证成功", "游戏服务器验证成功", "登录结束", "列举角色成功", "进入游戏成功"})
+  for (const char* line :
+       {"登录开始", "登录服务器验证成功", "游戏服务器验证成功", "登录结束", "列举角色成功", "进入游戏成功"})
     EXPECT_TRUE(log_.Contains(line)) << line;
   EXPECT_LT(log_.Find("登录服务器验证成功"), log_.Find("游戏服务器验证成功"));
   EXPECT_NE(Net::Instance()->HeartBeat(), nullptr);
@@ -161,8 +163,7 @@ TEST_F(LoginFlowTest, RefusalsShowTheirBoxes) {
       {{.login = 2}, "hint 1"},   // password
       {{.login = 5}, "hint 40"},  // overload
       {{.login = 9}, "hint 38"},  // unknown: the generic failure, not the last reason's box
-      {{.token = 2}, "hint 9"},
-      {{.token = 1}, "hint 9"},
+      {{.token = 2}, "hint 9"},  {{.token = 1}, "hint 9"},
   };
   for (const Case& c : cases) {
     service_.SetSwitches(c.switches);
@@ -202,8 +203,8 @@ TEST_F(LoginFlowTest, GameAddressesInOrder) {
     ASSERT_TRUE(gone.Start());
     closedPort = gone.Port();
   }
-  Client::GameUrls = std::make_shared<std::vector<std::string>>(std::vector<std::string>{
-      full.Address(), "127.0.0.1:" + std::to_string(closedPort), server_.Address()});
+  Client::GameUrls = std::make_shared<std::vector<std::string>>(
+      std::vector<std::string>{full.Address(), "127.0.0.1:" + std::to_string(closedPort), server_.Address()});
   // The first server has never seen the token: it answers with overload before looking at it.
   login_->Login();
   ASSERT_TRUE(PumpAdvancing([&] { return !login_->LoginRunning(); }, milliseconds(200)));
@@ -254,10 +255,8 @@ TEST_F(LoginFlowTest, LogoutNotices) {
     ASSERT_TRUE(Pump([&] { return log_.Contains("等待自动重登结束"); }));
     bool box = *c.box != 0;
     // Without a box the client goes back to the launcher at once; with one, only on OK.
-    if (box)
-      Steps(10, 0);
-    else
-      EXPECT_TRUE(Pump([&] { return log_.Contains("Scenes_Launcher"); })) << c.reason;
+    if (box) Steps(10, 0);
+    else EXPECT_TRUE(Pump([&] { return log_.Contains("Scenes_Launcher"); })) << c.reason;
     EXPECT_EQ(BoxText(), c.box) << c.reason;
     EXPECT_FALSE(Logged("重登开始"));
     EXPECT_EQ(log_.Contains("Scenes_Launcher"), !box) << c.reason;

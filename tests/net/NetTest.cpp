@@ -137,9 +137,9 @@ TEST_F(NetTest, AckTrimRule) {
       {5, 2, {7, 6}, {}},
       {5, 2, {6}, {}},
       {5, 3, {5}, {6, 7}},
-      {5, 1, {32772}, {}},                 // 32767 ahead: covered
-      {5, 1, {32773}, {5}},                // 32768 ahead: taken as behind
-      {40000, 2, {7232}, {}},              // the ack wrapped past 65535 while the queue has not
+      {5, 1, {32772}, {}},     // 32767 ahead: covered
+      {5, 1, {32773}, {5}},    // 32768 ahead: taken as behind
+      {40000, 2, {7232}, {}},  // the ack wrapped past 65535 while the queue has not
       {40000, 2, {7233}, {40000, 40001}},
   };
   for (const Case& c : cases) {

@@ -93,11 +93,11 @@ TEST_F(PlayerStateTest, ValueSyncReportsDeltas) {
     Packet::PlayerValuesSync message;
     std::vector<std::string> calls;
   } cases[] = {
-      {PlayerValues({{3, 0}}, 0), {}},                                   // a first 0 counts from 0: no change
-      {PlayerValues({{3, 7}}, 2), {"P 3 7 2 42"}},                        // a first value reports its whole
-      {PlayerValues({{3, 7}}, 0), {}},                                   // the same value calls nothing
+      {PlayerValues({{3, 0}}, 0), {}},                                     // a first 0 counts from 0: no change
+      {PlayerValues({{3, 7}}, 2), {"P 3 7 2 42"}},                         // a first value reports its whole
+      {PlayerValues({{3, 7}}, 0), {}},                                     // the same value calls nothing
       {PlayerValues({{3, 9}, {3, 4}}, 1), {"P 3 2 1 42", "P 3 -5 1 42"}},  // in order, each against the last
-      {PlayerValues({{3, 100}, {8, 1}}, -1), {}},                        // a negative source stores silently
+      {PlayerValues({{3, 100}, {8, 1}}, -1), {}},                          // a negative source stores silently
   };
   for (auto& c : cases) {
     handler.OnMessage(Body(c.message));

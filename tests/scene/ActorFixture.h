@@ -47,9 +47,8 @@ class ActorFixture : public EngineFixture {
   ~ActorFixture() override { ActorEffects::Install(nullptr); }
 
   // The model with the given clips (name suffix after "Ani_Mossling", length, wrap).
-  OrvoActorCtrl* MakeActor(std::vector<std::pair<std::string, float>> clips = {{"_Idle_01", 2.f},
-                                                                                {"_Hurt_01", 0.5f},
-                                                                                {"_Death_01", 2.5f}}) {
+  OrvoActorCtrl* MakeActor(std::vector<std::pair<std::string, float>> clips = {
+                               {"_Idle_01", 2.f}, {"_Hurt_01", 0.5f}, {"_Death_01", 2.5f}}) {
     model_ = E().CreateObject("Mossling");
     auto* animation = model_->AddComponent<engine::Animation>();
     for (auto& [suffix, length] : clips)

@@ -68,8 +68,13 @@ TEST_F(AnimationCtrlTest, RulesTableDecidesWrapLayerFadeAndSpeed) {
                              WrapMode::ClampForever};
   int i = 0;
   for (const Case& c : cases) {
-    AnimationCtrl& ctrl = Ctrl({{"_Idle_01", 2.f}, {"_Wave_01", 1.f}, {"_Skill_01", 1.f}, {"_Fall_01", 1.f},
-                                {"_Show_01", 1.f}, {"_Death_01", 1.f}, {"_Atk_01", 1.f}});
+    AnimationCtrl& ctrl = Ctrl({{"_Idle_01", 2.f},
+                                {"_Wave_01", 1.f},
+                                {"_Skill_01", 1.f},
+                                {"_Fall_01", 1.f},
+                                {"_Show_01", 1.f},
+                                {"_Death_01", 1.f},
+                                {"_Atk_01", 1.f}});
     engine::Animation* clips = model_->GetComponent<engine::Animation>();
     State("Ani_Mossling_Atk_01")->layer = c.layer;
     clips->CrossFade("Ani_Mossling_Atk_01", 0.f);

@@ -186,10 +186,11 @@ TEST_F(CameraModuleTest, NarrowScreensWidenTheFieldOfViewOnce) {
   struct Case {
     int w, h;
     float fov;
-  } cases[] = {{1024, 768, 2.f * std::atan(std::tan(30.f * engine::kDeg2Rad) * (1334.f / 750.f) / (1024.f / 768.f)) *
-                               engine::kRad2Deg},
-               {750, 1334, 60.f},
-               {1334, 750, 60.f}};
+  } cases[] = {
+      {1024, 768,
+       2.f * std::atan(std::tan(30.f * engine::kDeg2Rad) * (1334.f / 750.f) / (1024.f / 768.f)) * engine::kRad2Deg},
+      {750, 1334, 60.f},
+      {1334, 750, 60.f}};
   for (const Case& c : cases) {
     E().App().screenWidth = c.w;
     E().App().screenHeight = c.h;

@@ -78,7 +78,7 @@ TEST_F(OrvoActorCtrlTest, DeathPlaysItsEffectThenGivesTheModelBack) {
     const char* what;
     float clip;
     std::optional<std::string> effect;  // nullopt: the default effect
-    std::string expectedEffect;          // "" = none
+    std::string expectedEffect;         // "" = none
     float effectAt;
   } cases[] = {
       {"no effect", 2.5f, "", "", 0},
@@ -93,10 +93,8 @@ TEST_F(OrvoActorCtrlTest, DeathPlaysItsEffectThenGivesTheModelBack) {
     OrvoActorCtrl* actor = MakeActor({{"_Idle_01", 2.f}, {"_Death_01", c.clip}});
     body_->GetTransform().SetPosition({0, 1, 0});
     actor->Initialize(1, 1);
-    if (c.effect)
-      actor->Die(*c.effect);
-    else
-      actor->Die();
+    if (c.effect) actor->Die(*c.effect);
+    else actor->Die();
     EXPECT_TRUE(actor->IsPlayingAnim(AnimType::DIE)) << c.what;
     while (releases_.empty() && now_ < 10) {
       EXPECT_FALSE(actor->IsDie()) << c.what;

@@ -22,7 +22,8 @@ TEST_F(RoleExpressionCtrlTest, SwapsTheFaceTextures) {
       "components": [{"type": "RoleExpressionCtrl", "faceRoot": "Face", "expressions": [
         {"expType": 0, "mainTex": "face_n", "normalTex": "face_n_bump"},
         {"expType": 1, "mainTex": "face_s", "normalTex": "face_s_bump"},
-        {"expType": 1, "mainTex": "face_x", "normalTex": "face_x_bump"}]}]})"), nullptr);
+        {"expType": 1, "mainTex": "face_x", "normalTex": "face_x_bump"}]}]})"),
+                                                             nullptr);
   ASSERT_NE(model, nullptr);
   Step();
   auto* ctrl = model->GetComponent<RoleExpressionCtrl>();

@@ -66,17 +66,17 @@ class FakeAssets : public AudioAssets {
 
 // Sound ids of the fixture table.
 enum : int {
-  kClick = 201,       // one 0.2 s effect at volume 80
-  kChoice = 202,      // two candidate effects
-  kThrice = 203,      // a 1 s effect played three times
-  kLooping = 204,     // a 1 s effect, "times" 0
-  kDuck = 205,        // a silent effect with ctrl_bgm 50, ctrl_time 2000
-  kDuckMore = 206,    // ctrl_bgm 30, ctrl_time 2000
-  kMissingClip = 207, // an effect whose clip the bundle lacks
-  kEmpty = 208,       // no candidates
-  kMusic = 6,         // music "bgm_login": fade out 500 ms, fade in 1000 ms, volume 100
-  kMusicB = 7,        // music "bgm_town"
-  kMusicNoFade = 8,   // music "bgm_quiet" with fade times 0, volume 50
+  kClick = 201,        // one 0.2 s effect at volume 80
+  kChoice = 202,       // two candidate effects
+  kThrice = 203,       // a 1 s effect played three times
+  kLooping = 204,      // a 1 s effect, "times" 0
+  kDuck = 205,         // a silent effect with ctrl_bgm 50, ctrl_time 2000
+  kDuckMore = 206,     // ctrl_bgm 30, ctrl_time 2000
+  kMissingClip = 207,  // an effect whose clip the bundle lacks
+  kEmpty = 208,        // no candidates
+  kMusic = 6,          // music "bgm_login": fade out 500 ms, fade in 1000 ms, volume 100
+  kMusicB = 7,         // music "bgm_town"
+  kMusicNoFade = 8,    // music "bgm_quiet" with fade times 0, volume 50
 };
 
 const char* kTable = R"({
@@ -111,10 +111,13 @@ class AudioManagerTest : public testing_support::EngineFixture {
     audio_ = std::make_unique<engine::AudioSystem>(E(), options);
     auto assets = std::make_unique<FakeAssets>();
     assets_ = assets.get();
-    assets_->se = {{"se_click", ToneClip("se_click", 0.2)}, {"se_a", ToneClip("se_a", 0.2)},
-                   {"se_b", ToneClip("se_b", 0.2)},         {"se_long", ToneClip("se_long", 1.0)},
+    assets_->se = {{"se_click", ToneClip("se_click", 0.2)},
+                   {"se_a", ToneClip("se_a", 0.2)},
+                   {"se_b", ToneClip("se_b", 0.2)},
+                   {"se_long", ToneClip("se_long", 1.0)},
                    {"se_silent", Silence("se_silent", 0.1)}};
-    assets_->bgm = {{"bgm_login", ToneClip("bgm_login", 30)}, {"bgm_town", ToneClip("bgm_town", 30, 0.5, 660)},
+    assets_->bgm = {{"bgm_login", ToneClip("bgm_login", 30)},
+                    {"bgm_town", ToneClip("bgm_town", 30, 0.5, 660)},
                     {"bgm_quiet", ToneClip("bgm_quiet", 30)}};
     AudioAssets::Install(std::move(assets));
     ConfigSource::SetLoaders(ConfigSource::FromMemory({{"ui/AudioConfig", kTable}}), nullptr);
@@ -197,7 +200,7 @@ TEST_F(AudioManagerTest, RepeatsAndLoops) {
     int frame;  // at 60 frames per second
     bool playing;
     bool active;
-  } probes[] = {{30, true, true},  {63, false, true}, {72, true, true},  {135, false, true},
+  } probes[] = {{30, true, true},  {63, false, true},  {72, true, true},   {135, false, true},
                 {141, true, true}, {204, false, true}, {206, false, true}, {210, false, false}};
   int frame = 0;
   for (const Probe& p : probes) {
@@ -502,8 +505,7 @@ TEST_F(AudioManagerTest, ClearStopsEverythingAndInitReadsAgain) {
   EXPECT_EQ(mgr_->ActiveCount(), 0u);
   EXPECT_EQ(assets_->releases["bgm_town"], 1);
 
-  ConfigSource::SetLoaders(ConfigSource::FromMemory({{"ui/AudioConfig", R"({"id": [9], "content": [[]]})"}}),
-                           nullptr);
+  ConfigSource::SetLoaders(ConfigSource::FromMemory({{"ui/AudioConfig", R"({"id": [9], "content": [[]]})"}}), nullptr);
   ASSERT_TRUE(mgr_->Init());
   EXPECT_EQ(mgr_->Play(SoundType::SE, kLooping), nullptr);
   EXPECT_EQ(log_.Count(LogLevel::Warning, "Can't play audio for id=204"), 1);
@@ -637,7 +639,8 @@ TEST_F(AudioManagerTest, ScriptMembers) {
     assert(done == 1)
     AudioManager.CameraModuleMode = false
     voices = VoiceType.Skill10 + VoiceType.EvoAfter + SoundType.Skill
-  )", "audio");
+  )",
+               "audio");
   EXPECT_FALSE(AudioManager::CameraModuleMode);
   AudioManager::CameraModuleMode = true;
   assets_->Finish("bgm_login");
@@ -649,7 +652,8 @@ TEST_F(AudioManagerTest, ScriptMembers) {
     mgr:Clear()
     assert(not loop.isPlaying)
     assert(mgr:Play(SoundType.SE, 201) == nil)
-  )", "audio");
+  )",
+               "audio");
   lua_getglobal(lua.L(), "voices");
   EXPECT_EQ(lua_tonumber(lua.L(), -1), 15 + 5 + 2);
   lua_pop(lua.L(), 1);

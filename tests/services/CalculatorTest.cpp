@@ -15,11 +15,11 @@ std::string Postfix(std::string_view formula) {
 // Precedence, associativity, the leading minus, names and skipped characters.
 TEST(CalculatorTest, ConvertsInfixToPostfix) {
   const std::pair<const char*, const char*> cases[] = {
-      {"1+6/3", "1 6 3 / +"},   {"(1+2)/3", "1 2 + 3 /"}, {"2^3^2", "2 3 2 ^ ^"},
-      {"8-3-2", "8 3 - 2 -"},   {"-5+2", "0 5 - 2 +"},    {"10%4", "10 4 %"},
-      {"ab+1.5", "ab 1.5 +"},   {"1 + 2", "1 2 +"},       {"2*(-3)", "2 3 - *"},
-      {"(^2)", "2 ^"},          {"2^(3*4)", "2 3 4 * ^"}, {"1)+2", "1 2 +"},
-      {"1++2", "1 + 2 +"},      {"((1", "1 ( ("},         {"", ""},
+      {"1+6/3", "1 6 3 / +"}, {"(1+2)/3", "1 2 + 3 /"}, {"2^3^2", "2 3 2 ^ ^"},
+      {"8-3-2", "8 3 - 2 -"}, {"-5+2", "0 5 - 2 +"},    {"10%4", "10 4 %"},
+      {"ab+1.5", "ab 1.5 +"}, {"1 + 2", "1 2 +"},       {"2*(-3)", "2 3 - *"},
+      {"(^2)", "2 ^"},        {"2^(3*4)", "2 3 4 * ^"}, {"1)+2", "1 2 +"},
+      {"1++2", "1 + 2 +"},    {"((1", "1 ( ("},         {"", ""},
   };
   for (auto [formula, expected] : cases) EXPECT_EQ(Postfix(formula), expected) << formula;
 }

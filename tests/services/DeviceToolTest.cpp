@@ -33,9 +33,9 @@ TEST_P(GraphicLevelTest, RendersAtTheLevelsSize) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, GraphicLevelTest,
                          ::testing::Values(ScreenCase{1920, 1080, 3, 800, 450}, ScreenCase{1920, 1080, 2, 1360, 765},
-                                           ScreenCase{1920, 1080, 1, 1920, 1080},
-                                           ScreenCase{1280, 960, 3, 800, 600}, ScreenCase{1280, 960, 2, 1040, 780},
-                                           ScreenCase{640, 360, 3, 640, 360}, ScreenCase{2560, 1080, 3, 1067, 450},
+                                           ScreenCase{1920, 1080, 1, 1920, 1080}, ScreenCase{1280, 960, 3, 800, 600},
+                                           ScreenCase{1280, 960, 2, 1040, 780}, ScreenCase{640, 360, 3, 640, 360},
+                                           ScreenCase{2560, 1080, 3, 1067, 450},
                                            ScreenCase{1920, 1080, 0, 1920, 1080}));
 
 class DeviceToolTest : public testing_support::EngineFixture {};
@@ -111,7 +111,8 @@ TEST_F(DeviceToolTest, QualitySettingsPerLevel) {
   EXPECT_EQ(DeviceTool::iOSGeneration(), "Unknown");
 }
 
-// The frame rate over a 1 s window (and no refresh before the window is full), and at once for a frame longer than the window.
+// The frame rate over a 1 s window (and no refresh before the window is full), and at once for a frame longer than the
+// window.
 TEST_F(DeviceToolTest, ProfilerAveragesTheFrameRate) {
   auto* profiler = E().CreateObject("profiler")->AddComponent<KZProfiler>();
   EXPECT_TRUE(engine::Device::ProfilerEnabled());

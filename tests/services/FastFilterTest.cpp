@@ -49,8 +49,7 @@ TEST(FastFilterTest, MatchesTable) {
       {"full width is another unit", {u"\uFF21"}, u"A", u"A", {}},
       {"chinese", {u"坏词", u"骂"}, u"你好坏词不要骂人", u"你好**不要*人", {u"坏词", u"骂"}},
       {"surrogate pair word", {u"\U0001F600"}, u"a\U0001F600b", u"a**b", {u"\U0001F600"}},
-      {"sixteen units", {u"abcdefghijklmnop"}, u"xabcdefghijklmnopx", u"x****************x",
-       {u"abcdefghijklmnop"}},
+      {"sixteen units", {u"abcdefghijklmnop"}, u"xabcdefghijklmnopx", u"x****************x", {u"abcdefghijklmnop"}},
       {"empty text", {u"ab"}, u"", u"", {}},
       {"no words", {}, u"anything", u"anything", {}},
   };
@@ -165,8 +164,8 @@ TEST(HashHelpersTest, GetPrime) {
     int min;
     int prime;
   };
-  for (const Case& c : {Case{0, 3}, Case{3, 3}, Case{4, 7}, Case{38, 79}, Case{1437356741, 1437356741},
-                        Case{1437356742, 1437356747}}) {
+  for (const Case& c :
+       {Case{0, 3}, Case{3, 3}, Case{4, 7}, Case{38, 79}, Case{1437356741, 1437356741}, Case{1437356742, 1437356747}}) {
     EXPECT_EQ(HashHelpers::GetPrime(c.min), c.prime) << c.min;
   }
   EXPECT_TRUE(HashHelpers::IsPrime(2));

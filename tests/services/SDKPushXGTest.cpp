@@ -100,12 +100,13 @@ TEST_F(SDKPushXGTest, SchedulingCallsAndThePushLog) {
   push->ToggleOnBootUpAuto();
   EXPECT_EQ(Methods(), (std::vector<std::string>{"VoskPushSetup", "ShowNotifyDelay", "ShowNotifyWhenRepeat",
                                                  "TogglePushSets", "ToggleOnBootUpAuto"}));
-  EXPECT_EQ(push_.Calls()[1].args, (std::vector<JavaArg>{7, int64_t{3600}, 8, 22, std::string("Eggs"),
-                                                         std::string("are ready")}));
+  EXPECT_EQ(push_.Calls()[1].args,
+            (std::vector<JavaArg>{7, int64_t{3600}, 8, 22, std::string("Eggs"), std::string("are ready")}));
   EXPECT_EQ(push_.Calls()[2].args, (std::vector<JavaArg>{std::string("daily"), int64_t{100}, int64_t{86400}}));
   EXPECT_EQ(push_.Calls()[3].args, (std::vector<JavaArg>{2, true}));
   const std::string line = PushLog();
-  const std::string entry = " : ,++Add one:uid:7,second:3600,accept_from:8, accept_to22, title:Eggs, content:are ready\n";
+  const std::string entry =
+      " : ,++Add one:uid:7,second:3600,accept_from:8, accept_to22, title:Eggs, content:are ready\n";
   ASSERT_EQ(line.size(), 19 + entry.size());  // the time as yyyy-MM-dd HH:mm:ss, then the entry
   EXPECT_EQ(line.substr(19), entry);
   push->DisableDebug(true);

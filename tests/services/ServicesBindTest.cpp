@@ -28,7 +28,8 @@ class ServicesBindTest : public testing_support::ScriptFixture {
 // Scripts reach the debug switches through the singleton, with the defaults and the button state's results.
 TEST_F(ServicesBindTest, DebugSwitchesFromScripts) {
   engine::Files::WriteText(dir_.File("debug.json"), R"({"gm_view_flag":1,"Res_loading_show_button_type":2})");
-  Run("ok = DebugConfig.Instance:Load('" + dir_.File("debug.json") + "')\n"
+  Run("ok = DebugConfig.Instance:Load('" + dir_.File("debug.json") +
+      "')\n"
       "gm = DebugConfig.Instance:GMViewFlag()\n"
       "level = DebugConfig.Instance:GetOVPayOpenLevel()\n"
       "present, kind, url1 = DebugConfig.Instance:GetResLoadingShowBtnState()\n"
@@ -64,9 +65,10 @@ TEST_F(ServicesBindTest, PreferencesFromScripts) {
 
 // Text tables and the text kinds from scripts; the language assignment reloads.
 TEST_F(ServicesBindTest, TextTablesFromScripts) {
-  ConfigSource::SetLoaders(nullptr, ConfigSource::FromMemory({
-      {"string/StringConfig_Hint", R"({"id":[1,2],"string":["hello","{0} has {1}"]})"},
-  }));
+  ConfigSource::SetLoaders(nullptr,
+                           ConfigSource::FromMemory({
+                               {"string/StringConfig_Hint", R"({"id":[1,2],"string":["hello","{0} has {1}"]})"},
+                           }));
   Run("a = LanguageService.Instance:GetFromFile(TextType.HINT, 1)\n"
       "b = LanguageService.Instance:GetFromFileWithParam(TextType.HINT, 2, {'Rex', 3})\n"
       "c = LanguageService.Instance:GetFromFile(TextType.DESC, 1, 'unused')\n"

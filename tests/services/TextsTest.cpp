@@ -85,19 +85,21 @@ TEST_F(TextsTest, LauncherTextsFallBackToEnglish) {
   EXPECT_EQ(StringConst::GetText(301), "檢測到 {0:0.00}MB 補丁更新\n請在WIFI環境下載!");
   Launcher("", "Chinese", "English");
   EXPECT_EQ(StringConst::GetText(209), "Facebook");
-  EXPECT_EQ(StringConst::GetText(101), "客户端版本号不匹配或者找不到渠道号:\n Url[{0}]\nClient.version[{1}],Channel[{2}]");
+  EXPECT_EQ(StringConst::GetText(101),
+            "客户端版本号不匹配或者找不到渠道号:\n Url[{0}]\nClient.version[{1}],Channel[{2}]");
 }
 
 // Text tables by kind and id; "ERROR_TEXT" for what is missing; a bad row stops its file only.
 TEST_F(TextsTest, TextTablesResolveByKindAndId) {
-  ConfigSource::SetLoaders(nullptr, ConfigSource::FromMemory({
-      {"string/StringConfig_Hint", R"({"id":[1,2],"string":["hint one","{0} and {1}"]})"},
-      {"string/StringConfig_Interface", R"({"id":[1,2,2,3],"string":["a","b","c","d"]})"},
-      {"string/StringConfig_Item", R"({"id":[1,2],"string":["sword",5]})"},
-      {"string/StringConfig_Task", "{oops"},
-      {"string/StringConfig_Skill", R"({"id":[1,2,3],"string":["fire","ice"],"note":["x"]})"},
-      {"string/StringConfig_Unit", ""},
-  }));
+  ConfigSource::SetLoaders(nullptr,
+                           ConfigSource::FromMemory({
+                               {"string/StringConfig_Hint", R"({"id":[1,2],"string":["hint one","{0} and {1}"]})"},
+                               {"string/StringConfig_Interface", R"({"id":[1,2,2,3],"string":["a","b","c","d"]})"},
+                               {"string/StringConfig_Item", R"({"id":[1,2],"string":["sword",5]})"},
+                               {"string/StringConfig_Task", "{oops"},
+                               {"string/StringConfig_Skill", R"({"id":[1,2,3],"string":["fire","ice"],"note":["x"]})"},
+                               {"string/StringConfig_Unit", ""},
+                           }));
   LanguageService& texts = LanguageService::Instance();
   EXPECT_EQ(texts.Language(), "Chinese");
   EXPECT_EQ(texts.GetFromFile(TextType::HINT, 1), "hint one");

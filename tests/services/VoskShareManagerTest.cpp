@@ -31,9 +31,10 @@ class VoskShareManagerTest : public testing_support::EngineFixture {
         nlohmann::json{{"name", "ShareManager"}, {"components", {{{"type", "ShareSdk"}, {"answerState", 3}}}}});
     BundleLoader::Install(std::move(owned));
     ResourceManager::Reset();
-    lua_.DoString("events = {}\n"
-                  "function on_start() events[#events + 1] = 'start' end\n"
-                  "function on_end() events[#events + 1] = 'end' end");
+    lua_.DoString(
+        "events = {}\n"
+        "function on_start() events[#events + 1] = 'start' end\n"
+        "function on_end() events[#events + 1] = 'end' end");
   }
   ~VoskShareManagerTest() override {
     engine_.reset();

@@ -44,19 +44,14 @@ TEST_F(WordFilterTest, NameChecksAgainstRangesAndWords) {
     bool valid;
   };
   const Case cases[] = {
-      {u"", false, true},
-      {u"0129", false, true},          // 0x30 and 0x39 are the range's own ends
-      {u"/", true, false},             // 0x2F, just below
-      {u":", true, false},             // 0x3A, just above
-      {u"一龥", false, true},          // 0x4E00 and 0x9FA5
-      {u"\u4DFF", true, false},
-      {u"\u9FA6", true, false},
-      {u"name", false, true},
-      {u"Name", true, false},          // upper case is outside a..z
-      {u"名字123", false, true},
-      {u"xaby", false, false},         // forbidden word
-      {u"好坏词", false, false},
-      {u"a\U0001F600", true, false},  // an emoji's surrogates are outside every range
+      {u"", false, true},        {u"0129", false, true},  // 0x30 and 0x39 are the range's own ends
+      {u"/", true, false},                                // 0x2F, just below
+      {u":", true, false},                                // 0x3A, just above
+      {u"一龥", false, true},                             // 0x4E00 and 0x9FA5
+      {u"\u4DFF", true, false},  {u"\u9FA6", true, false},
+      {u"name", false, true},    {u"Name", true, false},         // upper case is outside a..z
+      {u"名字123", false, true}, {u"xaby", false, false},        // forbidden word
+      {u"好坏词", false, false}, {u"a\U0001F600", true, false},  // an emoji's surrogates are outside every range
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.text.begin(), c.text.end()));
@@ -81,21 +76,44 @@ TEST_F(WordFilterTest, FailuresKeepWhatWasRead) {
   };
   const std::string seventeen = "abcdefghijklmnopq";
   const Case cases[] = {
-      {"over-long word", {{"normal/BadWords", R"({"id":[1,2,3],"string":["ab",")" + seventeen + R"(","cd"]})"},
-                          {"normal/CodeRanges", kRanges}}, false, "参数最大16个字符", 3, true},
+      {"over-long word",
+       {{"normal/BadWords", R"({"id":[1,2,3],"string":["ab",")" + seventeen + R"(","cd"]})"},
+        {"normal/CodeRanges", kRanges}},
+       false,
+       "参数最大16个字符",
+       3,
+       true},
       {"missing word list", {{"normal/CodeRanges", kRanges}}, false, "normal/BadWords", 3, false},
-      {"word list not JSON", {{"normal/BadWords", "{"}, {"normal/CodeRanges", kRanges}}, false, "normal/BadWords",
-       3, false},
-      {"empty word list", {{"normal/BadWords", R"({"id":[]})"}, {"normal/CodeRanges", kRanges}}, true, nullptr, 3,
+      {"word list not JSON",
+       {{"normal/BadWords", "{"}, {"normal/CodeRanges", kRanges}},
+       false,
+       "normal/BadWords",
+       3,
        false},
-      {"bad hex in row 2", {{"normal/BadWords", kWords},
-                            {"normal/CodeRanges", R"({"id":[1,2],"from":["30","4G"],"to":["39","50"]})"}},
-       false, "4G", 1, true},
-      {"over 32 bits", {{"normal/BadWords", kWords},
-                        {"normal/CodeRanges", R"({"id":[1],"from":["100000000"],"to":["100000001"]})"}},
-       false, "100000000", 0, true},
-      {"bare 0x", {{"normal/BadWords", kWords}, {"normal/CodeRanges", R"({"id":[1],"from":["0x"],"to":["1"]})"}},
-       false, "0x", 0, true},
+      {"empty word list",
+       {{"normal/BadWords", R"({"id":[]})"}, {"normal/CodeRanges", kRanges}},
+       true,
+       nullptr,
+       3,
+       false},
+      {"bad hex in row 2",
+       {{"normal/BadWords", kWords}, {"normal/CodeRanges", R"({"id":[1,2],"from":["30","4G"],"to":["39","50"]})"}},
+       false,
+       "4G",
+       1,
+       true},
+      {"over 32 bits",
+       {{"normal/BadWords", kWords}, {"normal/CodeRanges", R"({"id":[1],"from":["100000000"],"to":["100000001"]})"}},
+       false,
+       "100000000",
+       0,
+       true},
+      {"bare 0x",
+       {{"normal/BadWords", kWords}, {"normal/CodeRanges", R"({"id":[1],"from":["0x"],"to":["1"]})"}},
+       false,
+       "0x",
+       0,
+       true},
       {"missing ranges", {{"normal/BadWords", kWords}}, false, "normal/CodeRanges", 0, true},
   };
   for (const Case& c : cases) {
@@ -152,7 +170,8 @@ TEST_F(WordFilterTest, ScriptMembersOnLuaHelper) {
     assert(not H.IsValidName("Name"))
     assert(H.IsValidName(""))
     assert(not pcall(H.FilterWord, "ab", ""))
-  )", "wordfilter");
+  )",
+               "wordfilter");
 }
 
 }  // namespace

@@ -69,7 +69,8 @@ TEST_F(ZipHelperTest, ZipFilesAndFoldersRoundTrip) {
     files.push_back(dir_.File(std::string("in/") + n));
   }
   std::vector<int> progress;
-  ZipHelper::ZipFiles(files, dir_.File("files.zip"), [&](int i) { progress.push_back(i); }, 0);
+  ZipHelper::ZipFiles(
+      files, dir_.File("files.zip"), [&](int i) { progress.push_back(i); }, 0);
   EXPECT_EQ(progress, (std::vector<int>{1, 2, 3}));
   EXPECT_EQ(Names(dir_.File("files.zip")), (std::set<std::string>{"1.txt", "2.txt", "3.txt"}));
   ZipHelper::ZipFiles({files[0]}, dir_.File("scrambled.zip"), nullptr, 1);

@@ -12,9 +12,7 @@ namespace testing_support {
 // An engine on a manual clock: Step(dt) advances the clock and runs one frame. Nothing sleeps.
 class EngineFixture : public ::testing::Test {
  protected:
-  EngineFixture() : engine_(std::make_unique<engine::Engine>(clock_, wall_)) {
-    engine::Logger::SetConsole(false);
-  }
+  EngineFixture() : engine_(std::make_unique<engine::Engine>(clock_, wall_)) { engine::Logger::SetConsole(false); }
 
   void Step(double dt = 1.0 / 60) {
     clock_.Advance(dt);

@@ -10,8 +10,8 @@
 namespace testing_support {
 
 // A 1334 × 750 camera canvas (canvas units are screen pixels) with an event system and a scroll view of
-// `view` size at the centre, its scroll rect an S. Its content is anchored and pivoted at the view's top-left corner, so scrolling
-// down raises the content's anchored y and scrolling right lowers its x. Header-only, needs engine_canvas.
+// `view` size at the centre, its scroll rect an S. Its content is anchored and pivoted at the view's top-left corner,
+// so scrolling down raises the content's anchored y and scrolling right lowers its x. Header-only, needs engine_canvas.
 template <class S>
 struct BasicScrollView {
   engine::GameObject* canvasObject = nullptr;

@@ -24,17 +24,17 @@ struct Place {
   int rank;
 };
 constexpr Place kOrder[] = {
-    {"engine/math", 1},   {"engine/core", 2},    {"engine/storage", 3}, {"engine/script", 4},
-    {"engine/assets", 4}, {"engine/canvas", 4},  {"engine/input", 4},   {"engine/gestures", 4},
-    {"engine/web", 4},    {"engine/audio", 4},   {"engine/anim", 4},    {"engine/world", 4},
-    {"engine/device", 4}, {"frame", 5},          {"services", 6},       {"ui", 7},
-    {"delivery", 8},      {"net", 9},            {"scene", 10},         {"battle", 11},
-    {"maps", 12},         {"publisher", 13},     {"app", 14},           {"tools", 15},
+    {"engine/math", 1},   {"engine/core", 2},   {"engine/storage", 3}, {"engine/script", 4},
+    {"engine/assets", 4}, {"engine/canvas", 4}, {"engine/input", 4},   {"engine/gestures", 4},
+    {"engine/web", 4},    {"engine/audio", 4},  {"engine/anim", 4},    {"engine/world", 4},
+    {"engine/device", 4}, {"frame", 5},         {"services", 6},       {"ui", 7},
+    {"delivery", 8},      {"net", 9},           {"scene", 10},         {"battle", 11},
+    {"maps", 12},         {"publisher", 13},    {"app", 14},           {"tools", 15},
     {"tests", 16},        {"bench", 16},
 };
 constexpr std::pair<const char*, const char*> kSiblingUses[] = {
-    {"engine/canvas", "engine/world"},   {"engine/canvas", "engine/input"}, {"engine/gestures", "engine/input"},
-    {"engine/gestures", "engine/canvas"}, {"engine/anim", "engine/world"},  {"engine/assets", "engine/audio"},
+    {"engine/canvas", "engine/world"},    {"engine/canvas", "engine/input"}, {"engine/gestures", "engine/input"},
+    {"engine/gestures", "engine/canvas"}, {"engine/anim", "engine/world"},   {"engine/assets", "engine/audio"},
 };
 
 // The folder of the order a repository path lies in ("engine/core/Log.h" is in "engine/core"); none outside.
@@ -81,8 +81,7 @@ std::vector<std::string> UpwardIncludes(const fs::path& root) {
       std::smatch m;
       if (!std::regex_search(line, m, include)) continue;
       std::optional<Place> to = PlaceOf(m[1].str());
-      if (to && !MayUse(*from, *to))
-        found.push_back(path + ":" + std::to_string(number) + ": includes " + m[1].str());
+      if (to && !MayUse(*from, *to)) found.push_back(path + ":" + std::to_string(number) + ": includes " + m[1].str());
     }
   }
   std::sort(found.begin(), found.end());

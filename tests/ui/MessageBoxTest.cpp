@@ -21,8 +21,8 @@ class MessageBoxTest : public testing_support::OverlayFixture {
   void Show(const std::string& text, bool showCancel = true, const std::string& okLabel = "") {
     Boxes().ShowMessageBox_OKCancel(
         "title", text, [this, text] { clicks.push_back(text + " ok"); },
-        [this, text] { clicks.push_back(text + " cancel"); }, nullptr, nullptr, showCancel, okLabel, "", true,
-        true, true);
+        [this, text] { clicks.push_back(text + " cancel"); }, nullptr, nullptr, showCancel, okLabel, "", true, true,
+        true);
   }
   static GameObject* Part(const char* name) {
     GameObject* box = UI_MessageBox_Manager::ShownBoxObject();
@@ -33,9 +33,7 @@ class MessageBoxTest : public testing_support::OverlayFixture {
     return o ? o->GetComponent<engine::Text>()->text() : "<none>";
   }
   static bool Shown(const char* path) { return Part(path) && Part(path)->ActiveSelf(); }
-  static void Click(const char* path) {
-    Part(path)->GetComponent<engine::Button>()->onClick.Invoke();
-  }
+  static void Click(const char* path) { Part(path)->GetComponent<engine::Button>()->onClick.Invoke(); }
   std::vector<std::string> clicks;
 };
 
@@ -86,7 +84,8 @@ TEST_F(MessageBoxTest, DuplicatesRefusedUntilClosed) {
 // cancel, the tips form reacts only on its background, on every tap, until it is closed; the close button and
 // the title line stay hidden.
 TEST_F(MessageBoxTest, FormsAndLabels) {
-  Boxes().ShowMessageBox_OK("", "Saved", [this] { clicks.push_back("ok"); }, "", "", false, true, true);
+  Boxes().ShowMessageBox_OK(
+      "", "Saved", [this] { clicks.push_back("ok"); }, "", "", false, true, true);
   EXPECT_EQ(TextOf("btn_ok/text_btn_ok"), "CONFIRM");
   EXPECT_EQ(TextOf("btn_cancel/text_btn_cancel"), "CANCEL");
   EXPECT_TRUE(Shown("btn_ok"));
@@ -108,8 +107,8 @@ TEST_F(MessageBoxTest, FormsAndLabels) {
 
 // Guards an action that shows the next box from inside the click: the clicked box is pushed and comes back.
 TEST_F(MessageBoxTest, OkActionShowingAnotherBoxPushesTheClickedOne) {
-  Boxes().ShowMessageBox_OKCancel("", "First", [this] { Show("Second"); }, nullptr, nullptr, nullptr, true, "", "",
-                                  true, true, true);
+  Boxes().ShowMessageBox_OKCancel(
+      "", "First", [this] { Show("Second"); }, nullptr, nullptr, nullptr, true, "", "", true, true, true);
   Click("btn_ok");
   EXPECT_EQ(TextOf("text_content"), "Second");
   Step();

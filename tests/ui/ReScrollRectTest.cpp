@@ -56,8 +56,8 @@ TEST_F(ReScrollRectTest, DragReportsInOrderTapReportsNothing) {
   Step();
   view_.input->PointerUp(0, Screen({0, 70}));
   Step();
-  EXPECT_EQ(events_, (std::vector<std::string>{"down", "down+", "drag", "drag+", "drag", "drag+", "up", "up+",
-                                               "exit", "exit+"}));
+  EXPECT_EQ(events_, (std::vector<std::string>{"down", "down+", "drag", "drag+", "drag", "drag+", "up", "up+", "exit",
+                                               "exit+"}));
   // The second drag report already sees the content moved by that event.
   ASSERT_GE(contentY_.size(), 3u);
   EXPECT_NEAR(contentY_[2], 50, 1e-3);

@@ -21,9 +21,10 @@ class SortingLayerControllerTest : public testing_support::EngineFixture {
  protected:
   SortingLayerControllerTest() {
     SortingLayerController::ResetTable();
-    ConfigSource::SetLoaders(ConfigSource::FromMemory({{"ui/UIPanelConfig",
-                                                        R"({"id":[5,6],"layer_name":["T","U"],"layer_order":[100,null]})"}}),
-                             nullptr);
+    ConfigSource::SetLoaders(
+        ConfigSource::FromMemory(
+            {{"ui/UIPanelConfig", R"({"id":[5,6],"layer_name":["T","U"],"layer_order":[100,null]})"}}),
+        nullptr);
     auto* root = E().CreateObject("UICanvas");
     root->AddComponent<Canvas>();
     root->AddComponent<CanvasScaler>();

@@ -26,13 +26,17 @@ class UIDiffSizeWarpContentTest : public testing_support::FrameFixture {
     bar_ = E().CreateObject("Bar", view_->canvasObject)->AddComponent<Scrollbar>();
     view_->scroll->SetVerticalScrollbar(bar_);
     prefab_ = std::make_shared<GameObjectTemplate>(
-        "Row", nlohmann::json{{"name", "Row"}, {"components", {{{"type", "RectTransform"}, {"anchorMin", {0, 1}},
-                                                              {"anchorMax", {0, 1}}, {"pivot", {0, 1}}}}}});
+        "Row", nlohmann::json{
+                   {"name", "Row"},
+                   {"components",
+                    {{{"type", "RectTransform"}, {"anchorMin", {0, 1}}, {"anchorMax", {0, 1}}, {"pivot", {0, 1}}}}}});
     list_ = view_->viewObject->AddComponent<UIDiffSizeWarpContent>();
     list_->itemPrefab = prefab_.get();
     list_->spacing = {0, 10};
     list_->needMoveTop = false;
-    list_->onInitializeItem = [this](GameObject* row, int i) { rows_.push_back(row->Name() + "@" + std::to_string(i)); };
+    list_->onInitializeItem = [this](GameObject* row, int i) {
+      rows_.push_back(row->Name() + "@" + std::to_string(i));
+    };
   }
   std::vector<int> Live() const {
     std::vector<int> out;

@@ -37,8 +37,8 @@ class QueuedSprites : public BundleLoader {
     Load& load = pending.at(index);
     engine::SpriteAsset* asset = nullptr;
     if (ok) {
-      made.push_back(std::make_shared<engine::SpriteAsset>(std::to_string(load.kind) + ":" + std::to_string(load.id),
-                                                           4, 4, std::vector<uint8_t>(64)));
+      made.push_back(std::make_shared<engine::SpriteAsset>(std::to_string(load.kind) + ":" + std::to_string(load.id), 4,
+                                                           4, std::vector<uint8_t>(64)));
       asset = made.back().get();
     }
     load.callback(asset);
@@ -182,7 +182,8 @@ TEST_F(UIToolsTest, CaptureScreenKeepsTheRectangle) {
   ASSERT_TRUE(shot);
   EXPECT_EQ(shot->width, 20);
   EXPECT_EQ(shot->height, 30);
-  EXPECT_EQ(std::vector<uint8_t>(shot->pixels.begin(), shot->pixels.begin() + 4), (std::vector<uint8_t>{255, 0, 0, 255}));
+  EXPECT_EQ(std::vector<uint8_t>(shot->pixels.begin(), shot->pixels.begin() + 4),
+            (std::vector<uint8_t>{255, 0, 0, 255}));
   EXPECT_TRUE(written);
   EXPECT_FALSE(UITools::CaptureScreen({500, 500, 10, 10}));
 }

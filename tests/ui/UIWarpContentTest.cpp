@@ -28,7 +28,10 @@ class UIWarpContentTest : public testing_support::FrameFixture {
     view_ = std::make_unique<ScrollView>(E(), Vector2{400, 1000}, Vector2{400, 0});
     view_->scroll->horizontal = false;
     prefab_ = std::make_shared<GameObjectTemplate>(
-        "Item", nlohmann::json{{"name", "Item"}, {"components", {{{"type", "RectTransform"}, {"anchorMin", {0, 1}}, {"anchorMax", {0, 1}}, {"pivot", {0, 1}}}}}});
+        "Item", nlohmann::json{
+                    {"name", "Item"},
+                    {"components",
+                     {{{"type", "RectTransform"}, {"anchorMin", {0, 1}}, {"anchorMax", {0, 1}}, {"pivot", {0, 1}}}}}});
     list_ = MakeList(view_->viewObject);
   }
   UIWarpContent* MakeList(GameObject* on) {
@@ -37,7 +40,9 @@ class UIWarpContentTest : public testing_support::FrameFixture {
     list->scrollRect = view_->scroll;
     list->content = view_->content;
     list->goItemPrefab = prefab_.get();
-    list->onInitializeItem = [this](GameObject* row, int i) { calls_.push_back(row->Name() + "@" + std::to_string(i)); };
+    list->onInitializeItem = [this](GameObject* row, int i) {
+      calls_.push_back(row->Name() + "@" + std::to_string(i));
+    };
     return list;
   }
   std::vector<int> Live() const {

@@ -37,10 +37,8 @@ FileServer::~FileServer() { Stop(); }
 
 bool FileServer::Start(int port) {
   Stop();
-  if (tls_)
-    server_ = std::make_unique<httplib::SSLServer>(tls_->serverCert.c_str(), tls_->serverKey.c_str());
-  else
-    server_ = std::make_unique<httplib::Server>();
+  if (tls_) server_ = std::make_unique<httplib::SSLServer>(tls_->serverCert.c_str(), tls_->serverKey.c_str());
+  else server_ = std::make_unique<httplib::Server>();
   if (!server_->is_valid()) {
     engine::LogError("[FileServer] cannot set up the server (certificate {})", tls_ ? tls_->serverCert : "");
     server_.reset();
@@ -172,8 +170,8 @@ void FileServer::Install() {
     if (enter(req, res, fault)) return;
     auto local = LocalPath(root_, req.path);
     auto bytes = local && engine::Files::IsDirectory(*local) ? std::nullopt
-                 : local                                      ? engine::Files::ReadText(*local)
-                                                              : std::nullopt;
+                 : local                                     ? engine::Files::ReadText(*local)
+                                                             : std::nullopt;
     if (!bytes) {
       res.status = 404;
       res.set_content("not found", "text/plain");

@@ -18,7 +18,7 @@ namespace tools {
 
 // What a path answers instead of its file.
 struct Fault {
-  int failFirst = 0;        // the first N requests after the fault was set answer `failStatus`
+  int failFirst = 0;  // the first N requests after the fault was set answer `failStatus`
   int failStatus = 500;
   int status = 0;           // every request answers this status (404, 500, ...) when not 0
   int delayMs = 0;          // the answer waits this long

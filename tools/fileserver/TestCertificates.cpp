@@ -57,8 +57,8 @@ bool MakeTestCertificates(const std::string& dir, TlsFiles& out) {
     return head;
   };
   bool ok = Run(with({"openssl", "req", "-x509"},
-                     {"-keyout", caKey, "-out", caCert, "-days", "2", "-subj", "/CN=Trivvets Test CA",
-                      "-addext", "basicConstraints=critical,CA:TRUE", "-addext", "keyUsage=critical,keyCertSign,cRLSign"})) &&
+                     {"-keyout", caKey, "-out", caCert, "-days", "2", "-subj", "/CN=Trivvets Test CA", "-addext",
+                      "basicConstraints=critical,CA:TRUE", "-addext", "keyUsage=critical,keyCertSign,cRLSign"})) &&
             Run(with({"openssl", "req"}, {"-keyout", key, "-out", csr, "-subj", "/CN=127.0.0.1"})) &&
             Run({"openssl", "x509", "-req", "-in", csr, "-CA", caCert, "-CAkey", caKey, "-CAcreateserial", "-out", cert,
                  "-days", "2", "-extfile", ext});

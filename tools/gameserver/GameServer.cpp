@@ -273,7 +273,8 @@ void GameServer::FlushOutgoing() {
       outgoing_.erase(outgoing_.begin());
       continue;
     }
-    ssize_t n = ::send((*it)->fd_, out.bytes.data() + out.sent, out.bytes.size() - out.sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+    ssize_t n =
+        ::send((*it)->fd_, out.bytes.data() + out.sent, out.bytes.size() - out.sent, MSG_NOSIGNAL | MSG_DONTWAIT);
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
     if (n < 0) {
       CloseSession(**it);
@@ -344,7 +345,8 @@ void GameServer::Dispatch(Session& session, const PacketData& packet) {
       return;
     }
   }
-  if (packet._head._id == Packet::CLIENT_PING && faults_.echoPings) session.Send(Packet::CLIENT_PING, Packet::ClientPing());
+  if (packet._head._id == Packet::CLIENT_PING && faults_.echoPings)
+    session.Send(Packet::CLIENT_PING, Packet::ClientPing());
 }
 
 void GameServer::CloseSession(Session& session) {
@@ -380,8 +382,7 @@ void GameServer::Run() {
     ::poll(fds.data(), fds.size(), timeout);
     std::lock_guard lock(mutex_);
     uint8_t drain[64];
-    while (::read(wakeFds_[0], drain, sizeof(drain)) > 0) {
-    }
+    while (::read(wakeFds_[0], drain, sizeof(drain)) > 0) {}
     size_t first = 1;
     if (listenFd_ >= 0 && fds.size() > 1 && fds[1].fd == listenFd_) {
       if (fds[1].revents & POLLIN) Accept();
@@ -410,9 +411,8 @@ bool GameServer::WaitForConnections(int count, std::chrono::milliseconds timeout
 }
 
 bool GameServer::WaitForClosed(std::chrono::milliseconds timeout) {
-  return WaitFor(timeout, [&] {
-    return std::none_of(sessions_.begin(), sessions_.end(), [](auto& s) { return s->open_; });
-  });
+  return WaitFor(timeout,
+                 [&] { return std::none_of(sessions_.begin(), sessions_.end(), [](auto& s) { return s->open_; }); });
 }
 
 std::vector<GameServer::Received> GameServer::Packets() const {

@@ -30,9 +30,9 @@ class GameServer {
 
   // How the server's outgoing bytes leave it.
   struct Faults {
-    size_t splitBytes = 0;  // > 0: every frame goes out in pieces of this many bytes
+    size_t splitBytes = 0;                    // > 0: every frame goes out in pieces of this many bytes
     std::chrono::milliseconds piecePause{0};  // pause between pieces (a slow peer)
-    bool mergeFrames = false;  // hold frames until ReleaseMerged(), then send them in one write
+    bool mergeFrames = false;                 // hold frames until ReleaseMerged(), then send them in one write
     bool echoPings = true;
   };
 

@@ -80,7 +80,7 @@ void LoginService::OnLogin(GameServer::Session& session, const PacketData& packe
     auto account = options_.accounts.find(request.account());
     if (!sdk && account == options_.accounts.end()) {
       reply.set_errcode(request.mode() == Packet::LoginReq::MODE_LOGIN_ONLY ? Packet::LoginRep::PASSWORD_ERROR
-                                                                           : Packet::LoginRep::SUCCESS);
+                                                                            : Packet::LoginRep::SUCCESS);
       if (reply.errcode() == Packet::LoginRep::SUCCESS) options_.accounts[request.account()] = request.password();
     } else if (!sdk && account->second != request.password()) {
       reply.set_errcode(Packet::LoginRep::PASSWORD_ERROR);
@@ -95,7 +95,8 @@ void LoginService::OnLogin(GameServer::Session& session, const PacketData& packe
       token->set_zone(request.zone());
       token->set_platform(request.platform());
       token->set_expirytime(static_cast<uint64_t>(
-          std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count() +
+          std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+              .count() +
           86400));
       token->set_accname(name);
       tokens_[token->signature()] = name;
@@ -119,8 +120,7 @@ void LoginService::OnTokenLogin(GameServer::Session& session, const PacketData& 
     int forced = first ? switches_.token : switches_.reverify;
     if (forced < 0) return;
     auto known = tokens_.find(request.token().signature());
-    if (forced > 0)
-      reply.set_errcode(static_cast<Packet::TokenLoginRep::ErrorCode>(forced));
+    if (forced > 0) reply.set_errcode(static_cast<Packet::TokenLoginRep::ErrorCode>(forced));
     else
       reply.set_errcode(known == tokens_.end() ? Packet::TokenLoginRep::VERIFY_ERROR : Packet::TokenLoginRep::SUCCESS);
     if (reply.errcode() == Packet::TokenLoginRep::SUCCESS) account_ = known->second;
@@ -208,12 +208,13 @@ void LoginService::OnEnterRole(GameServer::Session& session, const PacketData& p
           found = true;
         }
     reply.set_errcode(switches_.enterRole > 0 ? static_cast<Packet::EnterRoleRep::ErrorCode>(switches_.enterRole)
-                      : found              ? Packet::EnterRoleRep::SUCCESS
-                                           : Packet::EnterRoleRep::PARAM_ERROR);
+                      : found                 ? Packet::EnterRoleRep::SUCCESS
+                                              : Packet::EnterRoleRep::PARAM_ERROR);
   }
   if (reply.errcode() == Packet::EnterRoleRep::SUCCESS) {
     Packet::ServerTimeSync time;
-    auto now = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch());
+    auto now =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch());
     time.set_time(now.count());
     time.set_local_time(now.count());
     session.Send(Packet::SERVERTIME_SYNC, time);

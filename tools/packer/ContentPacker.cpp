@@ -21,7 +21,9 @@ struct Packed {
   std::vector<uint8_t> bytes;
 };
 
-std::string md5Of(const std::vector<uint8_t>& bytes) { return engine::Hash128::Md5(bytes.data(), bytes.size()).ToString(); }
+std::string md5Of(const std::vector<uint8_t>& bytes) {
+  return engine::Hash128::Md5(bytes.data(), bytes.size()).ToString();
+}
 
 bool write(const std::string& path, const std::vector<uint8_t>& bytes) {
   if (Files::WriteBytes(path, bytes.data(), bytes.size())) return true;
@@ -83,7 +85,8 @@ bool PackContent(const PackOptions& options) {
   packed.push_back({options.platform, std::move(*manifestBytes)});
 
   std::string filesTxt;
-  for (const Packed& p : packed) filesTxt += p.name + "|" + std::to_string(p.bytes.size()) + "|" + md5Of(p.bytes) + "\n";
+  for (const Packed& p : packed)
+    filesTxt += p.name + "|" + std::to_string(p.bytes.size()) + "|" + md5Of(p.bytes) + "\n";
   std::vector<uint8_t> filesTxtBytes(filesTxt.begin(), filesTxt.end());
   std::string filesMd5 = md5Of(filesTxtBytes) + "\n";
   std::vector<uint8_t> filesMd5Bytes(filesMd5.begin(), filesMd5.end());

@@ -4,8 +4,8 @@
 
 // What the packer makes of a content source tree (content/README.md gives the tree's layout).
 struct PackOptions {
-  std::string content;             // the source tree
-  std::string out;                 // the package folder to fill
+  std::string content;               // the source tree
+  std::string out;                   // the package folder to fill
   std::string platform = "Android";  // the platform folder name, also the manifest bundle's file name
   // Zip mode: the bundles and lists go into zips listed in zipinfo.txt, unpacked on the first run; the
   // package keeps only "lua_config_client" beside them. Otherwise the bundles are read in place.

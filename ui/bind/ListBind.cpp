@@ -34,10 +34,14 @@ void BindScrollRects(lua_State* L) {
 
   using R = ReScrollRect;
   Class<R, ScrollRect>(L, "ReScrollRect")
-      .Method("OnBeginDrag", +[](R& r, engine::PointerEventData d) { r.OnBeginDrag(d); })
-      .Method("OnEndDrag", +[](R& r, engine::PointerEventData d) { r.OnEndDrag(d); })
-      .Method("OnDrag", +[](R& r, engine::PointerEventData d) { r.OnDrag(d); })
-      .Method("OnPointerExit", +[](R& r, engine::PointerEventData d) { r.OnPointerExit(d); })
+      .Method(
+          "OnBeginDrag", +[](R& r, engine::PointerEventData d) { r.OnBeginDrag(d); })
+      .Method(
+          "OnEndDrag", +[](R& r, engine::PointerEventData d) { r.OnEndDrag(d); })
+      .Method(
+          "OnDrag", +[](R& r, engine::PointerEventData d) { r.OnDrag(d); })
+      .Method(
+          "OnPointerExit", +[](R& r, engine::PointerEventData d) { r.OnPointerExit(d); })
       .Field("OnPointerDown", &R::OnPointerDown)
       .Field("OnPointerDownWithParam", &R::OnPointerDownWithParam)
       .Field("OnPointerUp", &R::OnPointerUp)
@@ -111,9 +115,10 @@ void BindDiffSizeWarpContent(lua_State* L) {
                    {"Bottom", Alignment::Bottom}});
   using D = UIDiffSizeWarpContent;
   Class<D, engine::Component>(L, "UIDiffSizeWarpContent")
-      .Method("AddItem", engine::script::Overload(
-                             +[](D& d, int index, engine::LuaRef size) { d.AddItem(index, SizeOf(size)); },
-                             +[](D& d, int index, engine::LuaRef size, int type) { d.AddItem(index, SizeOf(size), type); }))
+      .Method("AddItem",
+              engine::script::Overload(
+                  +[](D& d, int index, engine::LuaRef size) { d.AddItem(index, SizeOf(size)); },
+                  +[](D& d, int index, engine::LuaRef size, int type) { d.AddItem(index, SizeOf(size), type); }))
       .Method("SetSelf", &D::SetSelf)
       .Method("Refresh", &D::Refresh)
       .Method("ClearItems", &D::ClearItems)
@@ -127,7 +132,8 @@ void BindDiffSizeWarpContent(lua_State* L) {
       .Field("onHistoryAddLua", &D::onHistoryAddLua)
       .Field("onLoadNewItemLua", &D::onLoadNewItemLua)
       .Field("onNewItemAddLua", &D::onNewItemAddLua)
-      .Property("_ScrollRect", +[](D& d) { return d.scrollRect.Get(); });
+      .Property(
+          "_ScrollRect", +[](D& d) { return d.scrollRect.Get(); });
 }
 
 }  // namespace

@@ -30,8 +30,9 @@ void BindOverlays(lua_State* L) {
   using Waiting = UI_Waiting_Panel_Manager;
   Class<Waiting>(L, "UI_Waiting_Panel_Manager")
       .Static("GetInstance", &Waiting::GetInstance)
-      .Method("ShowUI", engine::script::Overload(+[](Waiting& w, int type) { w.ShowUI(type); },
-                                                  +[](Waiting& w, int type, float delay) { w.ShowUI(type, delay); }))
+      .Method("ShowUI", engine::script::Overload(
+                            +[](Waiting& w, int type) { w.ShowUI(type); },
+                            +[](Waiting& w, int type, float delay) { w.ShowUI(type, delay); }))
       .Method("HideUI", &Waiting::HideUI)
       .Method("CheckAndHideFloatUI", &Waiting::CheckAndHideFloatUI)
       .Method("SetSilentMode", &Waiting::SetSilentMode)
@@ -44,12 +45,12 @@ void BindOverlays(lua_State* L) {
   Class<Fade>(L, "UI_FadeInOut_Manager")
       .Static("GetInst", &Fade::GetInst)
       .Static("IsExist", &Fade::IsExist)
-      .Method("FadeIn", +[](Fade& f, float time, engine::LuaFunction func, std::function<void()> action) {
-        f.FadeIn(time, std::move(func), std::move(action));
-      })
-      .Method("FadeOut", +[](Fade& f, float time, engine::LuaFunction func, std::function<void()> action) {
-        f.FadeOut(time, std::move(func), std::move(action));
-      })
+      .Method(
+          "FadeIn", +[](Fade& f, float time, engine::LuaFunction func,
+                        std::function<void()> action) { f.FadeIn(time, std::move(func), std::move(action)); })
+      .Method(
+          "FadeOut", +[](Fade& f, float time, engine::LuaFunction func,
+                         std::function<void()> action) { f.FadeOut(time, std::move(func), std::move(action)); })
       .Method("CloseUI", &Fade::CloseUI);
 
   Enum<CompleteEventTypeEnum>(L, "CompleteEventTypeEnum",
@@ -72,21 +73,23 @@ void BindOverlays(lua_State* L) {
   Class<Lumbra::LuaHelper>(L, "LuaHelper", "Lumbra")
       .Static("GetFadeInOutControl", &Fade::GetInst)
       .Static("GetNetConnectingControl", &Waiting::GetInstance)
-      .Static("SetReconnectSilentModel",
-              +[](bool silent) {
-                Waiting::GetInstance()->SetSilentMode(silent);
-                engine::Log(fmt::format("设置重连静默模式{}", silent ? "True" : "False"));
-              })
-      .Static("SetReconnectForceSilentModel", +[](bool silent) { Waiting::GetInstance()->SetForceSilentMode(silent); });
+      .Static(
+          "SetReconnectSilentModel",
+          +[](bool silent) {
+            Waiting::GetInstance()->SetSilentMode(silent);
+            engine::Log(fmt::format("设置重连静默模式{}", silent ? "True" : "False"));
+          })
+      .Static(
+          "SetReconnectForceSilentModel", +[](bool silent) { Waiting::GetInstance()->SetForceSilentMode(silent); });
 }
 
 void BindUITools(lua_State* L) {
   // Images reach the scripts through go:GetComponent("Image").
   Class<engine::Image, engine::Component>(L, "Image");
   Class<UITools>(L, "UITools")
-      .Static("SetImageSprite", +[](engine::Image* image, int type, int id, int index) {
-        UITools::SetImageSprite(image, type, id, index);
-      })
+      .Static(
+          "SetImageSprite",
+          +[](engine::Image* image, int type, int id, int index) { UITools::SetImageSprite(image, type, id, index); })
       .Static("SetImageSpriteWithCallback", &UITools::SetImageSpriteWithCallback)
       .Static("SetImageSpriteGo", &UITools::SetImageSpriteGo)
       .Static("SetButtonSpriteState", &UITools::SetButtonSpriteState)
@@ -104,10 +107,13 @@ void BindUITools(lua_State* L) {
       .Static("SetImagesColorInChildren", &UITools::SetImagesColorInChildren)
       .Static("SetRectSize", &UITools::SetRectSize)
       .Static("HideAllUI", &UITools::HideAllUI)
-      .Static("CaptureScreen", +[](float x, float y, float width, float height) {
-        return UITools::CaptureScreen(engine::Rect{x, y, width, height}) != nullptr;
-      })
-      .StaticProperty("EnableUIEvent", +[] { return true; }, &UITools::SetEnableUIEvent)
+      .Static(
+          "CaptureScreen",
+          +[](float x, float y, float width, float height) {
+            return UITools::CaptureScreen(engine::Rect{x, y, width, height}) != nullptr;
+          })
+      .StaticProperty(
+          "EnableUIEvent", +[] { return true; }, &UITools::SetEnableUIEvent)
       .StaticVariable("IsPassedEvent", &UITools::IsPassedEvent);
 }
 

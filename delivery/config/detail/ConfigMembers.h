@@ -46,7 +46,9 @@ inline int32_t Int32(const nlohmann::json& value, const char* key) {
   return static_cast<int32_t>(value.get<int64_t>());
 }
 
-inline int32_t RequiredInt32(const nlohmann::json& object, const char* key) { return Int32(Required(object, key), key); }
+inline int32_t RequiredInt32(const nlohmann::json& object, const char* key) {
+  return Int32(Required(object, key), key);
+}
 
 // A member that must be a JSON string.
 inline std::string String(const nlohmann::json& value, const char* key) {
@@ -59,7 +61,7 @@ inline std::optional<std::string> Text(const nlohmann::json& object, const char*
   const nlohmann::json* value = Optional(object, key);
   if (!value) return std::nullopt;
   if (value->is_string()) return value->get<std::string>();
-  if (value->is_number() ) return value->dump();
+  if (value->is_number()) return value->dump();
   if (value->is_boolean()) return value->get<bool>() ? "True" : "False";
   throw ConfigMemberError(std::string("member \"") + key + "\" is not a text");
 }

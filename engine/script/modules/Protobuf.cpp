@@ -161,8 +161,7 @@ void SetValue(lua_State* L, int value, Message& msg, const FieldDescriptor* f, b
       const google::protobuf::EnumValueDescriptor* e = nullptr;
       if (lua_type(L, value) == LUA_TNUMBER)
         e = f->enum_type()->FindValueByNumber(static_cast<int>(number(INT32_MIN, INT32_MAX)));
-      else if (lua_type(L, value) == LUA_TSTRING)
-        e = f->enum_type()->FindValueByName(lua_tostring(L, value));
+      else if (lua_type(L, value) == LUA_TSTRING) e = f->enum_type()->FindValueByName(lua_tostring(L, value));
       if (!e) throw std::runtime_error("field '" + f->full_name() + "': no such enum value");
       add ? r->AddEnum(&msg, f, e) : r->SetEnum(&msg, f, e);
       break;
@@ -376,10 +375,8 @@ class ProtobufLog {
       if (held_ > 0) line += " (" + std::to_string(held_) + " earlier lines held back)";
       held_ = 0;
     }
-    if (level >= google::protobuf::LOGLEVEL_ERROR)
-      LogError(std::string_view(line));
-    else
-      LogWarning(std::string_view(line));
+    if (level >= google::protobuf::LOGLEVEL_ERROR) LogError(std::string_view(line));
+    else LogWarning(std::string_view(line));
   }
 
   std::mutex mutex_;

@@ -43,9 +43,7 @@ int SchemaGc(lua_State* L) {
   return 0;
 }
 
-Schema& CheckSchema(lua_State* L, int index) {
-  return *static_cast<Schema*>(luaL_checkudata(L, index, kSchemaMeta));
-}
+Schema& CheckSchema(lua_State* L, int index) { return *static_cast<Schema*>(luaL_checkudata(L, index, kSchemaMeta)); }
 
 void PutU16(std::string& out, uint32_t v) {
   out += static_cast<char>(v & 0xff);
@@ -90,10 +88,8 @@ int64_t CheckInteger(lua_State* L, int index, const Field& f) {
 }
 
 void PutInteger(std::string& out, int64_t v) {
-  if (v >= INT32_MIN && v <= INT32_MAX)
-    PutU32(out, static_cast<uint32_t>(static_cast<int32_t>(v)));
-  else
-    PutU64(out, static_cast<uint64_t>(v));
+  if (v >= INT32_MIN && v <= INT32_MAX) PutU32(out, static_cast<uint32_t>(static_cast<int32_t>(v)));
+  else PutU64(out, static_cast<uint64_t>(v));
 }
 
 void EncodeElement(lua_State* L, const Schema& s, const Field& f, int index, std::string& out, int depth) {
@@ -114,7 +110,8 @@ void EncodeElement(lua_State* L, const Schema& s, const Field& f, int index, std
       out += sub;
       break;
     }
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -210,12 +207,9 @@ void EncodeStruct(lua_State* L, const Schema& s, const std::string& type, int ta
 size_t DecodeStruct(lua_State* L, const Schema& s, const std::string& type, const uint8_t* p, size_t n, int depth);
 
 void PushInteger(lua_State* L, const Reader& r, size_t at, size_t size) {
-  if (size == 4)
-    lua_pushnumber(L, static_cast<int32_t>(r.Get(at, 4)));
-  else if (size == 8)
-    lua_pushnumber(L, static_cast<lua_Number>(static_cast<int64_t>(r.Get(at, 8))));
-  else
-    throw std::runtime_error("sproto: bad integer size");
+  if (size == 4) lua_pushnumber(L, static_cast<int32_t>(r.Get(at, 4)));
+  else if (size == 8) lua_pushnumber(L, static_cast<lua_Number>(static_cast<int64_t>(r.Get(at, 8))));
+  else throw std::runtime_error("sproto: bad integer size");
 }
 
 void DecodeArray(lua_State* L, const Schema& s, const Field& f, const Reader& r, size_t at, size_t size, int depth) {
@@ -245,10 +239,8 @@ void DecodeArray(lua_State* L, const Schema& s, const Field& f, const Reader& r,
     } else {
       size_t len = r.Get(q, 4);
       if (q + 4 + len > end) throw std::runtime_error("sproto: truncated array element");
-      if (f.kind == Kind::String)
-        lua_pushlstring(L, reinterpret_cast<const char*>(r.p + q + 4), len);
-      else
-        DecodeStruct(L, s, f.typeName, r.p + q + 4, len, depth + 1);
+      if (f.kind == Kind::String) lua_pushlstring(L, reinterpret_cast<const char*>(r.p + q + 4), len);
+      else DecodeStruct(L, s, f.typeName, r.p + q + 4, len, depth + 1);
       q += 4 + len;
     }
     lua_rawseti(L, -2, ++k);
@@ -285,10 +277,8 @@ size_t DecodeStruct(lua_State* L, const Schema& s, const std::string& type, cons
     if (!f) continue;  // a field of a newer schema
     if (v != 0) {
       int64_t value = static_cast<int64_t>(v / 2) - 1;
-      if (f->kind == Kind::Boolean)
-        lua_pushboolean(L, value != 0);
-      else
-        lua_pushnumber(L, static_cast<lua_Number>(value));
+      if (f->kind == Kind::Boolean) lua_pushboolean(L, value != 0);
+      else lua_pushnumber(L, static_cast<lua_Number>(value));
     } else if (f->array) {
       DecodeArray(L, s, *f, r, at, size, depth);
     } else if (f->kind == Kind::Integer) {

@@ -57,7 +57,8 @@ TEST_F(AnimationTest, WrapModesDecideWhenAStateEnds) {
 // Guards the cross-fade: the new state fades in over the fade time while the others of its layer fade out
 // and stop when the fade has run; other layers are left alone; a fade of 0 switches at once.
 TEST_F(AnimationTest, CrossFadeFadesTheSameLayerOut) {
-  Animation* a = MakeAnimated({{"idle", 2.f, WrapMode::Loop}, {"run", 2.f, WrapMode::Loop}, {"wave", 2.f, WrapMode::Loop}});
+  Animation* a =
+      MakeAnimated({{"idle", 2.f, WrapMode::Loop}, {"run", 2.f, WrapMode::Loop}, {"wave", 2.f, WrapMode::Loop}});
   a->GetState("wave")->layer = 1;
   a->CrossFade("idle", 0.f);
   a->CrossFade("wave", 0.f);
@@ -141,7 +142,7 @@ TEST(AnimationCurveTest, EvaluatesHermiteSegments) {
     const AnimationCurve* curve;
     float t;
     float value;
-  } cases[] = {{&line, 0.25f, 0.25f}, {&line, -1.f, 0.f}, {&line, 3.f, 1.f},
+  } cases[] = {{&line, 0.25f, 0.25f},   {&line, -1.f, 0.f}, {&line, 3.f, 1.f},
                {&ease, 0.5f, 0.15625f}, {&ease, 1.f, 0.5f}, {&ease, 2.f, 1.f}};
   for (const Case& c : cases) EXPECT_NEAR(c.curve->Evaluate(c.t), c.value, 1e-6) << c.t;
   EXPECT_EQ(AnimationCurve().Evaluate(1.f), 0.f);

@@ -39,12 +39,28 @@ std::vector<uint8_t> tinyWav() {
   // 16-bit mono PCM, 4 frames at 8000 Hz.
   std::vector<uint8_t> w;
   w.reserve(64);
-  auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) w.push_back(static_cast<uint8_t>(v >> (8 * i))); };
-  auto u16 = [&](uint16_t v) { w.push_back(v & 255); w.push_back(v >> 8); };
+  auto u32 = [&](uint32_t v) {
+    for (int i = 0; i < 4; ++i) w.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  };
+  auto u16 = [&](uint16_t v) {
+    w.push_back(v & 255);
+    w.push_back(v >> 8);
+  };
   auto tag = [&](const char* t) { w.insert(w.end(), t, t + 4); };
-  tag("RIFF"); u32(36 + 8); tag("WAVE");
-  tag("fmt "); u32(16); u16(1); u16(1); u32(8000); u32(16000); u16(2); u16(16);
-  tag("data"); u32(8); for (int i = 0; i < 4; ++i) u16(static_cast<uint16_t>(i * 1000));
+  tag("RIFF");
+  u32(36 + 8);
+  tag("WAVE");
+  tag("fmt ");
+  u32(16);
+  u16(1);
+  u16(1);
+  u32(8000);
+  u32(16000);
+  u16(2);
+  u16(16);
+  tag("data");
+  u32(8);
+  for (int i = 0; i < 4; ++i) u16(static_cast<uint16_t>(i * 1000));
   return w;
 }
 
@@ -203,7 +219,8 @@ TEST_F(AssetBundleTest, DamagedBundlesAreRefused) {
   }
 
   // An index that names a payload the archive lacks.
-  auto noPayload = WriteZip({{"bundle.json", bytesOf(R"({"name":"x","assets":[{"name":"a","type":"text","file":"a/0"}]})")}});
+  auto noPayload =
+      WriteZip({{"bundle.json", bytesOf(R"({"name":"x","assets":[{"name":"a","type":"text","file":"a/0"}]})")}});
   EXPECT_EQ(AssetBundle::LoadFromMemory(*noPayload), nullptr);
   auto noIndex = WriteZip({{"a/0", bytesOf("x")}});
   EXPECT_EQ(AssetBundle::LoadFromMemory(*noIndex), nullptr);

@@ -169,7 +169,8 @@ TEST_F(AudioTest, TruncatedSoundsDecodeSafely) {
   struct Case {
     const char* file;
     int format;
-  } cases[] = {{"t.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16}, {"t.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
+  } cases[] = {{"t.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16},
+               {"t.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
                {"t.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -252,8 +253,8 @@ TEST_F(AudioTest, FileHoldsTheMixFrameByFrame) {
 
   double full = FileRms(Out(), 0.05, 0.4);
   EXPECT_GT(full, 0.1);
-  EXPECT_LT(FileRms(Out(), 0.55, 0.4), 1e-4);   // the loud clip ended; the muted one plays on unheard
-  EXPECT_LT(FileRms(Out(), 1.05, 0.9), 1e-4);   // master volume 0
+  EXPECT_LT(FileRms(Out(), 0.55, 0.4), 1e-4);  // the loud clip ended; the muted one plays on unheard
+  EXPECT_LT(FileRms(Out(), 1.05, 0.9), 1e-4);  // master volume 0
   auto rms = SoxRms(Out(), 0.05, 0.4);
   ASSERT_TRUE(rms);
   EXPECT_GT(*rms, 0.1);

@@ -74,11 +74,11 @@ TEST_F(CanvasRendererTest, MatchesTheReferencePicture) {
   Step();
   RgbaImage image = RenderCanvases(E(), 200, 100);
   ASSERT_EQ(image.width, 200);
-  EXPECT_EQ(Pixel(image, 2, 2), 0x000000u);         // background
-  EXPECT_EQ(Pixel(image, 30, 40), 0xFF0000u);       // the sprite's white texel, tinted red
-  EXPECT_EQ(Pixel(image, 50, 40), 0x000000u);       // its black texel
-  EXPECT_EQ(Pixel(image, 85, 50), 0x00FF00u);       // green, left of the glass
-  EXPECT_EQ(Pixel(image, 115, 50), 0x008080u);      // half blue over green
+  EXPECT_EQ(Pixel(image, 2, 2), 0x000000u);     // background
+  EXPECT_EQ(Pixel(image, 30, 40), 0xFF0000u);   // the sprite's white texel, tinted red
+  EXPECT_EQ(Pixel(image, 50, 40), 0x000000u);   // its black texel
+  EXPECT_EQ(Pixel(image, 85, 50), 0x00FF00u);   // green, left of the glass
+  EXPECT_EQ(Pixel(image, 115, 50), 0x008080u);  // half blue over green
   const uint32_t g = Pixel(image, 160, 30);
   EXPECT_TRUE(((g >> 16) & 0xFF) == (g & 0xFF) && ((g >> 8) & 0xFF) == (g & 0xFF) && g != 0) << std::hex << g;
   int lit = 0;

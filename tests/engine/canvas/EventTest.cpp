@@ -187,8 +187,8 @@ TEST_F(EventTest, EnterExitAlongHierarchy) {
   input_->PointerMove(-1, Screen({100, 0}));
   input_->PointerMove(-1, Screen({500, 0}));
   Step();
-  EXPECT_EQ(g_events, (std::vector<std::string>{"a:Enter", "outer:Enter", "a:Exit", "b:Enter", "b:Exit",
-                                                "outer:Exit"}));
+  EXPECT_EQ(g_events,
+            (std::vector<std::string>{"a:Enter", "outer:Enter", "a:Exit", "b:Enter", "b:Exit", "outer:Exit"}));
   input_->PointerMove(-1, Screen({100, 0}));
   Step();
   EXPECT_TRUE(es_->IsPointerOverGameObject(-1));
@@ -199,8 +199,8 @@ TEST_F(EventTest, ExecuteOneAndHierarchy) {
   auto* parent = Box<Probe>("parent", nullptr, {0, 0});
   Image* child = Box("child", &parent->GetGameObject(), {0, 0});
   PointerEventData data;
-  EXPECT_FALSE(ExecuteEvents::Execute<PointerClickHandler>(&child->GetGameObject(), data,
-                                                           &PointerClickHandler::OnPointerClick));
+  EXPECT_FALSE(
+      ExecuteEvents::Execute<PointerClickHandler>(&child->GetGameObject(), data, &PointerClickHandler::OnPointerClick));
   GameObject* handled = ExecuteEvents::ExecuteHierarchy<PointerClickHandler>(&child->GetGameObject(), data,
                                                                              &PointerClickHandler::OnPointerClick);
   EXPECT_EQ(handled, &parent->GetGameObject());

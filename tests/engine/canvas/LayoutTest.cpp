@@ -120,8 +120,11 @@ struct ScalerCase {
 // Guards the scale-with-screen-size formula on the shapes the UI root meets.
 TEST_F(LayoutTest, ScalerFactors) {
   const ScalerCase cases[] = {
-      {1334, 750, 1, 1.f},          {2668, 1500, 1, 2.f},       {2400, 1080, 1, 1080.f / 750},
-      {1536, 2048, 0, 1536.f / 1334}, {1024, 768, 0.5f, std::sqrt((1024.f / 1334) * (768.f / 750))},
+      {1334, 750, 1, 1.f},
+      {2668, 1500, 1, 2.f},
+      {2400, 1080, 1, 1080.f / 750},
+      {1536, 2048, 0, 1536.f / 1334},
+      {1024, 768, 0.5f, std::sqrt((1024.f / 1334) * (768.f / 750))},
   };
   auto* obj = E().CreateObject("c");
   auto* canvas = obj->AddComponent<Canvas>();

@@ -53,8 +53,8 @@ TEST(TextGeneratorTest, WrapsLines) {
   };
   const Case cases[] = {
       {u"ab\ncd", 1000, {0, 3}},
-      {u"aaa bbb", 40, {0, 4}},        // "aaa " fits 40, "bbb" does not follow
-      {u"aaaaaa", 40, {0, 4}},         // a word longer than the line breaks inside
+      {u"aaa bbb", 40, {0, 4}},                   // "aaa " fits 40, "bbb" does not follow
+      {u"aaaaaa", 40, {0, 4}},                    // a word longer than the line breaks inside
       {u"\u4f60\u597d\u4e16\u754c", 50, {0, 2}},  // 20 px each, breaks between any two
       {u"ab \u4f60", 40, {0, 3}},
   };
@@ -109,9 +109,13 @@ TEST(TextGeneratorTest, RichTextMarkup) {
 
 // Guards the character model: a pair of UTF-16 units takes two indices, the second one empty.
 TEST(TextGeneratorTest, SurrogatePairsTakeTwoCharacters) {
-  std::u16string t = ToUtf16("a\xF0\x9F\x98\x80" "b");
+  std::u16string t = ToUtf16(
+      "a\xF0\x9F\x98\x80"
+      "b");
   ASSERT_EQ(t.size(), 4u);
-  EXPECT_EQ(ToUtf8(t), "a\xF0\x9F\x98\x80" "b");
+  EXPECT_EQ(ToUtf8(t),
+            "a\xF0\x9F\x98\x80"
+            "b");
   TextGenerator g;
   g.Populate(t, Settings(1000, 100));
   EXPECT_EQ(g.vertexCount(), 4 * 5);
@@ -136,8 +140,8 @@ TEST(TextGeneratorTest, PreferredSizesAndBestFit) {
 
 // Guards the generator against any text players or scripts type: random markup, breaks, lone surrogates.
 TEST(TextGeneratorTest, RandomTextKeepsInvariants) {
-  const char16_t alphabet[] = {u'a', u' ', u'\n', u'<', u'>', u'/', u'=', u'1', u'#', u'\u4f60', 0xD83D, 0xDE00,
-                               u'b', u'q', u'u', u'd', u's', u'i', u'z', u'e'};
+  const char16_t alphabet[] = {u'a',   u' ',   u'\n', u'<', u'>', u'/', u'=', u'1', u'#', u'\u4f60',
+                               0xD83D, 0xDE00, u'b',  u'q', u'u', u'd', u's', u'i', u'z', u'e'};
   uint32_t seed = 12345;
   auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
   TextGenerator g;

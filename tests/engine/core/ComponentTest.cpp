@@ -194,9 +194,9 @@ TEST_F(ComponentTest, PerHookListsKeepCreationOrder) {
   g_calls.clear();
   Step();
   Step();
-  EXPECT_EQ(g_calls, (std::vector<std::string>{"a.Update", "b.Update", "a.LateUpdate", "b.LateUpdate",
-                                               "late.LateUpdate", "a.Update", "b.Update", "a.LateUpdate",
-                                               "b.LateUpdate", "late.LateUpdate"}));
+  EXPECT_EQ(g_calls,
+            (std::vector<std::string>{"a.Update", "b.Update", "a.LateUpdate", "b.LateUpdate", "late.LateUpdate",
+                                      "a.Update", "b.Update", "a.LateUpdate", "b.LateUpdate", "late.LateUpdate"}));
 }
 
 // Changes made during a pass take effect after it: an object activated by an earlier component's Update gets
@@ -239,6 +239,6 @@ TEST_F(ComponentTest, StartsRunInCreationOrder) {
   a->SetActive(true);
   g_calls.clear();
   Step();
-  EXPECT_EQ(g_calls, (std::vector<std::string>{"a.Start", "b.Start", "a.Update", "b.Update", "a.LateUpdate",
-                                               "b.LateUpdate"}));
+  EXPECT_EQ(g_calls,
+            (std::vector<std::string>{"a.Start", "b.Start", "a.Update", "b.Update", "a.LateUpdate", "b.LateUpdate"}));
 }

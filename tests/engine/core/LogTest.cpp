@@ -47,8 +47,7 @@ TEST(LogTest, FileCanBeSwitchedWhileOtherThreadsLog) {
   size_t start = 0, whole = 0;
   for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1, ++whole) {
     std::string line = text.substr(start, end - start);
-    ASSERT_TRUE(line.find("] [info] writer ") != std::string::npos || line.ends_with("] [info] last line"))
-        << line;
+    ASSERT_TRUE(line.find("] [info] writer ") != std::string::npos || line.ends_with("] [info] last line")) << line;
   }
   EXPECT_EQ(start, text.size());
   EXPECT_GT(whole, 0u);

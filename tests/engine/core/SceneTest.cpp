@@ -101,9 +101,8 @@ TEST_F(SceneTest, UnknownSceneIsRefused) {
 
 TEST_F(SceneTest, SceneFileBuildsObjects) {
   struct Marker : engine::Component {};
-  engine::ComponentTypes::Register("Marker", [](GameObject& o, const nlohmann::json&) {
-    return o.AddComponent<Marker>();
-  });
+  engine::ComponentTypes::Register("Marker",
+                                   [](GameObject& o, const nlohmann::json&) { return o.AddComponent<Marker>(); });
   auto description = nlohmann::json::parse(R"({"objects": [
     {"name": "GlobalGenerator", "tag": "GUIRoot", "layer": 5, "position": [1, 2, 3],
      "components": [{"type": "Marker"}, {"type": "Nope"}],

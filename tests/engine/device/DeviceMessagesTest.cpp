@@ -53,7 +53,7 @@ TEST_F(DeviceMessagesTest, DesktopChannelScript) {
   EXPECT_EQ(activity->Call("GetChannel", {}), "c9");
   Step(0.1);
   EXPECT_EQ(receiver_->got, (std::vector<std::string>{R"(NotifyLogin {"result_code":"202"})",
-                                                     R"(NotifyLogout {"result_code":"100"})"}));
+                                                      R"(NotifyLogout {"result_code":"100"})"}));
   Step(1);
   EXPECT_EQ(receiver_->got.size(), 4u);
   EXPECT_EQ(receiver_->got[2], R"(NotifyLogin {"result_code":"100","user_id":"u"})");

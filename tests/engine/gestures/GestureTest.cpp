@@ -34,10 +34,8 @@ struct TapCase {
 // The movement limit applies to each axis by itself; the time limit is inclusive.
 TEST_F(GestureTest, TapLimits) {
   const TapCase cases[] = {
-      {"still", {0, 0}, 0.1, true},
-      {"0.9 cm on both axes", {0.9f, 0.9f}, 0.1, true},
-      {"1.1 cm in x", {1.1f, 0}, 0.1, false},
-      {"0.5 s", {0, 0}, 0.5, true},
+      {"still", {0, 0}, 0.1, true},           {"0.9 cm on both axes", {0.9f, 0.9f}, 0.1, true},
+      {"1.1 cm in x", {1.1f, 0}, 0.1, false}, {"0.5 s", {0, 0}, 0.5, true},
       {"0.51 s", {0, 0}, 0.51, false},
   };
   for (const TapCase& c : cases) {

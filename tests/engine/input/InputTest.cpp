@@ -68,8 +68,8 @@ TEST(InputScriptTest, ParsesAndRejects) {
   engine::InputScript script;
   std::string error;
   EXPECT_TRUE(script.Parse("# a comment\n0.5 tap 1 2\n\n1 drag 0 0 10 0 0.1\n2 down 1 5 5\n2.1 up 1\n", error));
-  const char* bad[] = {"tap 1 2",         "0.5 tap 1",       "0.5 fly 1 2",          "1 drag 0 0 1 1 0",
-                       "1 up",            "0.5 tap 1 2 3",   "1 down 0 1 1 | fly 2", "1 down 0 1 1 |",
+  const char* bad[] = {"tap 1 2",    "0.5 tap 1",     "0.5 fly 1 2",          "1 drag 0 0 1 1 0",
+                       "1 up",       "0.5 tap 1 2 3", "1 down 0 1 1 | fly 2", "1 down 0 1 1 |",
                        "1 up 0 up 1"};
   for (const char* text : bad) {
     EXPECT_FALSE(script.Parse(text, error)) << text;

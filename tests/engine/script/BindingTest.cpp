@@ -71,7 +71,8 @@ class BindingTest : public testing_support::ScriptFixture {
         .Field("onBark", &Pet::onBark)
         .Field("transform", &Pet::transform)
         .Static("Count", &Pet::Count)
-        .Static("IsGiven", +[](Pet* p) { return p != nullptr; })
+        .Static(
+            "IsGiven", +[](Pet* p) { return p != nullptr; })
         .StaticVariable("counter", &counter)
         .Constant("MaxLevel", 60);
     engine::script::Enum<Mood>(L(), "Mood", {{"Calm", Mood::Calm}, {"Angry", Mood::Angry}}, "GameBase");
@@ -221,15 +222,18 @@ TEST_F(BindingTest, StackCheckStopsAnUnbalancedFunction) {
   if (!engine::script::kStackChecks) GTEST_SKIP() << "the stack check is part of debug builds";
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   engine::script::Class<Pet, Creature>(L(), "Pet", "GameBase")
-      .Raw("Balanced", +[](lua_State* S) {
-        lua_pushinteger(S, lua_gettop(S));
-        return 1;
-      })
-      .Raw("Leaky", +[](lua_State* S) {
-        lua_pushnil(S);
-        lua_pushnil(S);
-        return 1;
-      });
+      .Raw(
+          "Balanced",
+          +[](lua_State* S) {
+            lua_pushinteger(S, lua_gettop(S));
+            return 1;
+          })
+      .Raw(
+          "Leaky", +[](lua_State* S) {
+            lua_pushnil(S);
+            lua_pushnil(S);
+            return 1;
+          });
   Run("n = pet:Balanced(1, 2)");
   EXPECT_EQ(Number("n"), 3);
   EXPECT_DEATH(Run("pet:Leaky()"), "GameBase.Pet.Leaky");

@@ -107,7 +107,9 @@ TEST_F(CodecTest, SprotoWireFormat) {
     unpacked = sp.unpack(packed):sub(1, #alice) == alice
     bad = select(2, pcall(sp.decode, P, "Person", "\5\0"))
   )");
-  EXPECT_EQ(String("alice"), std::string("\x03\x00\x00\x00\x1c\x00\x02\x00\x05\x00\x00\x00" "Alice", 17));
+  EXPECT_EQ(String("alice"), std::string("\x03\x00\x00\x00\x1c\x00\x02\x00\x05\x00\x00\x00"
+                                         "Alice",
+                                         17));
   EXPECT_EQ(String("data"), "5000000000,100000,-3,true,false,0.25");
   EXPECT_EQ(String("kid"), "C1");
   lua_getglobal(L(), "unpacked");

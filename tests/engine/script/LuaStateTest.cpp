@@ -78,7 +78,8 @@ TEST_F(LuaStateTest, ResultValuesSurviveCopiesAndMoves) {
   for (int count : {0, 1, 3, 4, 9}) {
     engine::LuaValues values;
     for (int i = 0; i < count; ++i)
-      values.push_back(i % 2 ? engine::LuaValue(std::string(40, static_cast<char>('a' + i))) : engine::LuaValue(double(i)));
+      values.push_back(i % 2 ? engine::LuaValue(std::string(40, static_cast<char>('a' + i)))
+                             : engine::LuaValue(double(i)));
     engine::LuaValues copy(values);
     engine::LuaValues moved(std::move(copy));
     engine::LuaValues assigned;

@@ -78,9 +78,9 @@ TEST(PreferencesTest, ValuesNoGetterReturnsAreIgnored) {
   engine::LogCapture log;
   testing_support::TempDir dir;
   const std::string deep = std::string(200000, '[') + std::string(200000, ']');
-  ASSERT_TRUE(Files::WriteText(dir.File("p.json"),
-                               R"({"text":"x","deep":)" + deep + R"(,"n":3,"flag":true,"none":null,"obj":{"a":1},)"
-                                   R"("f":0.25,"huge":4294967296,"far":1e300,"n2":-4})"));
+  ASSERT_TRUE(Files::WriteText(dir.File("p.json"), R"({"text":"x","deep":)" + deep +
+                                                       R"(,"n":3,"flag":true,"none":null,"obj":{"a":1},)"
+                                                       R"("f":0.25,"huge":4294967296,"far":1e300,"n2":-4})"));
   Preferences p(dir.File("p.json"));
   EXPECT_EQ(p.GetString("text"), "x");
   EXPECT_EQ(p.GetInt("n"), 3);

@@ -297,7 +297,6 @@ TEST_F(WebTlsTest, CertificatesAreVerified) {
   Finish(*trusted);
   EXPECT_EQ(trusted->Error(), "");
   EXPECT_EQ(trusted->Text(), "[{\"id\":1}]");
-
 }
 
 // A mirror answering an https request may redirect it to another https address, never to plain http.

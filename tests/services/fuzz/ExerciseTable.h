@@ -14,20 +14,16 @@ inline void ExerciseTable(std::string_view text) {
     for (const char* key : keys) {
       try {
         row.GetInt(key);
-      } catch (const ConfigError&) {
-      }
+      } catch (const ConfigError&) {}
       try {
         row.Get<std::string>(key);
-      } catch (const ConfigError&) {
-      }
+      } catch (const ConfigError&) {}
       try {
         row.Get<double>(key);
-      } catch (const ConfigError&) {
-      }
+      } catch (const ConfigError&) {}
       try {
         row.GetList(key);
-      } catch (const ConfigError&) {
-      }
+      } catch (const ConfigError&) {}
     }
   };
   if (auto table = JsonManager::Parse2Table(text)) {
@@ -35,19 +31,16 @@ inline void ExerciseTable(std::string_view text) {
     for (int i = -1; i <= table->Count(); ++i) {
       try {
         table->GetId(i);
-      } catch (const ConfigError&) {
-      }
+      } catch (const ConfigError&) {}
       if (ConfigRow* row = table->UseRow(i)) read(*row);
       try {
         table->GetRowByIndex(i);
-      } catch (const ConfigError&) {
-      }
+      } catch (const ConfigError&) {}
     }
   }
   try {
     for (ConfigRow& row : JsonManager::ParseConfigRows(text)) read(row);
-  } catch (const ConfigError&) {
-  }
+  } catch (const ConfigError&) {}
 }
 
 }  // namespace testing_support

@@ -18,9 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }();
   (void)quiet;
   constexpr engine::AssetType kTypes[] = {
-      engine::AssetType::Text,   engine::AssetType::Template, engine::AssetType::Scene,
-      engine::AssetType::Sprite, engine::AssetType::Audio,    engine::AssetType::Shader,
-      engine::AssetType::Material, engine::AssetType::Manifest,
+      engine::AssetType::Text,  engine::AssetType::Template, engine::AssetType::Scene,    engine::AssetType::Sprite,
+      engine::AssetType::Audio, engine::AssetType::Shader,   engine::AssetType::Material, engine::AssetType::Manifest,
   };
   if (size == 0) return 0;
   engine::AssetType type = kTypes[data[0] % (sizeof kTypes / sizeof kTypes[0])];

@@ -44,8 +44,8 @@ std::string Descriptors() {
     return f;
   };
   for (F::Type t : {F::TYPE_INT32, F::TYPE_INT64, F::TYPE_UINT32, F::TYPE_UINT64, F::TYPE_SINT32, F::TYPE_SINT64,
-                    F::TYPE_FIXED32, F::TYPE_FIXED64, F::TYPE_SFIXED32, F::TYPE_SFIXED64, F::TYPE_BOOL,
-                    F::TYPE_FLOAT, F::TYPE_DOUBLE, F::TYPE_STRING, F::TYPE_BYTES})
+                    F::TYPE_FIXED32, F::TYPE_FIXED64, F::TYPE_SFIXED32, F::TYPE_SFIXED64, F::TYPE_BOOL, F::TYPE_FLOAT,
+                    F::TYPE_DOUBLE, F::TYPE_STRING, F::TYPE_BYTES})
     add(t);
   add(F::TYPE_ENUM, F::LABEL_OPTIONAL, ".fuzz.Kind");
   add(F::TYPE_MESSAGE, F::LABEL_OPTIONAL, ".fuzz.Node");
