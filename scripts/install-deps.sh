@@ -15,7 +15,7 @@ packages=(
   libopenal-dev libsndfile1-dev
   libpng-dev libstb-dev libfreetype-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-dev
+  clang libclang-rt-dev clang-format
   libcpp-httplib-dev
   sox
 )
