@@ -21,6 +21,8 @@
 #include "bench/support/AllocationCounter.h"
 #include "bench/support/SideBySide.h"
 
+#include <nlohmann/json.hpp>
+
 #include <benchmark/benchmark.h>
 
 namespace {

@@ -7,6 +7,8 @@
 
 #include "bench/support/AllocationCounter.h"
 
+#include <nlohmann/json.hpp>
+
 #include <benchmark/benchmark.h>
 
 namespace {

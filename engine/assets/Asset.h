@@ -2,7 +2,9 @@
 
 #include "engine/core/Object.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
+
+#include <memory>
 
 #include <cstdint>
 #include <memory>
@@ -57,28 +59,29 @@ class TextAsset final : public Asset {
 // of one object ({"name", "components", "children", ...}).
 class GameObjectTemplate final : public Asset {
  public:
-  GameObjectTemplate(std::string name, nlohmann::json description)
-      : Asset(std::move(name), AssetType::Template), description_(std::move(description)) {}
-  const nlohmann::json& Description() const { return description_; }
+  GameObjectTemplate(std::string name, nlohmann::json description);
+  ~GameObjectTemplate() override;
+  const nlohmann::json& Description() const { return *description_; }
   // A new object tree under `parent` (a root of the active scene when null); null (logged) when the
   // description cannot be built.
   GameObject* Instantiate(Engine& engine, GameObject* parent = nullptr) const;
 
  private:
-  nlohmann::json description_;
+  // Held apart, so the header needs only the JSON type's declaration.
+  std::unique_ptr<nlohmann::json> description_;
 };
 
 // A scene: the scene-file description ({"objects": [...]}) built when the scene loads.
 class SceneAsset final : public Asset {
  public:
-  SceneAsset(std::string name, nlohmann::json description)
-      : Asset(std::move(name), AssetType::Scene), description_(std::move(description)) {}
-  const nlohmann::json& Description() const { return description_; }
+  SceneAsset(std::string name, nlohmann::json description);
+  ~SceneAsset() override;
+  const nlohmann::json& Description() const { return *description_; }
   // False (logged) when the description is no valid scene.
   bool Build(Engine& engine) const;
 
  private:
-  nlohmann::json description_;
+  std::unique_ptr<nlohmann::json> description_;
 };
 
 // A decoded PNG picture, RGBA, rows top to bottom. (The canvas's Sprite is a drawable region of a texture;

@@ -7,6 +7,8 @@
 #include "engine/core/ProcessState.h"
 #include "engine/storage/Files.h"
 
+#include <nlohmann/json.hpp>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>

@@ -3,6 +3,8 @@
 #include "engine/assets/AssetBundle.h"
 #include "engine/core/Log.h"
 
+#include <nlohmann/json.hpp>
+
 #include <zip.h>
 
 #include <cstring>

@@ -6,6 +6,8 @@
 #include "frame/PoolModule.h"
 #include "tests/support/FrameFixture.h"
 
+#include <nlohmann/json.hpp>
+
 #include <gtest/gtest.h>
 
 namespace {

@@ -9,6 +9,8 @@
 #include "frame/FrameComponentTypes.h"
 #include "tests/support/EngineFixture.h"
 
+#include <nlohmann/json.hpp>
+
 namespace {
 
 class ComponentTypesTest : public testing_support::EngineFixture {

@@ -3,6 +3,8 @@
 #include "frame/PoolModule.h"
 #include "tests/support/FrameFixture.h"
 
+#include <nlohmann/json.hpp>
+
 #include <gmock/gmock.h>
 
 namespace {

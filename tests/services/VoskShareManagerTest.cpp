@@ -10,6 +10,8 @@
 #include "tests/support/QueuedBundles.h"
 #include "tests/support/TempDir.h"
 
+#include <nlohmann/json.hpp>
+
 #include <gtest/gtest.h>
 #include <png.h>
 

@@ -2,6 +2,8 @@
 
 #include "frame/BundleLoader.h"
 
+#include <nlohmann/json.hpp>
+
 #include <functional>
 #include <map>
 #include <memory>

@@ -14,6 +14,8 @@
 #include "services/StringConst.h"
 #include "ui/UIComponentTypes.h"
 
+#include <nlohmann/json.hpp>
+
 #include <lua.hpp>
 
 #include <string>

@@ -8,6 +8,8 @@
 #include "tests/support/ScrollView.h"
 #include "tests/ui/UIScript.h"
 
+#include <nlohmann/json.hpp>
+
 #include <memory>
 #include <string>
 #include <vector>
