@@ -51,6 +51,7 @@ class LoginFlowTest : public testing_support::OverlayFixture {
     Client::Zone = 7;
     Client::LoginUrls = std::make_shared<std::vector<std::string>>(std::vector<std::string>{server_.Address()});
     Client::GameUrls = std::make_shared<std::vector<std::string>>(std::vector<std::string>{server_.Address()});
+    savedRandom_ = ProcessGameVerify::RandomRange;
     ProcessGameVerify::RandomRange = [](int low, int) { return low; };
     login_ = E().CreateObject("LoginRoot")->AddComponent<LoginManager>();
     Step();
@@ -72,7 +73,7 @@ class LoginFlowTest : public testing_support::OverlayFixture {
     ConfigSource::SetLoaders(nullptr, nullptr);
     LanguageService::Clear();
     ResetNetState();
-    ProcessGameVerify::RandomRange = [](int low, int high) { return low + (high - low) / 2; };
+    ProcessGameVerify::RandomRange = savedRandom_;
   }
 
   // Frames without wall-clock time until `done` holds (the server answers on its own thread).
@@ -131,6 +132,7 @@ class LoginFlowTest : public testing_support::OverlayFixture {
   GameServer server_{GameServer::Options{}};
   LoginService service_{server_, LoginService::Options{}};
   LoginManager* login_ = nullptr;
+  std::function<int(int, int)> savedRandom_;  // the platform's generator, put back after the test
 };
 
 // The whole way in: both verifications, the game-ready notice, the role list and the entry with the first
