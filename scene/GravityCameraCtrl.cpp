@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
+#include "engine/math/Slerp.h"
 #include "engine/world/Camera.h"
 
 namespace {
@@ -9,14 +10,6 @@ namespace {
 engine::Vector3 Reading() {
   engine::Input* input = engine::Input::Current();
   return input ? input->Acceleration() : engine::Vector3(0.f);
-}
-
-// Normalised linear interpolation along the shorter way.
-engine::Quaternion Nlerp(const engine::Quaternion& a, engine::Quaternion b, float t) {
-  if (glm::dot(a, b) < 0.f) b = -b;
-  engine::Quaternion q = a * (1.f - t) + b * t;
-  float length = glm::length(q);
-  return length > 0.f ? q / length : engine::math::Identity();
 }
 
 }  // namespace
@@ -40,7 +33,7 @@ void GravityCameraCtrl::OnLateUpdate() {
   base_y = engine::math::Lerp(by, reading.y, t);
   engine::Quaternion target =
       engine::math::Euler({(reading.y - by) * cfg->XSpeed, -(reading.x - bx) * cfg->YSpeed, 0.f});
-  rotate = Nlerp(rotate, target, t);
+  rotate = engine::math::Lerp(rotate, target, t);
 }
 
 engine::Quaternion GravityCameraCtrl::GetGravityRotate() const {

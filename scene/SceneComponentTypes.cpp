@@ -3,12 +3,14 @@
 #include "engine/core/SceneFile.h"
 #include "scene/AdjustCameraFovCtrl.h"
 #include "scene/GravityCameraCtrl.h"
+#include "scene/MapCameraComponentTypes.h"
 #include "scene/ResetCameraTransform.h"
 #include "scene/RoleExpressionCtrl.h"
 
 #include <string>
 
 void RegisterSceneComponentTypes() {
+  RegisterMapCameraComponentTypes();
   engine::ComponentTypes::Register("GravityCameraCfg",
                                    [](engine::GameObject& o, const nlohmann::json& p) -> engine::Component* {
                                      auto* c = o.AddComponent<GravityCameraCfg>();

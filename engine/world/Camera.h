@@ -2,19 +2,13 @@
 
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
+#include "engine/math/Ray.h"
 
 #include <vector>
 
 namespace engine {
 
 enum class CameraClearFlags { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4 };
-
-// A ray from an origin along a unit direction.
-struct Ray {
-  Vector3 origin{0.f};
-  Vector3 direction{0.f, 0.f, 1.f};
-  Vector3 GetPoint(float distance) const { return origin + direction * distance; }
-};
 
 // A camera as data: it draws nothing, but its projection maths is real. The camera looks along its
 // transform's +z axis with +y up; screen pixels have their origin at the bottom left of the screen, whose

@@ -2,6 +2,8 @@
 
 #include "scene/bind/VectorValues.h"
 
+#include "scene/bind/MapCameraBind.h"
+
 #include "engine/audio/AudioSource.h"
 #include "engine/script/Bind.h"
 #include "frame/PoolCtrl.h"
@@ -181,6 +183,7 @@ void BindScene(lua_State* L) {
   BindAnimationCtrl(L);
   BindActor(L);
   BindCameraModule(L);
+  BindMapCameras(L);
   Enum<RoleExpressionType>(
       L, "RoleExpressionType",
       {{"Normal", RoleExpressionType::Normal}, {"Smile", RoleExpressionType::Smile}, {"Num", RoleExpressionType::Num}});

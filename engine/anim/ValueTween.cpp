@@ -1,0 +1,50 @@
+#include "engine/anim/ValueTween.h"
+
+#include "engine/core/Engine.h"
+
+namespace engine {
+
+template <class T>
+ValueTween<T>* ValueTween<T>::To(GameObject& host, Getter get, Setter set, const T& to, float seconds,
+                                 std::function<void()> onComplete) {
+  if (!get || !set) return nullptr;
+  auto* tween = host.AddComponent<ValueTween<T>>();
+  tween->set_ = std::move(set);
+  tween->from_ = get();
+  tween->to_ = to;
+  tween->seconds_ = seconds;
+  tween->running_ = true;
+  tween->onComplete_ = std::move(onComplete);
+  return tween;
+}
+
+template <class T>
+void ValueTween<T>::Kill() {
+  if (!running_) return;
+  running_ = false;
+  onComplete_ = nullptr;
+  GetEngine().Destroy(this);
+}
+
+template <class T>
+void ValueTween<T>::Update() {
+  if (!running_) return;
+  elapsed_ += static_cast<float>(GetEngine().Time().deltaTime);
+  if (seconds_ > 0.f && elapsed_ < seconds_) {
+    float t = elapsed_ / seconds_;
+    set_(from_ + (to_ - from_) * t);
+    return;
+  }
+  // The last step lands on the target exactly; the completion may start a new tween on the same host.
+  running_ = false;
+  set_(to_);
+  auto done = std::move(onComplete_);
+  onComplete_ = nullptr;
+  GetEngine().Destroy(this);
+  if (done) done();
+}
+
+template class ValueTween<float>;
+template class ValueTween<Vector3>;
+
+}  // namespace engine

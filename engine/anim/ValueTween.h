@@ -1,0 +1,49 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/math/Math.h"
+
+#include <functional>
+
+namespace engine {
+
+// The value tween library: takes a float or vector value linearly from what it reads at the start to a
+// target over a time of scaled frame time, through the owner's accessors, then runs a completion. A tween is
+// a component on the object that owns the value, so it ends with that object; it steps in the frames' update
+// pass, from the frame after it was made.
+template <class T>
+class ValueTween : public Component {
+ public:
+  using Getter = std::function<T()>;
+  using Setter = std::function<void(const T&)>;
+
+  // Starts a tween on `host`. A time of 0 or less reaches the target in the first step. Null when an
+  // accessor is missing.
+  static ValueTween* To(GameObject& host, Getter get, Setter set, const T& to, float seconds,
+                        std::function<void()> onComplete = {});
+
+  // Stops where the value is, without the completion.
+  void Kill();
+  bool Running() const { return running_; }
+
+ protected:
+  void Update() override;
+
+ private:
+  Setter set_;
+  T from_{};
+  T to_{};
+  float seconds_ = 0;
+  float elapsed_ = 0;
+  bool running_ = false;
+  std::function<void()> onComplete_;
+};
+
+using FloatTween = ValueTween<float>;
+using Vector3Tween = ValueTween<Vector3>;
+
+extern template class ValueTween<float>;
+extern template class ValueTween<Vector3>;
+
+}  // namespace engine
