@@ -18,6 +18,8 @@
 #include "engine/device/ShareSdk.h"
 #include "engine/device/JavaBridge.h"
 #include "engine/input/Input.h"
+#include "engine/world/Navigation.h"
+#include "engine/world/Triggers.h"
 #include "engine/input/InputScript.h"
 #include "engine/storage/Files.h"
 #include "engine/storage/Storage.h"
@@ -212,6 +214,9 @@ int RunHost(const HostOptions& options) {
     audioOptions.headless = fixed;
     engine::AudioSystem audio(engine, audioOptions);
     engine::Input input(engine);
+    // Agents walk, then triggers report, at the start of every frame.
+    engine::Navigation navigation(engine);
+    engine::TriggerReports triggers(engine);
     engine::WebSettings webSettings;
     webSettings.extraCaBundle = options.caBundle;
     engine::WebClient web(engine, webSettings);

@@ -25,3 +25,8 @@ find_library(LUA_LPEG_LIB NAMES lua5.1-lpeg REQUIRED)
 find_library(LUA_SOCKET_LIB NAMES lua5.1-socket REQUIRED)
 find_package(CURL REQUIRED)
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+# Recast builds navigation meshes, Detour queries them and moves crowds over them (librecast-dev).
+find_library(RECAST_LIB NAMES Recast REQUIRED)
+find_library(DETOUR_LIB NAMES Detour REQUIRED)
+find_library(DETOUR_CROWD_LIB NAMES DetourCrowd REQUIRED)
+set(RECAST_LIBRARIES ${DETOUR_CROWD_LIB} ${DETOUR_LIB} ${RECAST_LIB})

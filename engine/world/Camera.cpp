@@ -50,6 +50,7 @@ int Camera::pixelWidth() const { return static_cast<int>(pixelRect().width); }
 int Camera::pixelHeight() const { return static_cast<int>(pixelRect().height); }
 
 float Camera::aspect() const {
+  if (aspect_ > 0) return aspect_;
   Rect r = pixelRect();
   return r.height > 0 ? r.width / r.height : 1.f;
 }

@@ -3,6 +3,9 @@
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
 #include "engine/math/Ray.h"
+#include "engine/world/RenderTexture.h"
+
+#include <string>
 
 #include <vector>
 
@@ -26,6 +29,20 @@ class Camera : public Component {
   CameraClearFlags clearFlags = CameraClearFlags::Skybox;
   Color backgroundColor{0.19f, 0.3f, 0.47f, 0.f};
   Rect rect{0, 0, 1, 1};  // normalised viewport on the screen
+  bool useOcclusionCulling = true;
+  // Drawn into instead of the screen while set.
+  RenderTexturePtr targetTexture;
+
+  // Records one drawing of the camera (nothing is drawn headless).
+  void Render() { ++renderCount_; }
+  int RenderCount() const { return renderCount_; }
+  // Draws every object with the shader's replacement for its value of the tag.
+  void SetReplacementShader(std::string shader, std::string tag) {
+    replacementShader_ = std::move(shader);
+    replacementTag_ = std::move(tag);
+  }
+  const std::string& ReplacementShader() const { return replacementShader_; }
+  const std::string& ReplacementTag() const { return replacementTag_; }
 
   // The main camera: the first enabled camera on an active object tagged "MainCamera"; null when none.
   static Camera* main();
@@ -36,8 +53,10 @@ class Camera : public Component {
   Rect pixelRect() const;
   int pixelWidth() const;
   int pixelHeight() const;
-  // Viewport width / height; 1 when the viewport has no height.
+  // Viewport width / height (1 when the viewport has no height), or the aspect set.
   float aspect() const;
+  void SetAspect(float aspect) { aspect_ = aspect; }
+  void ResetAspect() { aspect_ = 0; }
 
   // The camera-space to clip-space matrix (right-handed clip conventions, z forward mapped to -1..1).
   Matrix4x4 projectionMatrix() const;
@@ -53,6 +72,12 @@ class Camera : public Component {
   // Through the screen point from the near plane, away from the camera.
   Ray ScreenPointToRay(const Vector3& screen) const;
   Ray ViewportPointToRay(const Vector3& viewport) const;
+
+ private:
+  int renderCount_ = 0;
+  float aspect_ = 0;  // 0: from the viewport
+  std::string replacementShader_;
+  std::string replacementTag_;
 };
 
 }  // namespace engine

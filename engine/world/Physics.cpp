@@ -44,6 +44,43 @@ float SphereCollider::Intersect(const Ray& ray) const {
   return std::max(0.f, -b - std::sqrt(disc));
 }
 
+void CapsuleCollider::WorldSegment(Vector3& a, Vector3& b, float& worldRadius) const {
+  const Transform& t = GetTransform();
+  Vector3 scale = glm::abs(t.LossyScale());
+  worldRadius = radius * std::max(scale.x, scale.z);
+  float half = std::max(0.f, height * scale.y * 0.5f - worldRadius);
+  Vector3 c = t.TransformPoint(center), up = glm::normalize(t.TransformDirection({0, 1, 0}));
+  a = c - up * half;
+  b = c + up * half;
+}
+
+float CapsuleCollider::Intersect(const Ray& ray) const {
+  Vector3 a, b;
+  float r;
+  WorldSegment(a, b, r);
+  // The body as a cylinder between the end spheres' centres, then the two spheres.
+  Vector3 ba = b - a, oa = ray.origin - a;
+  float baba = glm::dot(ba, ba), bard = glm::dot(ba, ray.direction), baoa = glm::dot(ba, oa);
+  float rdoa = glm::dot(ray.direction, oa), oaoa = glm::dot(oa, oa);
+  float qa = baba - bard * bard, qb = baba * rdoa - baoa * bard, qc = baba * oaoa - baoa * baoa - r * r * baba;
+  float h = qb * qb - qa * qc;
+  if (qa > 1e-12f && h >= 0) {
+    float t = (-qb - std::sqrt(h)) / qa, y = baoa + t * bard;
+    if (y > 0 && y < baba) return std::max(0.f, t);
+  }
+  float best = -1;
+  for (const Vector3& c : {a, b}) {
+    Vector3 m = ray.origin - c;
+    float mb = glm::dot(m, ray.direction), mc = glm::dot(m, m) - r * r;
+    if (mc > 0 && mb > 0) continue;
+    float disc = mb * mb - mc;
+    if (disc < 0) continue;
+    float t = std::max(0.f, -mb - std::sqrt(disc));
+    if (best < 0 || t < best) best = t;
+  }
+  return best;
+}
+
 std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance, int layerMask) {
   std::vector<RaycastHit> hits;
   Engine* engine = Engine::Current();

@@ -12,6 +12,8 @@ namespace engine {
 // A shape that rays hit. Shapes are tested in world space through their object's transform.
 class Collider : public Component {
  public:
+  // A trigger reports overlaps (engine/world/Triggers.h) and is still hit by rays.
+  bool isTrigger = false;
   // Distance along `ray` to the first point of the shape, or a negative value when it is missed.
   virtual float Intersect(const Ray& ray) const = 0;
 };
@@ -30,6 +32,18 @@ class SphereCollider : public Collider {
   Vector3 center{0.f};
   float radius = 0.5f;
   float Intersect(const Ray& ray) const override;
+};
+
+// A capsule standing along the object's local y axis: `height` from end to end, the radius scaled by the larger
+// of the object's x and z scales.
+class CapsuleCollider : public Collider {
+ public:
+  Vector3 center{0.f};
+  float radius = 0.5f;
+  float height = 2.f;
+  float Intersect(const Ray& ray) const override;
+  // The world segment between the centres of its end spheres, and its world radius.
+  void WorldSegment(Vector3& a, Vector3& b, float& worldRadius) const;
 };
 
 struct RaycastHit {

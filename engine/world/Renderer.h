@@ -15,6 +15,11 @@ class Renderer : public Component {
   int sortingOrder = 0;
   // The renderer's own material instances, one per slot.
   std::vector<MaterialPtr> materials;
+  // The drawn geometry's box in the object's local space.
+  Bounds localBounds;
+
+  // The world-space box around `localBounds` as its object places it.
+  Bounds bounds() const;
 
   // The material of the first slot; null when there is none.
   Material* material() const { return materials.empty() ? nullptr : materials.front().get(); }

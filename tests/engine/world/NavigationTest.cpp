@@ -1,0 +1,163 @@
+#include "engine/world/Navigation.h"
+#include "tests/support/EngineFixture.h"
+
+#include <cmath>
+
+namespace {
+
+using namespace engine;
+
+// A 20 x 20 floor with its top at y = 0 and a wall across x = 0 from z = -6 to z = 6, 3 high.
+class NavigationTest : public testing_support::EngineFixture {
+ protected:
+  NavigationTest() {
+    AddBox("floor", {0, -0.1f, 0}, {20, 0.2f, 20}, true);
+    AddBox("wall", {0, 1.5f, 0}, {1, 3, 12}, false);
+  }
+  void AddBox(const char* name, Vector3 at, Vector3 size, bool walkable) {
+    GameObject* o = E().CreateObject(name);
+    o->GetTransform().SetPosition(at);
+    auto* s = o->AddComponent<NavMeshSource>();
+    s->size = size;
+    s->walkable = walkable;
+  }
+  NavMeshAgent* MakeAgent(Vector3 at) {
+    GameObject* o = E().CreateObject("agent");
+    o->GetTransform().SetPosition(at);
+    auto* a = o->AddComponent<NavMeshAgent>();
+    a->radius = 0.1f;
+    a->speed = 2;
+    a->acceleration = 100;
+    return a;
+  }
+  static float Length(const std::vector<Vector3>& corners) {
+    float l = 0;
+    for (size_t i = 1; i < corners.size(); ++i) l += glm::length(corners[i] - corners[i - 1]);
+    return l;
+  }
+
+  Navigation nav_{E()};
+};
+
+// Sampling finds the floor, never the top of an obstacle, and nothing beyond the distance asked.
+TEST_F(NavigationTest, SamplesTheNearestFloorPoint) {
+  NavMeshHit hit;
+  EXPECT_FALSE(NavMesh::SamplePosition({5, 0, 5}, hit, 10, NavMesh::AllAreas));  // no mesh yet
+  ASSERT_TRUE(nav_.Build());
+  ASSERT_TRUE(NavMesh::SamplePosition({5, 1, 5}, hit, 10, NavMesh::AllAreas));
+  EXPECT_NEAR(hit.position.x, 5, 0.05);
+  EXPECT_NEAR(hit.position.y, 0, 0.1);
+  EXPECT_NEAR(hit.position.z, 5, 0.05);
+  EXPECT_NEAR(hit.distance, 1, 0.1);
+  EXPECT_FALSE(NavMesh::SamplePosition({0, 3.2f, 0}, hit, 0.5f, NavMesh::AllAreas));  // the wall's top
+  EXPECT_FALSE(NavMesh::SamplePosition({40, 0, 40}, hit, 10, NavMesh::AllAreas));
+  ASSERT_TRUE(NavMesh::SamplePosition({0, 0, 0}, hit, 10, NavMesh::AllAreas));  // inside the wall: beside it
+  EXPECT_GE(std::fabs(hit.position.x), 0.5f);
+}
+
+// A path goes round the wall: its corners turn at the wall's end.
+TEST_F(NavigationTest, PathCornersGoRoundTheWall) {
+  ASSERT_TRUE(nav_.Build());
+  std::vector<Vector3> corners;
+  ASSERT_TRUE(NavMesh::CalculatePath({-3, 0, 0}, {3, 0, 0}, corners));
+  ASSERT_GE(corners.size(), 3u);
+  EXPECT_NEAR(corners.front().x, -3, 0.05);
+  EXPECT_NEAR(corners.back().x, 3, 0.05);
+  EXPECT_GT(Length(corners), 12.f);  // round an end at |z| >= 6
+  for (size_t i = 1; i + 1 < corners.size(); ++i) EXPECT_GE(std::fabs(corners[i].z), 5.9f);
+  EXPECT_FALSE(NavMesh::CalculatePath({-3, 0, 0}, {30, 0, 0}, corners));
+  EXPECT_TRUE(corners.empty());
+}
+
+// An agent walks its path under the manual clock, at its speed, and stops within its stopping distance.
+TEST_F(NavigationTest, AgentWalksToItsDestination) {
+  ASSERT_TRUE(nav_.Build());
+  NavMeshAgent* a = MakeAgent({-3, 0, 8});
+  ASSERT_TRUE(a->isOnNavMesh());
+  a->stoppingDistance = 0.5f;
+  EXPECT_FALSE(a->SetDestination({40, 0, 8}));  // off the mesh: refused
+  EXPECT_FALSE(a->hasPath());
+  ASSERT_TRUE(a->SetDestination({3, 0, 8}));
+  EXPECT_NEAR(a->remainingDistance(), 6, 0.1);
+  Steps(30, 1.0 / 30);  // 1 s at speed 2
+  float x = a->GetTransform().Position().x;
+  EXPECT_NEAR(x, -1, 0.3);
+  EXPECT_NEAR(a->remainingDistance(), 4, 0.3);
+  Steps(120, 1.0 / 30);
+  EXPECT_LE(a->remainingDistance(), 0.5f);
+  EXPECT_NEAR(a->GetTransform().Position().x, 2.5f, 0.15);
+  EXPECT_LT(glm::length(a->velocity()), 1e-3f);
+  // Turned toward +x as it walked.
+  EXPECT_GT(a->GetTransform().Forward().x, 0.99f);
+}
+
+// Stopping keeps the path and stands still; resuming goes on. A step of zero time moves nothing.
+TEST_F(NavigationTest, StopAndResume) {
+  ASSERT_TRUE(nav_.Build());
+  NavMeshAgent* a = MakeAgent({-3, 0, 8});
+  ASSERT_TRUE(a->SetDestination({3, 0, 8}));
+  Steps(10, 1.0 / 30);
+  a->SetStopped(true);
+  Step(1.0 / 30);  // the speed it had is dropped at once
+  Vector3 held = a->GetTransform().Position();
+  Steps(30, 1.0 / 30);
+  EXPECT_LT(glm::length(a->GetTransform().Position() - held), 1e-3f);
+  EXPECT_TRUE(a->hasPath());
+  EXPECT_GT(a->remainingDistance(), 4.f);
+  a->SetStopped(false);
+  Steps(30, 1.0 / 30);
+  EXPECT_GT(a->GetTransform().Position().x, held.x + 1.f);
+}
+
+// Relative moves slide along the surface and never pass the wall; a warp refuses a point off the mesh.
+TEST_F(NavigationTest, MoveAndWarp) {
+  ASSERT_TRUE(nav_.Build());
+  NavMeshAgent* a = MakeAgent({-2, 0, 0});
+  for (int i = 0; i < 40; ++i) a->Move({0.1f, 0, 0});
+  EXPECT_LT(a->GetTransform().Position().x, -0.5f);
+  EXPECT_GT(a->GetTransform().Position().x, -0.7f);
+  EXPECT_FALSE(a->Warp({40, 0, 0}));
+  EXPECT_LT(a->GetTransform().Position().x, -0.5f);
+  ASSERT_TRUE(a->Warp({4, 0.5f, 4}));
+  EXPECT_NEAR(a->GetTransform().Position().x, 4, 0.05);
+  EXPECT_NEAR(a->GetTransform().Position().y, 0, 0.1);
+  // A position set on the object from outside moves the agent there in the next step.
+  a->GetTransform().SetPosition({-4, 0, -4});
+  Step();
+  EXPECT_NEAR(a->GetTransform().Position().x, -4, 0.05);
+  a->Move({0, 0, 1});
+  EXPECT_NEAR(a->GetTransform().Position().z, -3, 0.05);
+}
+
+// With rotation updates off the agent moves but leaves its object's turn alone; a disabled agent is off the
+// mesh and refuses destinations.
+TEST_F(NavigationTest, RotationUpdatesOffAndDisabledAgents) {
+  ASSERT_TRUE(nav_.Build());
+  NavMeshAgent* a = MakeAgent({-3, 0, 8});
+  a->updateRotation = false;
+  ASSERT_TRUE(a->SetDestination({3, 0, 8}));
+  Steps(20, 1.0 / 30);
+  EXPECT_GT(a->GetTransform().Position().x, -2.5f);
+  EXPECT_NEAR(a->GetTransform().Forward().z, 1, 1e-4);
+  a->SetEnabled(false);
+  EXPECT_FALSE(a->isOnNavMesh());
+  EXPECT_FALSE(a->SetDestination({3, 0, 8}));
+  EXPECT_EQ(a->remainingDistance(), 0);
+  a->SetEnabled(true);
+  EXPECT_TRUE(a->isOnNavMesh());
+}
+
+// A loaded scene's sources become the mesh, and agents made before stand on it.
+TEST_F(NavigationTest, SceneLoadBuildsTheMesh) {
+  NavMeshAgent* a = MakeAgent({-3, 0, 8});
+  EXPECT_FALSE(a->isOnNavMesh());
+  E().RegisterScene("walk", [this](Engine&, Scene&) { AddBox("ground", {0, -0.1f, 0}, {4, 0.2f, 4}, true); });
+  ASSERT_TRUE(E().LoadScene("walk", LoadSceneMode::Additive));
+  EXPECT_TRUE(nav_.HasMesh());
+  // The agent is placed when the mesh is near it: the first floor is part of the loaded scenes too.
+  EXPECT_TRUE(a->isOnNavMesh());
+  NavMeshHit hit;
+  EXPECT_TRUE(nav_.SamplePosition({1.5f, 0, 1.5f}, hit, 0.2f));
+}
+
+}  // namespace
