@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/storage/Files.h"
+#include "services/FTPTool.h"
 #include "services/ZipHelper.h"
 
 void StartDelivery(const HostOptions& options) {
@@ -16,6 +17,7 @@ void StartDelivery(const HostOptions& options) {
                                                config.Sdkid, config.GameID, config.LoadingGroupID, config.LogoID);
       Client::NetKey = config.NetKey;
       ZipHelper::SetKeyMaterial(config.DesKey, config.DesIV);
+      FTPTool::SetUsrPwd(config.FtpUser, config.FtpPassword);
     }
     engine::Log("trivvets: content served loose from {}", options.contentDir);
     return;

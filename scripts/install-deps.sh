@@ -18,6 +18,7 @@ packages=(
   clang libclang-rt-dev clang-format
   libcpp-httplib-dev
   sox
+
 )
 
 missing=()

@@ -47,6 +47,12 @@ void AnalyticsMgr::SetLevel(int level) {
   if (!_account.empty()) Report(fmt::format("level {}", level));
 }
 
+void AnalyticsMgr::RequestCharge(const std::string& orderId, const std::string& iapId, double currencyAmount,
+                                 const std::string& currencyType, double virtualCurrencyAmount,
+                                 const std::string& paymentType) {
+  Report(fmt::format("charge request {} {} {} {} {} {}", orderId, iapId, currencyAmount, currencyType,
+                     virtualCurrencyAmount, paymentType));
+}
 void AnalyticsMgr::ChargeSuccess(const std::string& orderId) { Report("charge success " + orderId); }
 void AnalyticsMgr::OnGetReward(double amount, const std::string& reason) {
   Report(fmt::format("reward {} {}", amount, reason));

@@ -16,6 +16,9 @@ class AnalyticsMgr {
   static void SetAccount(const std::string& accountId, const std::string& accountName, const std::string& gameServer);
   // Nothing before SetAccount.
   static void SetLevel(int level);
+  static void RequestCharge(const std::string& orderId, const std::string& iapId, double currencyAmount,
+                            const std::string& currencyType, double virtualCurrencyAmount,
+                            const std::string& paymentType);
   static void ChargeSuccess(const std::string& orderId);
   static void OnGetReward(double currencyAmount, const std::string& reason);
   static void Purchase(const std::string& item, int itemNumber, double priceInVirtualCurrency);

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/ProcessState.h"
 #include "services/JsonManager.h"
+#include "services/FTPTool.h"
 #include "services/ZipHelper.h"
 
 #include <fmt/format.h>
@@ -67,7 +68,9 @@ ClientConfig::ClientConfig()
     : FileServerUrl(DeliveryConst::kDevelopmentFileServerUrl),
       NetKey(std::begin(DeliveryConst::kDefaultNetKey), std::end(DeliveryConst::kDefaultNetKey)),
       DesKey(ZipHelper::kDefaultKey),
-      DesIV(ZipHelper::kDefaultIV) {}
+      DesIV(ZipHelper::kDefaultIV),
+      FtpUser(FTPTool::kDefaultUser),
+      FtpPassword(FTPTool::kDefaultPassword) {}
 
 std::string ClientConfig::ToString() const {
   return fmt::format("ver[{0}],url[{1}],tdappid[{2}],sdkid[{3}],gameid[{4}],LoadingGroupID[{5}],LogoID[{6}]", Version,
@@ -94,6 +97,8 @@ std::optional<ClientConfig> ReadClientJson(std::string_view text, int clientCode
     readNetKey(*row, config.NetKey);
     readText(*row, "des_key", config.DesKey);
     readText(*row, "des_iv", config.DesIV);
+    readText(*row, "ftp_user", config.FtpUser);
+    readText(*row, "ftp_password", config.FtpPassword);
   } catch (const ConfigError& e) {
     engine::LogError("client.json: {}", e.what());
     return std::nullopt;

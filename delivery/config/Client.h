@@ -22,6 +22,8 @@ struct ClientConfig {
   // The string cipher's key and vector as Base64 ("des_key", "des_iv"; ZipHelper's placeholders by
   // default); never logged.
   std::string DesKey, DesIV;
+  // The FTP service account ("ftp_user", "ftp_password"; FTPTool's placeholders by default); never logged.
+  std::string FtpUser, FtpPassword;
 
   ClientConfig();
   // "ver[..],url[..],tdappid[..],sdkid[..],gameid[..],LoadingGroupID[..],LogoID[..]".

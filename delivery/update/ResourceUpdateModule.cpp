@@ -15,6 +15,7 @@
 #include "engine/storage/Storage.h"
 #include "frame/PanelManager.h"
 #include "services/StringConst.h"
+#include "services/FTPTool.h"
 #include "services/ZipHelper.h"
 #include "ui/UI_MessageBox_Manager.h"
 
@@ -54,6 +55,7 @@ void setClientConfig(const ClientConfig& c) {
                                            c.LoadingGroupID, c.LogoID);
   Client::NetKey = c.NetKey;
   ZipHelper::SetKeyMaterial(c.DesKey, c.DesIV);
+  FTPTool::SetUsrPwd(c.FtpUser, c.FtpPassword);
 }
 
 // The tips box of a package without a readable client configuration; the UI layer shows it once it exists.

@@ -7,6 +7,7 @@
 #include "services/DailyFlag.h"
 #include "services/DebugConfig.h"
 #include "services/DeviceTool.h"
+#include "services/FTPTool.h"
 #include "services/FileCacheManager.h"
 #include "services/FriendChatTools.h"
 #include "services/KZProfiler.h"
@@ -303,6 +304,10 @@ void BindConnectors(lua_State* L) {
   Class<VoskShareManager, engine::Component>(L, "VoskShareManager")
       .Method("OpenSomeChange", &VoskShareManager::OpenSomeChange)
       .Static("OnShareResultHandler", &VoskShareManager::OnShareResultHandler);
+  Class<FTPTool>(L, "FTPTool")
+      .Static("SetUsrPwd", &FTPTool::SetUsrPwd)
+      .Static("UploadStr", &FTPTool::UploadStr)
+      .Static("Download", &FTPTool::Download);
   Class<Lumbra::LuaHelper>(L, "LuaHelper", "Lumbra")
       .Static(
           "GetPushManager", +[] { return AppFacade::Instance().GetManager<SDKPushXG>(ManagerName::PushMgr); })

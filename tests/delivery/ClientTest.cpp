@@ -1,5 +1,6 @@
 #include "delivery/config/Client.h"
 #include "engine/core/Log.h"
+#include "services/FTPTool.h"
 #include "services/ZipHelper.h"
 
 #include <gtest/gtest.h>
@@ -108,6 +109,20 @@ TEST(ClientTest, DesKeyColumns) {
   EXPECT_EQ(config->DesKey, "a2V5a2V5a2U=");
   EXPECT_EQ(config->DesIV, "aXZpdml2aXY=");
   EXPECT_EQ(config->ToString().find("a2V5"), std::string::npos);
+}
+
+// The FTP service account is a setting of the configuration: placeholders without the columns, the cells'
+// texts with them, never in the record's text.
+TEST(ClientTest, FtpAccountColumns) {
+  auto config = ReadClientJson(R"({"id":[1],"version":["1"]})", 1);
+  ASSERT_TRUE(config);
+  EXPECT_EQ(config->FtpUser, FTPTool::kDefaultUser);
+  EXPECT_EQ(config->FtpPassword, FTPTool::kDefaultPassword);
+  config = ReadClientJson(R"({"id":[1],"version":["1"],"ftp_user":["svc"],"ftp_password":["Pw0rd!x#9q"]})", 1);
+  ASSERT_TRUE(config);
+  EXPECT_EQ(config->FtpUser, "svc");
+  EXPECT_EQ(config->FtpPassword, "Pw0rd!x#9q");
+  EXPECT_EQ(config->ToString().find("Pw0rd"), std::string::npos);
 }
 
 TEST(ClientTest, ServerChoiceLeavesTheRecordAlone) {

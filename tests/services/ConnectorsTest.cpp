@@ -37,6 +37,8 @@ TEST(AnalyticsTest, CustomEvents) {
   AnalyticsMgr::SetLevel(5);  // no account yet
   EXPECT_EQ(log.Find("[Analytics] mission"), -1);
   EXPECT_EQ(log.Find("[Analytics] level"), -1);
+  AnalyticsMgr::RequestCharge("o-2", "gem_pack", 6.0, "CNY", 60.0, "store");
+  EXPECT_GE(log.Find("[Analytics] charge request o-2 gem_pack 6 CNY 60 store"), 0);
 }
 
 class PushTest : public testing_support::EngineFixture {

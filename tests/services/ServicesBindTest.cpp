@@ -5,6 +5,7 @@
 #include "engine/storage/Preferences.h"
 #include "engine/storage/Storage.h"
 #include "services/ConfigSource.h"
+#include "services/FTPTool.h"
 #include "services/KZProfiler.h"
 #include "services/LanguageService.h"
 #include "tests/engine/script/ScriptFixture.h"
@@ -40,6 +41,15 @@ TEST_F(ServicesBindTest, DebugSwitchesFromScripts) {
   EXPECT_EQ(String("url1"), "");
   EXPECT_EQ(String("price"), "1");
   Run("assert(ok == true and present == true)");
+}
+
+// A script's FTP call with an address that is no FTP address fails in the script, at once.
+TEST_F(ServicesBindTest, FtpCallsRefuseOtherAddresses) {
+  Run("up = pcall(FTPTool.UploadStr, 'http://127.0.0.1/x', 'text')\n"
+      "down = pcall(FTPTool.Download, 'file:///etc/passwd')\n"
+      "set = pcall(FTPTool.SetUsrPwd, 'u', 'p')");
+  FTPTool::SetUsrPwd(FTPTool::kDefaultUser, FTPTool::kDefaultPassword);
+  Run("assert(up == false and down == false and set == true)");
 }
 
 // JSON-valued preferences round-trip script values: texts, numbers, tables.
