@@ -181,6 +181,11 @@ void GameServer::SetHandler(uint16_t id, Handler handler) {
   handlers_.emplace_back(id, std::move(handler));
 }
 
+void GameServer::RemoveHandler(uint16_t id) {
+  std::lock_guard lock(mutex_);
+  std::erase_if(handlers_, [&](const auto& h) { return h.first == id; });
+}
+
 GameServer::Session* GameServer::Newest() {
   for (auto it = sessions_.rbegin(); it != sessions_.rend(); ++it)
     if ((*it)->open_) return it->get();

@@ -85,6 +85,8 @@ class GameServer {
   void SetFaults(const Faults& faults);
   // Answers packets of `id` with `handler` (on the server thread) instead of recording them only.
   void SetHandler(uint16_t id, Handler handler);
+  // Drops the handler of `id`; once it returns, that handler is not running and never runs again.
+  void RemoveHandler(uint16_t id);
 
   // Sends to the newest open connection; false when there is none.
   bool Send(uint16_t id, const google::protobuf::MessageLite& message);

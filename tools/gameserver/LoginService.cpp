@@ -23,6 +23,7 @@ std::string NewSignature() {
 LoginService::LoginService(GameServer& server, Options options) : server_(server), options_(std::move(options)) {
   using S = GameServer::Session;
   auto on = [this](uint16_t id, auto handler) {
+    handled_.push_back(id);
     server_.SetHandler(id, [this, handler](S& session, const PacketData& packet) {
       Track(packet);
       handler(session, packet);
@@ -37,6 +38,11 @@ LoginService::LoginService(GameServer& server, Options options) : server_(server
   on(Packet::SCRIPTCALL_NTF, [this](S& s, const PacketData& p) { OnScriptCall(s, p); });
   on(Packet::LOGOUT_REQ, [](S&, const PacketData&) {});
   on(Packet::CLIENT_PING, [](S& s, const PacketData&) { s.Send(Packet::CLIENT_PING, Packet::ClientPing()); });
+}
+
+// The server may outlive the service (and still be reading from a client): it must stop calling into it.
+LoginService::~LoginService() {
+  for (uint16_t id : handled_) server_.RemoveHandler(id);
 }
 
 void LoginService::SetSwitches(const Switches& switches) {

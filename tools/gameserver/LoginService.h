@@ -39,6 +39,9 @@ class LoginService {
   };
 
   LoginService(GameServer& server, Options options);
+  ~LoginService();
+  LoginService(const LoginService&) = delete;
+  LoginService& operator=(const LoginService&) = delete;
   void SetSwitches(const Switches& switches);
   // A logout notice to the newest connection.
   bool SendLogout(int reason);
@@ -58,6 +61,7 @@ class LoginService {
   void Track(const PacketData& packet);
 
   GameServer& server_;
+  std::vector<uint16_t> handled_;  // the packet ids whose handlers are ours
   Options options_;
   mutable std::mutex mutex_;
   Switches switches_;
