@@ -143,6 +143,12 @@ void AssetBundleModule::Initialize() {
       module->SetAssetBundleManifestObject(update->GetMainBundleManifest());
   }
   module->ApplyStartSettings();
+  if (!module->m_Manifest && looseContent().empty()) {
+    engine::Ref<AssetBundleModule> self(module);
+    module->DownLoadAssetBundle(ResourceUpdateModule::m_PlatformName, [self](LoadedAB* lab) {
+      if (AssetBundleModule* m = self.Get()) m->OnLoadManifestAsset(lab);
+    });
+  }
 }
 
 AssetBundleModule* AssetBundleModule::GetInst() { return instance().Get(); }
@@ -156,6 +162,9 @@ void AssetBundleModule::SetAssetBundleManifestObject(std::shared_ptr<engine::Ass
 }
 
 void AssetBundleModule::AssetBundleModuleReset() {
+  // The error state stays: the next download brings the box up again first.
+  for (const std::string& name : m_kDownLoadList.Keys())
+    if (auto download = m_kDownLoadList.Take(name)) download->Clear();
   m_AssetBundleLoadList.Clear();
   for (const std::string& name : m_LoadedAssetBundles.Keys())
     if (auto lab = m_LoadedAssetBundles.Take(name)) lab->Unload(true);
@@ -317,6 +326,7 @@ std::string AssetBundleModule::GetABFileName(const std::string&, const std::stri
 }
 
 void AssetBundleModule::Update() {
+  UpdateDownload();
   UpdateAssetBundleLoad();
   UpdateAssetLoad();
 }

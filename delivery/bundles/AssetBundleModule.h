@@ -18,6 +18,9 @@
 #include <vector>
 
 class AssetBundleModule;
+namespace engine {
+class WebRequest;
+}
 namespace GameBase {
 class GameObjectPool;
 }
@@ -122,6 +125,42 @@ class AssetBundleLoad {
   AssetBundleModule& module_;
 };
 
+// What a finished manifest download hands its bytes' file name to: the module's LoadAssetBundle.
+using DownloadCallBack = std::function<void(const std::string& _sAssetBundleName, const std::string& _sDependencies,
+                                            LoadedABType _eType, AssetBundleLoadCallBack _kLoadCallBack)>;
+
+// One pending bundle download from the patch source. A finished request counts only when its bytes have the
+// size and MD5 that files.txt lists for the bundle; anything else is a failed try.
+class AssetBundleDownload {
+ public:
+  AssetBundleDownload(std::string _sAssetBundleName, DownloadCallBack _kCallBack,
+                      AssetBundleLoadCallBack _kLoadCallBack);
+  ~AssetBundleDownload();
+  void AddCallBack(DownloadCallBack _kCallBack, AssetBundleLoadCallBack _kLoadCallBack);
+  // Done once the request succeeded, or failed after five re-requests; a failure below that re-requests.
+  bool IsDone();
+  // Stores the checked bytes in the cache (the manifest bundle is then loaded); false on a failure.
+  bool OnFinish();
+  void Clear();
+  float GetProgress() const;
+  const std::string& Url() const { return m_Url; }
+
+  std::string name;
+
+ private:
+  void Request();
+  // Why the finished request cannot be used; empty when it can.
+  std::string Error();
+
+  std::unique_ptr<engine::WebRequest> m_download;
+  int32_t m_iRetryCount = 0;
+  std::vector<DownloadCallBack> m_kCallBack;
+  CallBackList<LoadedAB*> m_kLoadCallBack;
+  std::string m_Url;
+  std::string m_sCheckError;  // the size or digest fault of the request's bytes, once checked
+  bool m_bChecked = false;
+};
+
 // Tables in insertion order, for the passes that walk them "in table order".
 template <class T>
 class OrderedTable {
@@ -207,6 +246,20 @@ class AssetBundleModule : public engine::Component {
   void SetAssetBundleManifestObject(std::shared_ptr<engine::AssetBundleManifest> manifest);
   static std::string GetABFileName(const std::string& dir, const std::string& name, const std::string& ext);
 
+  // --- downloads from the patch source
+  // The base of every download: "file://" before an absolute path, a "/" when missing, then the platform
+  // folder name and "/".
+  static void SetSourceAssetBundleURL(const std::string& absolutePath);
+  static const std::string& BaseDownloadingURL();
+  // Starts a download of the bundle, or joins `_kCallBack` to the pending one of that name.
+  void DownLoadAssetBundle(const std::string& _sAssetBundleName, AssetBundleLoadCallBack _kCallBack);
+  // True when NO download of that name is pending (finished, or never requested).
+  bool IsInDownLoadList(const std::string& _sAssetBundleName) const;
+  // The pending download's progress (0 to 1), else 0.
+  float GetDownLoadFileInfo(const std::string& _sAssetBundleName) const;
+  // The error state: a download failed after its re-requests and the box waits for the player.
+  bool IsDownloadError() const { return m_bIsError; }
+
   // --- variants and language
   std::string RemapVariantName(const std::string& assetBundleName);
   const std::string& ConfigVariantName() const { return m_ActiveVariants[0]; }
@@ -264,7 +317,10 @@ class AssetBundleModule : public engine::Component {
 
   // Start settings of Initialize: config variants from the debug switches, the release mode.
   void ApplyStartSettings();
+  void UpdateDownload();
   void UpdateAssetBundleLoad();
+  // Takes the manifest out of the loaded manifest bundle.
+  void OnLoadManifestAsset(LoadedAB* lab);
   void UpdateAssetLoad();
   void ReleaseOn(LoadedAB& lab, const std::string& key);
   void RemoveFromDelayList(const LoadedAB* lab);
@@ -273,6 +329,8 @@ class AssetBundleModule : public engine::Component {
   std::string m_ActiveVariants[2];
   std::string m_DefaultVariants[2] = {"main", ""};
   std::function<void()> m_resLoadFinishAction;
+  OrderedTable<AssetBundleDownload> m_kDownLoadList;
+  bool m_bIsError = false;
   OrderedTable<AssetBundleLoad> m_AssetBundleLoadList;
   OrderedTable<AssetLoad> m_AssetLoadList;
   OrderedTable<LoadedAB> m_LoadedAssetBundles;

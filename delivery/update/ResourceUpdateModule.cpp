@@ -237,6 +237,7 @@ static bool cacheListsCheckOut(ResourceUpdateModule& m) {
 
 void ResourceUpdateModule::ReadLocalVersinFile() {
   Files::CreateDirectories(cacheFolder());
+  FinishInterruptedCommit();
   ClientConfig package;
   if (!LoadVersionFileFromLocalABFile(package)) {
     showTips("<color=red>SPath lua_config_client.orvo3d can't find</color>");
@@ -262,6 +263,7 @@ void ResourceUpdateModule::ReadLocalVersinFile() {
 }
 
 void ResourceUpdateModule::ReadDPathVersinFile() {
+  FinishInterruptedCommit();
   ClientConfig cache;
   if (LoadVersionFileFromCacheABFile(cache) && cacheListsCheckOut(*this)) {
     setClientConfig(cache);

@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -164,6 +165,52 @@ class ResourceUpdateModule : public engine::Component {
   const std::string& Url() const { return m_Url; }
   void SetUrl(std::string url) { m_Url = std::move(url); }
 
+  // --- the bundle check, the download decision and the commit
+  // Bundle mode: sorts every bundle of the loader's manifest into the package read list, the cache read list
+  // (its cached copy passes the per-file check) or the cannot-find list (its cached copy fails it).
+  void CheckLocalPathABFileList();
+  // Works out the download list and its size, then lets the download begin at once (under 1 MiB) or after
+  // the update notice. Nothing (logged) without the loader's manifest or a checked files.txt.
+  void CheckPatchABFileDiff();
+  // The diff of each mode. A cached copy that passes the check of the new lists goes on the cache read list,
+  // so the loader never falls back to a stale package bundle for it.
+  void CalculateDownloadSizeAndPatchABFileDiffList_SPathABMode();
+  void CalculateDownloadSizeAndPatchABFileDiffList_ZipMode();
+  // Moves the download list into the cache read list.
+  void SetPatchFileListToDPath();
+  // Keeps a downloaded server manifest as platform name + "New" for the commit; `name` is what to load it by,
+  // empty when the mode keeps none. False (logged) when the file cannot be written.
+  static bool SaveNetAssetBundleManifestToCache(const std::vector<uint8_t>& bytes, std::string& name);
+  // The commit: the waiting manifest and client.json replace the current ones. It first writes a commit
+  // mark, so a commit cut short is finished by FinishInterruptedCommit at the next start; a start thus sees
+  // the old files or the new ones, never one of each. False (logged) when a step fails.
+  static bool RefreshDPathManifestFileAndClientJson();
+  // Finishes a commit that a kill cut short (its mark is still there); nothing otherwise. Run before the
+  // local client.json and manifest are read.
+  static void FinishInterruptedCommit();
+  // A server manifest was saved and waits for the commit.
+  static bool m_NeedRefreshDPathBundleManifestFile;
+  bool CheckCanLoadFromSPath(const std::string& name) const;
+  bool CheckCanLoadFromDPath(const std::string& name) const;
+  bool CheckCannotFindABPath(const std::string& name) const;
+  void AddToCannotFindABPath(const std::string& name);
+  const std::vector<std::string>& PatchABFileDiffList() const { return m_PatchABFileDiffList; }
+  const std::vector<std::string>& LoadFromSPathABFileList() const { return m_LoadFromSPathABFileList; }
+  const std::vector<std::string>& LoadFromDPathABFileList() const { return m_LoadFromDPathABFileList; }
+  const std::vector<std::string>& CannotFindABFileList() const { return m_CannotFindABFileList; }
+  int64_t NeedDownLoadAllSize() const { return NeedDownloadSize; }
+  bool IsContinueDownloadABFile() const { return m_IsContinueDownloadABFile; }
+  void SetIsContinueDownloadABFile(bool value) { m_IsContinueDownloadABFile = value; }
+  // A cache reset is under way: the patch start-up ends its work.
+  bool IsResetting = false;
+
+  // --- digests measured in this run (downloads checked, cached files hashed)
+  // Notes that the cache file `name` was measured with this size and digest.
+  static void NoteMeasuredFile(const std::string& name, int64_t size, const std::string& digest);
+  // files_verify.txt := its lines so far with the files measured in this run replacing theirs, so it only
+  // ever claims digests that were taken from the files themselves. False (logged) when it cannot be written.
+  static bool SaveMeasuredFilesVerify();
+
   // --- the update screen
   // Opens the screen from the package template; nothing (logged by the panel manager) without it.
   void ShowUpdate();
@@ -182,6 +229,9 @@ class ResourceUpdateModule : public engine::Component {
   // The read lists of the bundle check (filled by the bundle diff).
   std::vector<std::string> m_LoadFromSPathABFileList;
   std::vector<std::string> m_LoadFromDPathABFileList;
+  std::vector<std::string> m_CannotFindABFileList;
+  std::vector<std::string> m_PatchABFileDiffList;
+  int64_t NeedDownloadSize = 0;
 
  protected:
   void Awake() override;
@@ -206,4 +256,8 @@ class ResourceUpdateModule : public engine::Component {
   std::string m_Url;
   std::shared_ptr<HttpDownloader> _downloader;
   engine::Ref<UI_ResUpdate_Panel_Update> m_UI_Ctrl;
+  // The bundle names of the manifest in use, taken at the first check or diff.
+  std::optional<std::vector<std::string>> m_NewestAllAssetPath;
+  const std::vector<std::string>& NewestAllAssetPath();
+  bool m_IsContinueDownloadABFile = false;
 };

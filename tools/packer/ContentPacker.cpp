@@ -7,6 +7,8 @@
 #include "engine/storage/Files.h"
 
 #include <filesystem>
+#include <map>
+#include <optional>
 
 namespace {
 
@@ -57,32 +59,51 @@ bool copyPackageFolder(const fs::path& from, const fs::path& to) {
 
 }  // namespace
 
-bool PackContent(const PackOptions& options) {
-  auto tree = engine::ContentLayout::Scan(options.content);
-  if (!tree) return false;
+namespace {
+
+// Every bundle of the tree packed, the manifest bundle last.
+std::optional<std::vector<Packed>> packTree(const std::string& content, const std::string& platform) {
+  auto tree = engine::ContentLayout::Scan(content);
+  if (!tree) return std::nullopt;
   std::string lowerPlatform;
-  for (char c : options.platform) lowerPlatform += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char c : platform) lowerPlatform += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   std::vector<Packed> packed;
   std::vector<engine::AssetBundleManifest::Entry> entries;
   for (const engine::ContentBundle& b : *tree) {
     if (b.name == lowerPlatform) {
-      engine::LogError("packer: a bundle may not be named like the manifest bundle \"{}\"", options.platform);
-      return false;
+      engine::LogError("packer: a bundle may not be named like the manifest bundle \"{}\"", platform);
+      return std::nullopt;
     }
     auto p = packBundle(b);
-    if (!p) return false;
+    if (!p) return std::nullopt;
     entries.push_back({b.name, engine::Hash128::Md5(p->bytes.data(), p->bytes.size()), b.deps});
     packed.push_back(std::move(*p));
   }
 
   engine::AssetBundleManifest manifest(entries);
-  engine::BundleWriter manifestWriter(options.platform, false);
+  engine::BundleWriter manifestWriter(platform, false);
   std::string manifestJson = manifest.ToJson();
   manifestWriter.Add(engine::AssetBundleManifest::kAssetName, engine::AssetType::Manifest,
                      std::vector<uint8_t>(manifestJson.begin(), manifestJson.end()));
   auto manifestBytes = manifestWriter.Finish();
-  if (!manifestBytes) return false;
-  packed.push_back({options.platform, std::move(*manifestBytes)});
+  if (!manifestBytes) return std::nullopt;
+  packed.push_back({platform, std::move(*manifestBytes)});
+  return packed;
+}
+
+}  // namespace
+
+bool PackContent(const PackOptions& options) {
+  auto tree = packTree(options.content, options.platform);
+  if (!tree) return false;
+  std::vector<Packed>& packed = *tree;
+  // A patch leaves out the bundles whose bytes the base version already has.
+  std::map<std::string, std::string> baseDigests;
+  if (!options.base.empty()) {
+    auto base = packTree(options.base, options.platform);
+    if (!base) return false;
+    for (const Packed& p : *base) baseDigests[p.name] = md5Of(p.bytes);
+  }
 
   std::string filesTxt;
   for (const Packed& p : packed)
@@ -94,6 +115,16 @@ bool PackContent(const PackOptions& options) {
   fs::path dir = fs::path(options.out) / options.platform;
   std::error_code ec;
   fs::remove_all(dir, ec);
+  if (!options.base.empty()) {
+    for (const Packed& p : packed) {
+      auto it = baseDigests.find(p.name);
+      // The manifest and the client configuration always go: the client fetches both for every patch.
+      bool always = p.name == options.platform || p.name == kClientConfigBundle;
+      bool kept = !always && it != baseDigests.end() && it->second == md5Of(p.bytes);
+      if (!kept && !write((dir / p.name).string(), p.bytes)) return false;
+    }
+    return write((dir / "files.txt").string(), filesTxtBytes) && write((dir / "files.md5").string(), filesMd5Bytes);
+  }
   if (!copyPackageFolder(fs::path(options.content) / "package", fs::path(options.out) / "Resources")) return false;
 
   if (!options.zipMode) {

@@ -10,6 +10,10 @@ struct PackOptions {
   // Zip mode: the bundles and lists go into zips listed in zipinfo.txt, unpacked on the first run; the
   // package keeps only "lua_config_client" beside them. Otherwise the bundles are read in place.
   bool zipMode = false;
+  // Not empty: <out>/<platform>/ becomes the patch from this earlier tree to `content`, as a file server
+  // serves it: the bundles that changed or are new, the manifest bundle, files.txt and files.md5 of the
+  // whole new version. Nothing else is written.
+  std::string base;
 };
 
 // Packs the tree into <out>/<platform>/: one bundle file per bundle (its file name is its name, no
