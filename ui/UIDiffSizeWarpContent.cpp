@@ -1,5 +1,6 @@
 #include "ui/UIDiffSizeWarpContent.h"
 
+#include "engine/canvas/Canvas.h"
 #include "engine/canvas/RectTransform.h"
 #include "engine/canvas/ScrollRect.h"
 #include "engine/core/GameObject.h"
@@ -234,6 +235,35 @@ engine::Routine UIDiffSizeWarpContent::Insert(std::vector<ListItemData> batch, b
     Vector2 p = rect->anchoredPosition();
     p.y += top ? h - d : batch.front().itemSize.y + spacing.y + d;
     rect->SetAnchoredPosition(p);
+  }
+}
+
+void UIDiffSizeWarpContent::OnPointerClick(engine::PointerEventData& eventData) {
+  ReScrollRect* scroll = Scroll();
+  engine::RectTransform* rect = content.Get();
+  if (!initialized || !scroll || !rect) return;
+  auto* view = scroll->GetGameObject().GetComponent<engine::RectTransform>();
+  if (!view) return;
+  auto* canvas = scroll->GetGameObject().GetComponentInParent<engine::Canvas>();
+  const engine::Camera* cam = nullptr;
+  if (canvas && canvas->rootCanvas()->renderMode != engine::RenderMode::ScreenSpaceOverlay)
+    cam = canvas->rootCanvas()->worldCamera();
+  leftTopCorner = engine::RectTransform::WorldToScreenPoint(cam, view->GetWorldCorners()[1]);
+  Vector2 at = eventData.position - leftTopCorner - rect->anchoredPosition();
+  Vector2 size = rect->sizeDelta();
+  int n = static_cast<int>(lstData.size());
+  if (n == 0) return;
+  int f = FirstVisible();
+  int rows = RowsToShow(f);
+  for (int i = f; i < f + rows && i < n; ++i) {
+    GameBase::PoolCtrl* ctrl = lstData[static_cast<size_t>(i)].ItemPoolCtrl.Get();
+    auto* row = ctrl ? ctrl->GetGameObject().GetComponent<engine::RectTransform>() : nullptr;
+    if (!row) continue;
+    Vector2 p = row->anchoredPosition(), s = row->sizeDelta();
+    if (std::fabs(at.x - size.x / 2 - p.x) <= s.x / 2 && std::fabs(at.y + size.y / 2 - p.y) <= s.y / 2) {
+      OnClick(i);
+      return;
+    }
   }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/assets/Asset.h"
+#include "engine/canvas/EventHandlers.h"
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
 #include "engine/script/LuaFunction.h"
@@ -33,7 +34,7 @@ struct ListItemData {
 // first visible entry a binary search. Pulling past the top asks the script for older entries, which are
 // inserted above 0.2 s later with the view shifted to keep its rows in place; past the bottom the same for
 // newer entries. Each kind of load cools down for 1 s.
-class UIDiffSizeWarpContent : public engine::Component {
+class UIDiffSizeWarpContent : public engine::Component, public engine::PointerClickHandler {
  public:
   using OnInitializeItem = std::function<void(engine::GameObject*, int)>;
 
@@ -57,6 +58,8 @@ class UIDiffSizeWarpContent : public engine::Component {
   void AddItem(int index, const engine::Vector2& size, int type = 1);
   void Refresh() { UpdateWindow(); }
   void ClearItems();
+  // Passes the first shown entry under the click to OnClick; nothing before the first AddItem.
+  void OnPointerClick(engine::PointerEventData& eventData) override;
   virtual void OnClick(int /*index*/) {}
   virtual void OnProgress(float /*progress*/) {}
 
@@ -98,6 +101,7 @@ class UIDiffSizeWarpContent : public engine::Component {
   engine::Ref<engine::Scrollbar> scrollbar;
   bool isLoadHistory = true, isLoadNew = true;
   engine::Vector2 dragBeginPos{0.f}, dragEndPos{0.f};
+  engine::Vector2 leftTopCorner{0.f};
   std::vector<float> offsets_;  // offsets_[i]: Σ of (size + spacing) of the entries before i
   int liveBegin_ = 0, liveEnd_ = 0;
   std::string rowName_;

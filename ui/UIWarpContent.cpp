@@ -1,31 +1,20 @@
 #include "ui/UIWarpContent.h"
 
 #include "engine/canvas/Canvas.h"
+#include "engine/canvas/GridLayoutGroup.h"
 #include "engine/canvas/Image.h"
 #include "engine/canvas/RectTransform.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/input/Input.h"
-#include "engine/math/Smoothing.h"
 #include "ui/RecyclingRows.h"
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 using engine::GameObject;
 using engine::Vector2;
 using engine::Vector3;
-
-namespace {
-
-template <class T>
-std::string Describe(const T* o) {
-  return o ? o->Name() : "null";
-}
-
-}  // namespace
 
 void UIWarpContent::SetOnInitializeItemLua(engine::LuaFunction f) {
   rowLua_ = std::move(f);
@@ -53,9 +42,9 @@ void UIWarpContent::Initialize() {
   engine::RectTransform* rect = content.Get();
   engine::GameObjectTemplate* prefab = goItemPrefab.Get();
   if (!scroll || !rect || !prefab) {
-    engine::LogError("异常:请检测<" + Name() +
-                     ">对象上UIWarpContent对应ScrollRect、Content、GoItemPrefab 是否存在值...." + Describe(scroll) +
-                     " _" + Describe(rect) + "_" + Describe(prefab));
+    engine::LogError(
+        "异常:请检测<" + Name() + ">对象上UIWarpContent对应ScrollRect、Content、GoItemPrefab 是否存在值...." +
+        RecyclingRows::Describe(scroll) + " _" + RecyclingRows::Describe(rect) + "_" + RecyclingRows::Describe(prefab));
     return;
   }
   for (WarpItemData& r : m_kItemList) Recycle(r);
@@ -87,7 +76,17 @@ void UIWarpContent::Initialize() {
   rect->SetAnchoredPosition(pos);
   curScrollPerLineIndex = -1;
   setUpdateRectItem(0);
-  // The content's grid layout is not modelled: the list always scrolls.
+  if (!gridLayoutGroup) ChooseFixedOrScrolling(*rect, *scroll);
+}
+
+void UIWarpContent::ChooseFixedOrScrolling(engine::RectTransform& rect, engine::ScrollRect& scroll) {
+  auto* grid = rect.GetGameObject().GetComponent<engine::GridLayoutGroup>();
+  if (!grid) return;
+  gridLayoutGroup = grid;
+  bool scrolling = FixMaxCount < m_iDataCount;
+  grid->SetEnabled(!scrolling);
+  scroll.SetEnabled(scrolling);
+  if (auto* image = GetGameObject().GetComponent<engine::Image>()) image->raycastTarget = scrolling;
 }
 
 int UIWarpContent::LineOfPosition() const {
@@ -312,11 +311,6 @@ void UIWarpContent::SetItemInView(int index) {
   setUpdateRectItem(LineOfPosition());
 }
 
-bool UIWarpContent::PressActive() const {
-  const engine::Input* in = engine::Input::Current();
-  return in && (in->GetMouseButton(0) || in->TouchCount() == 1);
-}
-
 float UIWarpContent::ScrollbarValue() const {
   engine::ScrollRect* s = scrollRect.Get();
   if (!s) return 0;
@@ -327,17 +321,9 @@ float UIWarpContent::ScrollbarValue() const {
 }
 
 void UIWarpContent::Update() {
-  if (PressActive()) {
-    isMoving = true;
-    if (!isDragging) {
-      if (onBeginDrag) onBeginDrag();
-      onBeginDragLua.Call();
-    }
-    isDragging = true;
-    isLerping = false;
-  } else {
-    isDragging = false;
-    isLerping = true;
+  if (motion.PollPress()) {
+    if (onBeginDrag) onBeginDrag();
+    onBeginDragLua.Call();
   }
   if (isDirty) {
     RedrawLive();
@@ -347,54 +333,17 @@ void UIWarpContent::Update() {
 
 void UIWarpContent::Start() {
   engine::Canvas::ForceUpdateCanvases();
-  engine::RectTransform* rect = content.Get();
-  if (!rect) return;
-  Vector3 p = rect->GetTransform().Position();
-  anchor = {p.x, p.y, 0};
-  currentPosition = lastPosition = p;
+  if (engine::RectTransform* rect = content.Get()) motion.Begin(*rect);
 }
 
 void UIWarpContent::LateUpdate() {
   engine::RectTransform* rect = content.Get();
   if (!rect) return;
-  engine::Transform& t = rect->GetTransform();
-  currentPosition = t.Position();
-  currentVelocity = currentPosition - lastPosition;
-  ResizeContent();
-  if (!isDragging && isLerping) {
-    GameObject& holder = rect->GetGameObject();
-    currentLerpIndex = -1;
-    float best = std::numeric_limits<float>::infinity();
-    for (size_t i = 0; i < holder.ChildCount(); ++i) {
-      Vector3 d = anchor - holder.GetChild(i)->GetTransform().Position();
-      float dist = glm::dot(d, d);
-      if (dist < best) {
-        best = dist;
-        currentLerpIndex = static_cast<int>(i);
-        lerpOffset_ = d;
-      }
-    }
-  }
-  // The stop report comes once per press, at the first still frame after release.
-  if (currentVelocity == Vector3(0.f) && isMoving && !isDragging) {
+  ResizeContent();  // the content's pivot stays put, so its position is unchanged
+  motion.Late(*rect, scrollRect.Get(), CanLerp, lerpType, [this] {
     if (onStop) onStop();
     onStopLua.Call(ScrollbarValue());
-    isMoving = false;
-  }
-  if (glm::length(currentVelocity) < 0.5f && CanLerp) {
-    Vector3 offset = lerpOffset_;
-    if (lerpType == LerpType::Vertical) offset.x = 0;
-    if (lerpType == LerpType::Horizontal) offset.y = 0;
-    offset.z = 0;
-    Vector3 target = currentPosition + offset;
-    float dt = static_cast<float>(GetEngine().Time().deltaTime);
-    Vector3 velocity(0.f);
-    t.SetPosition(engine::math::SmoothDamp(currentPosition, target, velocity, dt, dt));
-    bool settled = glm::length(velocity) < 0.01f;
-    if (engine::ScrollRect* s = scrollRect.Get()) s->inertia = settled;
-    isLerping = !settled;
-  }
-  lastPosition = currentPosition;
+  });
 }
 
 void UIWarpContent::OnDestroy() {

@@ -6,6 +6,7 @@
 #include "engine/script/LuaFunction.h"
 #include "frame/GameObjectPool.h"
 #include "frame/PoolCtrl.h"
+#include "ui/ListMotion.h"
 
 #include <functional>
 #include <memory>
@@ -13,6 +14,7 @@
 #include <vector>
 
 namespace engine {
+class GridLayoutGroup;
 class Image;
 class RectTransform;
 }  // namespace engine
@@ -29,7 +31,7 @@ struct WarpItemData {
 class UIWarpContent : public engine::Component {
  public:
   enum class Arrangement { Horizontal = 0, Vertical = 1, Ignore = 2 };
-  enum class LerpType { Horizontal = 0, Vertical = 1, Grid = 2 };
+  using LerpType = ListMotion::LerpType;
   using OnInitializeItem = std::function<void(engine::GameObject*, int)>;
   using OnStopFun = std::function<void()>;
   using OnStartDragFun = std::function<void()>;
@@ -37,13 +39,9 @@ class UIWarpContent : public engine::Component {
   OnInitializeItem onInitializeItem;
   engine::LuaFunction onBeginDragLua;
   engine::LuaFunction onStopLua;
-  bool isDragging = false;
-  bool isLerping = false;
   bool isDirty = true;
-  engine::Vector3 currentPosition{0.f};
-  engine::Vector3 lastPosition{0.f};
-  engine::Vector3 currentVelocity{0.f};
-  engine::Vector3 anchor{0.f};
+  // Press, snap and stop state: isDragging, isLerping, the positions, the anchor, isMoving.
+  ListMotion motion;
   bool CanLerp = false;
   Arrangement arrangement = Arrangement::Horizontal;
   LerpType lerpType = LerpType::Grid;
@@ -58,6 +56,8 @@ class UIWarpContent : public engine::Component {
   engine::Ref<engine::RectTransform> content;
   engine::Ref<engine::GameObjectTemplate> goItemPrefab;
   bool notIndexingAuto = false;
+  // The content's grid layout, looked up at the first initialisation that finds one.
+  engine::Ref<engine::GridLayoutGroup> gridLayoutGroup;
   OnStopFun onStop;
   OnStartDragFun onBeginDrag;
   bool ChangeItemSize = false;
@@ -87,7 +87,7 @@ class UIWarpContent : public engine::Component {
   void SetItemInView(int index);
 
   int GetCurrentScrollPerLineIndex() const { return curScrollPerLineIndex; }
-  int GetCurrentLerpIndex() const { return currentLerpIndex; }
+  int GetCurrentLerpIndex() const { return motion.currentLerpIndex; }
   int DataCount() const { return dataCount; }
   const std::vector<WarpItemData>& Records() const { return m_kItemList; }
   const std::string& PoolName() const { return m_sPoolName; }
@@ -101,6 +101,8 @@ class UIWarpContent : public engine::Component {
 
  private:
   void Initialize();
+  // Decides once, at the first initialisation with a grid layout, whether the list is laid out fixed.
+  void ChooseFixedOrScrolling(engine::RectTransform& rect, engine::ScrollRect& scroll);
   int LineOfPosition() const;
   void ResizeContent();
   void ApplyWindow(int line);
@@ -109,7 +111,6 @@ class UIWarpContent : public engine::Component {
   void CallRow(engine::GameObject* row, int index);
   void RedrawLive();
   bool AnyLiveFrom(int dataIndex) const;
-  bool PressActive() const;
   float ScrollbarValue() const;
   // Checks the jump's entry number; true when the jump goes on.
   bool JumpAllowed(int n);
@@ -122,12 +123,9 @@ class UIWarpContent : public engine::Component {
   int curScrollPerLineIndex = -1;
   std::vector<WarpItemData> m_kItemList;
   std::shared_ptr<GameBase::GameObjectPool> m_kItemPool;
-  bool isMoving = false;
-  int currentLerpIndex = -1;
   bool isAwake = false, isInit = false;
   int m_iDataCount = 0;
   std::string m_sPoolName;
-  engine::Vector3 lerpOffset_{0.f};
   int liveBegin_ = 0, liveEnd_ = 0;  // indices the current window covers
   int scrollListener_ = 0;
   bool started_ = false;

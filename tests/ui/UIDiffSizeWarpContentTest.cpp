@@ -17,6 +17,13 @@ namespace {
 using namespace engine;
 using View = testing_support::BasicScrollView<ReScrollRect>;
 
+// Records the entries the click test picks.
+class RecordingList : public UIDiffSizeWarpContent {
+ public:
+  std::vector<int> clicks;
+  void OnClick(int index) override { clicks.push_back(index); }
+};
+
 // A started frame (for the pool module) and a 400 × 300 vertical view with a vertical scrollbar; the list
 // sits on the view's object and finds its scroll rect there. Row spacing 10.
 class UIDiffSizeWarpContentTest : public testing_support::FrameFixture {
@@ -32,7 +39,7 @@ class UIDiffSizeWarpContentTest : public testing_support::FrameFixture {
                    {"name", "Row"},
                    {"components",
                     {{{"type", "RectTransform"}, {"anchorMin", {0, 1}}, {"anchorMax", {0, 1}}, {"pivot", {0, 1}}}}}});
-    list_ = view_->viewObject->AddComponent<UIDiffSizeWarpContent>();
+    list_ = view_->viewObject->AddComponent<RecordingList>();
     list_->itemPrefab = prefab_.get();
     list_->spacing = {0, 10};
     list_->needMoveTop = false;
@@ -61,7 +68,7 @@ class UIDiffSizeWarpContentTest : public testing_support::FrameFixture {
   std::unique_ptr<View> view_;
   Scrollbar* bar_;
   std::shared_ptr<GameObjectTemplate> prefab_;
-  UIDiffSizeWarpContent* list_;
+  RecordingList* list_;
   std::vector<std::string> rows_;
 };
 
@@ -82,6 +89,35 @@ TEST_F(UIDiffSizeWarpContentTest, SizesWindowAndFirstVisible) {
   }
   EXPECT_EQ(list_->Entries()[2].ItemPoolCtrl->GetGameObject().GetComponent<RectTransform>()->anchoredPosition().y,
             -170);
+}
+
+// Guards the click test: the click, taken from the view's top-left corner and the scroll, picks the first
+// shown row whose centre-anchored rectangle holds it; rows scrolled out of the window and misses pick nothing.
+TEST_F(UIDiffSizeWarpContentTest, ClickPicksTheShownRowUnderThePointer) {
+  auto cell = std::make_shared<GameObjectTemplate>(
+      "Cell",
+      nlohmann::json{{"name", "Cell"}, {"components", {{{"type", "RectTransform"}, {"sizeDelta", {400, 100}}}}}});
+  list_->itemPrefab = cell.get();
+  PointerEventData d;
+  d.position = {667, 305};
+  list_->OnPointerClick(d);  // not initialised yet
+  AddHeights({100, 100, 100, 100});
+  Step();  // lays the canvas out
+  // The view's top-left corner is at screen (467, 525); the content is 400 × 440.
+  struct Case {
+    float contentY;
+    Vector2 click;
+    std::vector<int> picked;
+  } cases[] = {
+      {0, {667, 305}, {0}}, {0, {667, 195}, {1}}, {0, {917, 305}, {}}, {125, {667, 430}, {}}, {125, {667, 320}, {1}}};
+  for (const Case& c : cases) {
+    list_->clicks.clear();
+    list_->Content()->SetAnchoredPosition({0, c.contentY});
+    list_->Refresh();
+    d.position = c.click;
+    list_->OnPointerClick(d);
+    EXPECT_EQ(list_->clicks, c.picked) << c.contentY << " " << c.click.y;
+  }
 }
 
 // Guards the mend: appending with needMoveTop resizes first, so the scroll reaches the new end and the new

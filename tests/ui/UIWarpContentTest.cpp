@@ -1,6 +1,7 @@
 #include "ui/UIWarpContent.h"
 
 #include "engine/canvas/CanvasComponentTypes.h"
+#include "engine/canvas/GridLayoutGroup.h"
 #include "engine/input/Input.h"
 #include "frame/ModuleName.h"
 #include "frame/PoolModule.h"
@@ -203,7 +204,7 @@ TEST_F(UIWarpContentTest, SnapKeepsThreeOverSixPointEight) {
   view_->scroll->movementType = ScrollRect::MovementType::Unrestricted;
   list_->Init(100);
   Steps(2);
-  Vector3 anchor = list_->anchor;
+  Vector3 anchor = list_->motion.anchor;
   view_->content->SetAnchoredPosition({0, 68});
   Step();  // the content moved: no snap while it moves
   Step();
@@ -238,6 +239,29 @@ TEST_F(UIWarpContentTest, OwnPoolPerList) {
   for (const WarpItemData& r : second->Records())
     if (r.ItemPoolCtrl) ++live;
   EXPECT_EQ(live, 5);
+}
+
+// Guards the fixed-or-scrolling choice: with a grid layout on the content, a count up to FixMaxCount lays
+// out fixed (grid on, scroll view and the list's image off), a larger one scrolls; the choice is made once.
+TEST_F(UIWarpContentTest, GridLayoutDecidesOnceWhetherToScroll) {
+  struct Case {
+    int count;
+    bool scrolls;
+  } cases[] = {{5, false}, {6, true}};
+  for (const Case& c : cases) {
+    ScrollView view(E(), {400, 1000}, {400, 0});
+    auto* grid = view.content->GetGameObject().AddComponent<GridLayoutGroup>();
+    auto* list = MakeList(view.viewObject);
+    list->scrollRect = view.scroll;
+    list->content = view.content;
+    list->Init(c.count);
+    EXPECT_EQ(list->gridLayoutGroup.Get(), grid);
+    EXPECT_EQ(grid->Enabled(), !c.scrolls) << c.count;
+    EXPECT_EQ(view.scroll->Enabled(), c.scrolls) << c.count;
+    EXPECT_EQ(view.viewObject->GetComponent<Image>()->raycastTarget, c.scrolls) << c.count;
+    list->Init(c.scrolls ? 1 : 50);
+    EXPECT_EQ(view.scroll->Enabled(), c.scrolls) << "decided at the first Init";
+  }
 }
 
 // Guards the missing-parts message: the list stays uninitialised.

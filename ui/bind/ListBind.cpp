@@ -4,6 +4,7 @@
 #include "engine/script/Bind.h"
 #include "ui/ReScrollRect.h"
 #include "ui/UIDiffSizeWarpContent.h"
+#include "ui/UIGroupWarpContent.h"
 #include "ui/UIWarpContent.h"
 #include "ui/bind/PointerEventValues.h"
 
@@ -136,10 +137,35 @@ void BindDiffSizeWarpContent(lua_State* L) {
           "_ScrollRect", +[](D& d) { return d.scrollRect.Get(); });
 }
 
+void BindGroupWarpContent(lua_State* L) {
+  using G = UIGroupWarpContent;
+  Class<G, engine::Component>(L, "UIGroupWarpContent")
+      .Method("Init", &G::Init)
+      .Method("AddInitFunction", &G::AddInitFunction)
+      .Field("onInitializeItemLua", &G::onInitializeItemLua)
+      .Field("onBeginDragLua", &G::onBeginDragLua)
+      .Field("onStopLua", &G::onStopLua)
+      .Field("cellHeight", &G::cellHeight)
+      .Field("headerHeight", &G::headerHeight)
+      .Method("GetItemIndexInGroup", &G::GetItemIndexInGroup)
+      .Method("GetItemGroupId", &G::GetItemGroupId)
+      .Method("SetGroupOpen", &G::SetGroupOpen)
+      .Method("GetGroupCount", &G::GetGroupCount)
+      .Method("AddHeader", &G::AddHeader)
+      .Method("AddItem", &G::AddItem)
+      .Method("DelItem", &G::DelItem)
+      .Method("ResetPos", &G::ResetPos)
+      .Method("ClickHeader", &G::ClickHeader)
+      .Method("RefreshHeader", &G::RefreshHeader)
+      .Method("RefreshGroup", &G::RefreshGroup)
+      .Method("RefreshAll", &G::RefreshAll);
+}
+
 }  // namespace
 
 void BindLists(lua_State* L) {
   BindScrollRects(L);
   BindWarpContent(L);
   BindDiffSizeWarpContent(L);
+  BindGroupWarpContent(L);
 }

@@ -1,4 +1,5 @@
 #include "engine/canvas/Canvas.h"
+#include "engine/canvas/GridLayoutGroup.h"
 #include "engine/canvas/RectTransform.h"
 #include "engine/world/Camera.h"
 #include "tests/support/EngineFixture.h"
@@ -252,4 +253,24 @@ TEST_F(LayoutTest, InactivePartsCatchUpWhenActivated) {
     SCOPED_TRACE(kEdges[i].name);
     ExpectNear(Vector2(parts[i]->GetTransform().LocalPosition()), kEdges[i].place);
   }
+}
+
+// Guards the grid layout: active children fill the rows from the top-left corner, inactive ones are skipped,
+// and a width that fits two cells wraps the third.
+TEST_F(LayoutTest, GridPlacesActiveChildrenRowByRow) {
+  RectTransform* root = Box("grid", nullptr, {250, 400});
+  root->SetPivot({0, 1});
+  RectTransform* kids[4];
+  for (auto*& kid : kids) kid = Box("cell", Obj(root), {10, 10});
+  Obj(kids[1])->SetActive(false);
+  auto* grid = Obj(root)->AddComponent<engine::GridLayoutGroup>();
+  grid->cellSize = {100, 50};
+  grid->spacing = {20, 5};
+  grid->SetLayout();
+  EXPECT_EQ(grid->CellsPerRow(), 2);
+  ExpectNear(kids[0]->sizeDelta(), {100, 50});
+  ExpectNear(kids[0]->anchoredPosition(), {50, -25});
+  ExpectNear(kids[2]->anchoredPosition(), {170, -25});
+  ExpectNear(kids[3]->anchoredPosition(), {50, -80});
+  ExpectNear(kids[1]->sizeDelta(), {10, 10});
 }
