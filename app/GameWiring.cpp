@@ -1,6 +1,7 @@
 #include "app/GameWiring.h"
 
 #include "battle/OrvoBattleEngine.h"
+#include "battle/OrvoCmtTimeLineCtrl.h"
 #include "battle/TimelineModule.h"
 #include "battle/bind/BattleBind.h"
 #include "delivery/BundleLoadManager.h"
@@ -121,6 +122,10 @@ void GameLifecycleSteps::JumpToCheckUpdate() {
 }
 
 bool GameBattleStage::IsBattlePaused() { return OrvoBattleEngine::IsPause; }
+
+void GameBattleStage::InitializeTimeLineSync(engine::GameObject* instance) {
+  if (auto* timeline = instance ? instance->GetComponent<OrvoCmtTimeLineCtrl>() : nullptr) timeline->PreloadSync();
+}
 engine::GameObject* GameBattleStage::GetActorRoot() { return OrvoBattleEngine::GetActorRoot(); }
 engine::GameObject* GameBattleStage::GetSkillRoot() { return OrvoBattleEngine::GetSkillRoot(); }
 

@@ -64,6 +64,7 @@ class GameBattleStage : public BattleStage {
   engine::GameObject* GetSkillRoot() override;
   GameBase::PoolCtrl* AttachActor(engine::GameObject* instance, int formationId, int forceId,
                                   std::function<bool(engine::GameObject*)> release) override;
+  void InitializeTimeLineSync(engine::GameObject* instance) override;
   bool IsBattlePaused() override;
 };
 

@@ -2,6 +2,7 @@
 
 #include "app/DeliveryStart.h"
 #include "app/HostWiring.h"
+#include "battle/BattleComponentTypes.h"
 #include "delivery/DeliveryComponentTypes.h"
 #include "engine/anim/AnimComponentTypes.h"
 #include "engine/assets/ContentLayout.h"
@@ -202,6 +203,7 @@ int RunHost(const HostOptions& options) {
   engine::RegisterDeviceComponentTypes();
   RegisterFrameComponentTypes();
   RegisterSceneComponentTypes();
+  RegisterBattleComponentTypes();
   RegisterUIComponentTypes();
   RegisterDeliveryComponentTypes();
   int exitCode = 0;

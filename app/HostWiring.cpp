@@ -7,6 +7,7 @@
 #include "engine/assets/Resources.h"
 #include "engine/gestures/Gestra.h"
 #include "frame/AppFacade.h"
+#include "frame/BattleStage.h"
 #include "frame/BundleLoader.h"
 #include "frame/LuaManager.h"
 #include "frame/ManagerName.h"
@@ -22,6 +23,8 @@
 HostWiring::HostWiring(const HostOptions& options) {
   BundleLoader::Install(std::make_unique<AssetBundleModuleLoader>());
   AudioAssets::Install(std::make_unique<AssetBundleModuleAudio>());
+  AssetBundleModule::SetTimeLineInitializer(
+      [](engine::GameObject* o) { BattleStage::Get().InitializeTimeLineSync(o); });
   StringConst::Hooks texts;
   texts.savedLanguage = [] { return AssetBundleModule::GetSavedLanguageName().value_or(""); };
   StringConst::SetHooks(texts);
@@ -57,6 +60,7 @@ HostWiring::~HostWiring() {
   AssetBundleModule::SetLooseContent("");
   ConfigSource::SetLoaders(nullptr, nullptr);
   StringConst::SetHooks({});
+  AssetBundleModule::SetTimeLineInitializer(nullptr);
   AudioAssets::Install(nullptr);
   BundleLoader::Install(nullptr);
 }

@@ -1,5 +1,6 @@
 #include "battle/OrvoBattleEngine.h"
 
+#include "battle/OrvoCmtTimeLineCtrl.h"
 #include "engine/anim/ParticleSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -37,6 +38,15 @@ GameBase::PoolModule* Pools() {
   return gm ? dynamic_cast<GameBase::PoolModule*>(gm->FindGameModule("PoolModule")) : nullptr;
 }
 
+// The release function of a pooled object: back to its pool while the pool lives.
+GameBase::PoolCtrl::ReleaseFunc GiveBackTo(const std::shared_ptr<GameBase::GameObjectPool>& pool) {
+  std::weak_ptr<GameBase::GameObjectPool> weak = pool;
+  return [weak](engine::GameObject* o) {
+    auto p = weak.lock();
+    return p && p->UnSpawn(o);
+  };
+}
+
 }  // namespace
 
 engine::GameObject* OrvoBattleEngine::GetActorRoot() { return FindOrMake(g_actorRoot, "ActorRoot"); }
@@ -64,11 +74,7 @@ GameBase::PoolCtrl* OrvoBattleEngine::CreateEffect(const std::string& _sName, en
   }
   auto* ctrl = object->GetComponent<GameBase::PoolCtrl>();
   if (!ctrl) ctrl = object->AddComponent<GameBase::PoolCtrl>();
-  std::weak_ptr<GameBase::GameObjectPool> weak = pool;
-  ctrl->SetReleaseFunc([weak](engine::GameObject* o) {
-    auto p = weak.lock();
-    return p && p->UnSpawn(o);
-  });
+  ctrl->SetReleaseFunc(GiveBackTo(pool));
   ctrl->Initialize(_bAllowPause);
   for (engine::ParticleSystem* ps : object->GetComponentsInChildren<engine::ParticleSystem>(false)) ps->Play(false);
   if (_fReleaseTime != 0) ctrl->Release(_fReleaseTime);
@@ -80,6 +86,35 @@ GameBase::PoolCtrl* OrvoBattleEngine::PlayEffectOnPosition(const std::string& _s
   GameBase::PoolCtrl* effect = CreateEffect(_sName, nullptr, false, _fReleaseTime, false, nullptr);
   if (effect) effect->GetTransform().SetPosition({_fPosX, _fPosY, _fPosZ});
   return effect;
+}
+
+OrvoCmtTimeLineCtrl* OrvoBattleEngine::PlayTimeLine(const std::string& _sName, engine::GameObject* _kOwner,
+                                                    engine::GameObject* _kTarget, PlayTimeLineMode _ePlayMode,
+                                                    bool _bPlayFromLoopStart, CameraAnimMode _eCameraAnimMode) {
+  engine::GameObject* skillRoot = GetSkillRoot();
+  GameBase::PoolModule* pools = Pools();
+  std::shared_ptr<GameBase::GameObjectPool> pool =
+      pools ? pools->CreatePool(_sName, nullptr, 1, false, skillRoot, nullptr) : nullptr;
+  if (!pool) {
+    engine::LogError("[PlayTimeLine]PlayTimeLine:kPool == null");
+    return nullptr;
+  }
+  engine::Vector3 at = skillRoot ? skillRoot->GetTransform().Position() : engine::Vector3(0.f);
+  engine::GameObject* object = pool->Spawn(at, engine::math::Identity());
+  if (!object) {
+    engine::LogError("[PlayTimeLine]Create TimeLine Spawn failed:{}", _sName);
+    return nullptr;
+  }
+  auto* ctrl = object->GetComponent<OrvoCmtTimeLineCtrl>();
+  if (!ctrl) {
+    engine::LogError("[PlayTimeLine]no OrvoCmtTimeLineCtrl:{}", _sName);
+    // Given back, so the pool does not lose the object.
+    pool->UnSpawn(object);
+    return nullptr;
+  }
+  ctrl->SetReleaseFunc(GiveBackTo(pool));
+  ctrl->Initialize(_kOwner, _kTarget, _ePlayMode, _bPlayFromLoopStart, _eCameraAnimMode);
+  return ctrl;
 }
 
 void OrvoBattleEngine::Pause(bool _bIsPause) {

@@ -10,6 +10,8 @@ namespace engine {
 class GameObjectTemplate;
 }
 
+class OrvoCmtTimeLineCtrl;
+
 enum class PlayTimeLineMode { DEFAULT_MODE = 0, DUNGEON_MODE = 1 };
 enum class CameraAnimMode { PLAY = 0, RANDOM = 1, SKIP = 2 };
 
@@ -40,6 +42,14 @@ class OrvoBattleEngine {
   // An effect at a world position; null when none was made.
   static GameBase::PoolCtrl* PlayEffectOnPosition(const std::string& _sName, float _fPosX, float _fPosY, float _fPosZ,
                                                   float _fReleaseTime = 15.f);
+
+  // A skill timeline from the pool of that name (made under "SkillRoot" on first use, its template loaded
+  // by name), started for the owner and target; it goes back to its pool when it stops. Null (logged) when
+  // there is no pool, no object or no OrvoCmtTimeLineCtrl on it (the object then goes back to its pool).
+  static OrvoCmtTimeLineCtrl* PlayTimeLine(const std::string& _sName, engine::GameObject* _kOwner,
+                                           engine::GameObject* _kTarget, PlayTimeLineMode _ePlayMode,
+                                           bool _bPlayFromLoopStart = false,
+                                           CameraAnimMode _eCameraAnimMode = CameraAnimMode::PLAY);
 
   // Sets IsPause and raises OnPause.
   static void Pause(bool _bIsPause);

@@ -4,6 +4,8 @@
 
 #include "battle/OrvoBattleEngine.h"
 #include "battle/OrvoBattleFormation.h"
+#include "battle/OrvoCmtBase.h"
+#include "battle/OrvoCmtTimeLineCtrl.h"
 #include "engine/assets/Asset.h"
 #include "engine/script/Bind.h"
 
@@ -52,6 +54,16 @@ void BindEngine(lua_State* L) {
                   +[](const std::string& n, float x, float y, float z, float seconds) {
                     return E::PlayEffectOnPosition(n, x, y, z, seconds);
                   }))
+      .Static("PlayTimeLine", Overload(
+                                  +[](const std::string& n, engine::GameObject* owner, engine::GameObject* target,
+                                      PlayTimeLineMode mode) { return E::PlayTimeLine(n, owner, target, mode); },
+                                  +[](const std::string& n, engine::GameObject* owner, engine::GameObject* target,
+                                      PlayTimeLineMode mode,
+                                      bool fromLoop) { return E::PlayTimeLine(n, owner, target, mode, fromLoop); },
+                                  +[](const std::string& n, engine::GameObject* owner, engine::GameObject* target,
+                                      PlayTimeLineMode mode, bool fromLoop, CameraAnimMode camera) {
+                                    return E::PlayTimeLine(n, owner, target, mode, fromLoop, camera);
+                                  }))
       .Static("Clear", &E::Clear)
       .Static("Release", &E::Release)
       .Static("Pause", &E::Pause)
@@ -79,9 +91,55 @@ void BindFormation(lua_State* L) {
           "DefaultDis", +[] { return F::DefaultDis; });
 }
 
+using T = OrvoCmtTimeLineCtrl;
+
+// Stop takes no argument or one flag.
+int StopTimeLine(lua_State* L) {
+  T& ctrl = engine::script::Stack<T&>::Get(L, 1);
+  const int count = lua_gettop(L);
+  if (count == 1) ctrl.Stop();
+  else if (count == 2 && lua_isboolean(L, 2)) ctrl.Stop(lua_toboolean(L, 2) != 0);
+  else throw engine::ScriptError("invalid arguments to method: OrvoCmtTimeLineCtrl.Stop");
+  return 0;
+}
+
+void BindTimeLine(lua_State* L) {
+  Class<OrvoCmtBase>(L, "OrvoCmtBase")
+      .Field("Start", &OrvoCmtBase::Start)
+      .Field("End", &OrvoCmtBase::End)
+      .Method("IsPlaying", &OrvoCmtBase::IsPlaying)
+      .Method("IsPause", &OrvoCmtBase::IsPause);
+  Class<T, PoolCtrl>(L, "OrvoCmtTimeLineCtrl")
+      .Method("Initialize", &T::Initialize)
+      .Method("GetCurrentFrame", &T::GetCurrentFrame)
+      .Method("UpdateFrame", &T::UpdateFrame)
+      .Method("StopLoop", &T::StopLoop)
+      .Method("IsStopLoop", &T::IsStopLoop)
+      .Method("IsPlaying", &T::IsPlaying)
+      .Raw("Stop", &StopTimeLine)
+      .Method("Show", &T::Show)
+      .StaticVariable("FRAME_RATE", &T::FRAME_RATE)
+      .StaticVariable("LogCommands", &T::LogCommands)
+      .Field("Length", &T::Length)
+      .Field("IsCanPause", &T::IsCanPause)
+      .Field("IsLoop", &T::IsLoop)
+      .Field("LoopStart", &T::LoopStart)
+      .Field("LoopEnd", &T::LoopEnd)
+      .Field("CtrlBgmVolume", &T::CtrlBgmVolume)
+      .Field("OwnerActor", &T::OwnerActor)
+      .Field("TargetActor", &T::TargetActor)
+      .Field("TimeLines", &T::TimeLines)
+      .Field("TimeStartedPlaying", &T::TimeStartedPlaying)
+      .Field("CompleteCallFunc", &T::CompleteCallFunc)
+      .Property("CameraMode", &T::CameraMode)
+      .Property("PlayMode", &T::PlayMode)
+      .Property("PersistTime", &T::PersistTime);
+}
+
 }  // namespace
 
 void BindBattle(lua_State* L) {
   BindEngine(L);
   BindFormation(L);
+  BindTimeLine(L);
 }

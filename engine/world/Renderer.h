@@ -36,7 +36,16 @@ class SkinnedMeshRenderer : public Renderer {};
 // The renderer of a particle system (on the same object).
 class ParticleSystemRenderer : public Renderer {};
 
-// A trail behind a moving object.
-class TrailRenderer : public Renderer {};
+// A trail behind a moving object: `time` is how long a point of the trail lasts, in seconds.
+class TrailRenderer : public Renderer {
+ public:
+  float time = 5.f;
+  // Drops the points laid so far (counted for the code and tests that read it back).
+  void Clear() { ++clears_; }
+  int ClearCount() const { return clears_; }
+
+ private:
+  int clears_ = 0;
+};
 
 }  // namespace engine

@@ -18,29 +18,26 @@ namespace {
 
 // {"sortingLayerName", "sortingOrder", "materials": [{"name", "shader", "renderQueue", "keywords": [...]}]}
 template <class R>
+R* MakeRenderer(GameObject& o, const nlohmann::json& p) {
+  auto* r = o.AddComponent<R>();
+  r->sortingLayerName = p.value("sortingLayerName", r->sortingLayerName);
+  r->sortingOrder = p.value("sortingOrder", r->sortingOrder);
+  // "bounds": {"center": [x, y, z], "size": [x, y, z]}
+  if (auto b = p.find("bounds"); b != p.end() && b->is_object()) {
+    r->localBounds.center = json::Vec3(*b, "center", r->localBounds.center);
+    r->localBounds.extents = json::Vec3(*b, "size", r->localBounds.Size()) * 0.5f;
+  }
+  if (auto it = p.find("materials"); it != p.end() && it->is_array()) {
+    for (const auto& m : *it)
+      if (MaterialPtr material = MaterialFromDescription(m)) r->materials.push_back(std::move(material));
+  }
+  return r;
+}
+
+template <class R>
 void RegisterRenderer(const char* typeName) {
-  ComponentTypes::Register(typeName, [](GameObject& o, const nlohmann::json& p) -> Component* {
-    auto* r = o.AddComponent<R>();
-    r->sortingLayerName = p.value("sortingLayerName", r->sortingLayerName);
-    r->sortingOrder = p.value("sortingOrder", r->sortingOrder);
-    // "bounds": {"center": [x, y, z], "size": [x, y, z]}
-    if (auto b = p.find("bounds"); b != p.end() && b->is_object()) {
-      r->localBounds.center = json::Vec3(*b, "center", r->localBounds.center);
-      r->localBounds.extents = json::Vec3(*b, "size", r->localBounds.Size()) * 0.5f;
-    }
-    if (auto it = p.find("materials"); it != p.end() && it->is_array()) {
-      for (const auto& m : *it) {
-        if (!m.is_object()) continue;
-        auto material = std::make_shared<Material>(m.value("name", std::string()), m.value("shader", std::string()));
-        material->renderQueue = m.value("renderQueue", material->renderQueue);
-        if (auto k = m.find("keywords"); k != m.end() && k->is_array())
-          for (const auto& keyword : *k)
-            if (keyword.is_string()) material->EnableKeyword(keyword.get<std::string>());
-        r->materials.push_back(std::move(material));
-      }
-    }
-    return r;
-  });
+  ComponentTypes::Register(typeName,
+                           [](GameObject& o, const nlohmann::json& p) -> Component* { return MakeRenderer<R>(o, p); });
 }
 
 template <class C>
@@ -52,9 +49,24 @@ C* AddCollider(GameObject& o, const nlohmann::json& p) {
 
 }  // namespace
 
+MaterialPtr MaterialFromDescription(const nlohmann::json& m) {
+  if (!m.is_object()) return nullptr;
+  auto material = std::make_shared<Material>(m.value("name", std::string()), m.value("shader", std::string()));
+  material->renderQueue = m.value("renderQueue", material->renderQueue);
+  if (auto k = m.find("keywords"); k != m.end() && k->is_array())
+    for (const auto& keyword : *k)
+      if (keyword.is_string()) material->EnableKeyword(keyword.get<std::string>());
+  return material;
+}
+
 void RegisterWorldComponentTypes() {
   RegisterRenderer<MeshRenderer>("MeshRenderer");
   RegisterRenderer<SkinnedMeshRenderer>("SkinnedMeshRenderer");
+  ComponentTypes::Register("TrailRenderer", [](GameObject& o, const nlohmann::json& p) -> Component* {
+    auto* t = MakeRenderer<TrailRenderer>(o, p);
+    t->time = p.value("time", t->time);
+    return t;
+  });
   ComponentTypes::Register("Camera", [](GameObject& o, const nlohmann::json& p) -> Component* {
     auto* c = o.AddComponent<Camera>();
     c->orthographic = p.value("orthographic", c->orthographic);
