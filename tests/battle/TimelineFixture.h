@@ -78,7 +78,22 @@ class TimelineFixture : public FrameFixture {
     }
   };
 
+  // Scripts as the frame fixture serves them, and the effect templates the test added.
+  class Loader : public FolderScripts {
+   public:
+    explicit Loader(TimelineFixture& f) : FolderScripts("tests/fixtures/lua"), f_(f) {}
+    engine::GameObjectTemplate* LoadPrefabSync(const std::string& name, const std::string&) override {
+      for (auto& t : f_.effects_)
+        if (t->Name() == name) return t.get();
+      return nullptr;
+    }
+
+   private:
+    TimelineFixture& f_;
+  };
+
   TimelineFixture() {
+    BundleLoader::Install(std::make_unique<Loader>(*this));
     engine::RegisterWorldComponentTypes();
     engine::RegisterAnimComponentTypes();
     RegisterBattleComponentTypes();
@@ -112,6 +127,12 @@ class TimelineFixture : public FrameFixture {
                        [](engine::GameObject* o) { BattleStage::Get().InitializeTimeLineSync(o); });
   }
 
+  // An effect template that timeline templates can name as "Prefab".
+  engine::GameObjectTemplate* AddEffect(const std::string& name, const std::string& description) {
+    effects_.push_back(std::make_shared<engine::GameObjectTemplate>(name, nlohmann::json::parse(description)));
+    return effects_.back().get();
+  }
+
   OrvoCmtTimeLineCtrl* Play(const std::string& name, PlayTimeLineMode mode = PlayTimeLineMode::DEFAULT_MODE,
                             bool fromLoopStart = false, CameraAnimMode camera = CameraAnimMode::PLAY) {
     return OrvoBattleEngine::PlayTimeLine(name, owner_ ? &owner_->GetGameObject() : nullptr,
@@ -136,6 +157,7 @@ class TimelineFixture : public FrameFixture {
 
   std::vector<std::string> events_;
   std::vector<std::shared_ptr<engine::GameObjectTemplate>> templates_;
+  std::vector<std::shared_ptr<engine::GameObjectTemplate>> effects_;
   OrvoActorCtrl* owner_ = nullptr;
   OrvoActorCtrl* target_ = nullptr;
 };
