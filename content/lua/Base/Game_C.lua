@@ -76,6 +76,9 @@ function Game.OnInitOK()
       function() Debug.Log("Game: share screenshot starts") end,
       function() Debug.Log("Game: share screenshot written") end)
   end)
+  -- A skill timeline on two actors of the battle formation.
+  require("Sample_Skill")
+  SampleSkill.Play()
   require("UI_Sample_Panel")
   PanelManager.GetInst():CreatePanel("UI_Sample_Panel", function(self, panel)
     Debug.Log("Game: panel " .. panel.name .. " is open")
