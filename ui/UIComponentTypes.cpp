@@ -5,9 +5,12 @@
 #include "ui/Delay.h"
 #include "ui/EventRelays.h"
 #include "ui/FloatDelayCtrl.h"
+#include "ui/LanguageImage.h"
+#include "ui/LayoutFitters.h"
 #include "ui/SortingLayerController.h"
 #include "ui/UI_FadeInOut_Manager.h"
 #include "ui/UI_MessageBox_Update.h"
+#include "ui/UILevelScrollView.h"
 #include "ui/UI_MessageInfo_Update.h"
 
 namespace {
@@ -27,9 +30,55 @@ void RegisterPlain(const char* name) {
                                    [](GameObject& o, const nlohmann::json&) -> Component* { return GetOrAdd<T>(o); });
 }
 
+engine::Vector2 ReadVector2(const nlohmann::json& p, const char* key, engine::Vector2 fallback) {
+  auto it = p.find(key);
+  if (it == p.end() || !it->is_array() || it->size() != 2 || !(*it)[0].is_number() || !(*it)[1].is_number())
+    return fallback;
+  return {(*it)[0].get<float>(), (*it)[1].get<float>()};
+}
+
+void RegisterLayoutFitters() {
+  RegisterPlain<UILevelScrollView>("UILevelScrollView");
+  engine::ComponentTypes::Register("RectFixedScale", [](GameObject& o, const nlohmann::json& p) -> Component* {
+    auto* c = GetOrAdd<RectFixedScale>(o);
+    c->StandSize = ReadVector2(p, "StandSize", c->StandSize);
+    c->BaseOnWidth = p.value("BaseOnWidth", c->BaseOnWidth);
+    return c;
+  });
+  engine::ComponentTypes::Register("ResetWidth", [](GameObject& o, const nlohmann::json& p) -> Component* {
+    auto* c = GetOrAdd<ResetWidth>(o);
+    c->m_Offset = p.value("m_Offset", c->m_Offset);
+    c->m_High = p.value("m_High", c->m_High);
+    c->m_SetHeight = p.value("m_SetHeight", c->m_SetHeight);
+    c->m_IsMutil = p.value("m_IsMutil", c->m_IsMutil);
+    return c;
+  });
+  engine::ComponentTypes::Register("PreferredAutoSize", [](GameObject& o, const nlohmann::json& p) -> Component* {
+    auto* c = GetOrAdd<PreferredAutoSize>(o);
+    c->FindImage = p.value("FindImage", c->FindImage);
+    c->FindText = p.value("FindText", c->FindText);
+    c->DefaultSize = ReadVector2(p, "DefaultSize", c->DefaultSize);
+    c->Offset = ReadVector2(p, "Offset", c->Offset);
+    c->ApplyWidth = p.value("ApplyWidth", c->ApplyWidth);
+    c->ApplyHeight = p.value("ApplyHeight", c->ApplyHeight);
+    c->NeedUpdate = p.value("NeedUpdate", c->NeedUpdate);
+    c->DelayUpdate = p.value("DelayUpdate", c->DelayUpdate);
+    return c;
+  });
+  engine::ComponentTypes::Register("LanguageImage", [](GameObject& o, const nlohmann::json& p) -> Component* {
+    auto* c = GetOrAdd<LanguageImage>(o);
+    c->ImageId = p.value("ImageId", c->ImageId);
+    int type = p.value("CfgType", static_cast<int>(c->CfgType));
+    if (type >= 0 && type < static_cast<int>(UIConfigTypeEnum::Num)) c->CfgType = static_cast<UIConfigTypeEnum>(type);
+    else engine::LogError("LanguageImage on \"{}\": unknown CfgType {}", o.Name(), type);
+    return c;
+  });
+}
+
 }  // namespace
 
 void RegisterUIComponentTypes() {
+  RegisterLayoutFitters();
   RegisterPlain<UI_MessageBox_Update>("UI_MessageBox_Update");
   RegisterPlain<UI_FadeInOut_Update>("UI_FadeInOut_Update");
   RegisterPlain<FloatDelayCtrl>("FloatDelayCtrl");

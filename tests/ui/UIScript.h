@@ -21,6 +21,19 @@ struct UIScript {
     lua_setglobal(lua.L(), name);
   }
   void Run(const std::string& chunk) { lua.DoString(chunk, "test"); }
+  // The global function `global` (empty when it is none).
+  engine::LuaFunction Function(const char* global) {
+    lua_getglobal(lua.L(), global);
+    engine::LuaFunction f(engine::LuaRef(lua.L(), -1));
+    lua_pop(lua.L(), 1);
+    return f;
+  }
+  double Number(const char* global) {
+    lua_getglobal(lua.L(), global);
+    double v = lua_tonumber(lua.L(), -1);
+    lua_pop(lua.L(), 1);
+    return v;
+  }
   std::string String(const char* global) {
     lua_getglobal(lua.L(), global);
     const char* s = lua_tostring(lua.L(), -1);

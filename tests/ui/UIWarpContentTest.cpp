@@ -1,5 +1,7 @@
 #include "ui/UIWarpContent.h"
 
+#include "ui/UILevelScrollView.h"
+
 #include "engine/canvas/CanvasComponentTypes.h"
 #include "engine/canvas/GridLayoutGroup.h"
 #include "engine/input/Input.h"
@@ -293,6 +295,19 @@ TEST_F(UIWarpContentTest, ScriptCallbacks) {
   ui.Run("result = table.concat(log, ',')");
   EXPECT_EQ(ui.String("result"), "panel0,panel1,panel0,panel1,stop0");
   list_->onInitializeItem = nullptr;
+}
+
+// The level list fills the recycling list beneath it with 50 rows from the template alone, at its first
+// frame, and leaves stop handlers that do nothing.
+TEST_F(UIWarpContentTest, LevelScrollViewStartsFiftyEntries) {
+  list_->onInitializeItem = nullptr;
+  auto* levels = view_->viewObject->AddComponent<UILevelScrollView>();
+  Step();
+  EXPECT_EQ(levels->warpcontent.Get(), list_);
+  EXPECT_EQ(list_->DataCount(), 50);
+  EXPECT_FALSE(Live().empty());
+  ASSERT_TRUE(list_->onStop);
+  list_->onStop();
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "ui/UI_MessageInfo_Update.h"
 #include "ui/UI_Waiting_Panel_Manager.h"
 #include "ui/bind/ListBind.h"
+#include "ui/bind/ScrollAidsBind.h"
 
 #include <fmt/format.h>
 
@@ -126,4 +127,5 @@ void BindUI(lua_State* L) {
   BindOverlays(L);
   BindUITools(L);
   BindLists(L);
+  BindScrollAids(L);
 }

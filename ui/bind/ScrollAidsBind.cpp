@@ -1,0 +1,51 @@
+#include "ui/bind/ScrollAidsBind.h"
+
+#include "engine/canvas/ScrollRect.h"
+#include "engine/script/Bind.h"
+#include "ui/PageScrollTool.h"
+#include "ui/ScrollViewLayout.h"
+#include "ui/bind/PointerEventValues.h"
+
+using engine::script::Class;
+using engine::script::Enum;
+
+void BindScrollAids(lua_State* L) {
+  using S = ScrollViewLayout;
+  Enum<S::LerpType>(
+      L, "LerpType",
+      {{"Horizontal", S::LerpType::Horizontal}, {"Vertical", S::LerpType::Vertical}, {"Grid", S::LerpType::Grid}});
+  // Object templates are no script values here: the entries come from the template set on the component.
+  Class<S, engine::Component>(L, "ScrollViewLayout")
+      .Method("SetRefreshFunc", &S::SetRefreshFunc)
+      .Method("LerpToIndex", &S::LerpToIndex)
+      .Method("getClosestIndex", &S::getClosestIndex)
+      .Method("Create", &S::Create)
+      .Method(
+          "Reposition", +[](S& s) { s.StartRoutine(s.Reposition()); })
+      .Method(
+          "OnBeginDrag", +[](S& s, engine::PointerEventData d) { s.OnBeginDrag(d); })
+      .Method(
+          "OnDrag", +[](S& s, engine::PointerEventData d) { s.OnDrag(d); })
+      .Method(
+          "OnEndDrag", +[](S& s, engine::PointerEventData d) { s.OnEndDrag(d); })
+      .Field("LayoutParent", &S::LayoutParent)
+      .Field("scroll", &S::scroll)
+      .Field("anchorObject", &S::anchorObject)
+      .Field("CanLerp", &S::CanLerp)
+      .Field("lerpType", &S::lerpType)
+      .Field("anchorIndex", &S::anchorIndex)
+      .Field("currentSelectIndex", &S::currentSelectIndex)
+      .Field("startDragFunc", &S::startDragFunc)
+      .Field("onDraggingFunc", &S::onDraggingFunc);
+
+  using P = PageScrollTool;
+  Class<P, engine::Component>(L, "PageScrollTool")
+      .Method("SetSelf", &P::SetSelf)
+      .Method("InitPages", &P::InitPages)
+      .Method("OnLeftClick", &P::OnLeftClick)
+      .Method("OnRightClick", &P::OnRightClick)
+      .Method("OnBottomClick", &P::OnBottomClick)
+      .Method("SetSelectPage", &P::SetSelectPage)
+      .Field("onInitBottomItemLua", &P::onInitBottomItemLua)
+      .Field("OnShowBottomItemLua", &P::OnShowBottomItemLua);
+}
