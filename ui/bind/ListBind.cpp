@@ -5,6 +5,7 @@
 #include "ui/ReScrollRect.h"
 #include "ui/UIDiffSizeWarpContent.h"
 #include "ui/UIGroupWarpContent.h"
+#include "ui/UIRingWrapContent.h"
 #include "ui/UIWarpContent.h"
 #include "ui/bind/PointerEventValues.h"
 
@@ -161,6 +162,31 @@ void BindGroupWarpContent(lua_State* L) {
       .Method("RefreshAll", &G::RefreshAll);
 }
 
+void BindRingWrapContent(lua_State* L) {
+  using R = UIRingWrapContent;
+  Class<R, engine::Component>(L, "UIRingWrapContent")
+      .Method("InitItem", &R::InitItem)
+      .Method("ReCreateAll", &R::ReCreateAll)
+      .Method("AddItem", &R::AddItem)
+      .Method("DelItem", &R::DelItem)
+      .Method("RemoveItem", &R::RemoveItem)
+      .Method("ClearItems", &R::ClearItems)
+      .Method("UpdateItemData", &R::UpdateItemData)
+      .Method("UpdateItemPostion", &R::UpdateItemPostion)
+      .Method("SetDirection", &R::SetDirection)
+      .Method("SetShowType", &R::SetShowType)
+      .Field("onInitializeItemLua", &R::onInitializeItemLua)
+      .Field("onInitializeItemLuaSelf", &R::onInitializeItemLuaSelf)
+      .Field("Radius", &R::m_Radius)
+      .Field("ItemRadius", &R::m_ItemRadius)
+      .Field("StartAngle", &R::m_StartAngle)
+      .Field("StartOffsetAngle", &R::m_StartOffsetAngle)
+      .Field("EndOffsetAngle", &R::m_EndOffsetAngle)
+      .Field("OneItemAngle", &R::m_OneItemAngle)
+      .Field("ItemOffsetAngle", &R::m_ItemOffsetAngle)
+      .Field("ViewItemNum", &R::m_ViewItemNum);
+}
+
 }  // namespace
 
 void BindLists(lua_State* L) {
@@ -168,4 +194,5 @@ void BindLists(lua_State* L) {
   BindWarpContent(L);
   BindDiffSizeWarpContent(L);
   BindGroupWarpContent(L);
+  BindRingWrapContent(L);
 }
