@@ -1,8 +1,10 @@
 #include "ui/bind/ScrollAidsBind.h"
 
+#include "engine/canvas/GridLayoutGroup.h"
 #include "engine/canvas/ScrollRect.h"
 #include "engine/script/Bind.h"
 #include "ui/PageScrollTool.h"
+#include "ui/PrefabHelper.h"
 #include "ui/ScrollViewLayout.h"
 #include "ui/bind/PointerEventValues.h"
 
@@ -48,4 +50,19 @@ void BindScrollAids(lua_State* L) {
       .Method("SetSelectPage", &P::SetSelectPage)
       .Field("onInitBottomItemLua", &P::onInitBottomItemLua)
       .Field("OnShowBottomItemLua", &P::OnShowBottomItemLua);
+
+  using G = engine::GridLayoutGroup;
+  Class<G, engine::Component>(L, "GridLayoutGroup")
+      .Field("constraintCount", &G::constraintCount)
+      .Method("SetLayout", &G::SetLayout);
+  using H = PrefabHelper;
+  Class<H, engine::Component>(L, "PrefabHelper")
+      .Method("SetSelf", &H::SetSelf)
+      .Method("CheckAndCreateObjs", &H::CheckAndCreateObjs)
+      .Method("UpdateItem", &H::UpdateItem)
+      .Method("ResetObjPos", &H::ResetObjPos)
+      .Field("onInitializeItemLua", &H::onInitializeItemLua)
+      .Field("hasGrid", &H::hasGrid)
+      .Property(
+          "Grid", +[](H& h) { return h.Grid(); });
 }

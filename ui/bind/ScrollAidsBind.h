@@ -2,5 +2,5 @@
 
 struct lua_State;
 
-// Binds the snapping layout and the pager.
+// Binds the snapping layout, the pager and the template list.
 void BindScrollAids(lua_State* L);
