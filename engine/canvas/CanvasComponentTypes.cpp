@@ -3,6 +3,7 @@
 #include "engine/canvas/Canvas.h"
 #include "engine/canvas/EventSystem.h"
 #include "engine/canvas/Image.h"
+#include "engine/canvas/InputField.h"
 #include "engine/canvas/RectTransform.h"
 #include "engine/canvas/Selectable.h"
 #include "engine/canvas/Text.h"
@@ -74,6 +75,14 @@ void RegisterCanvasComponentTypes() {
   });
   ComponentTypes::Register("Button",
                            [](GameObject& o, const nlohmann::json&) -> Component* { return GetOrAdd<Button>(o); });
+  ComponentTypes::Register("InputField", [](GameObject& o, const nlohmann::json& p) -> Component* {
+    InputField* field = GetOrAdd<InputField>(o);
+    field->SetReadOnly(p.value("readOnly", field->readOnly()));
+    if (p.value("contentType", std::string()) == "Password") field->SetContentType(InputField::ContentType::Password);
+    if (p.contains("textComponent")) field->SetTextComponentPath(p.value("textComponent", std::string()));
+    if (p.contains("text")) field->SetText(p.value("text", std::string()));
+    return field;
+  });
   ComponentTypes::Register("Toggle", [](GameObject& o, const nlohmann::json& p) -> Component* {
     Toggle* t = GetOrAdd<Toggle>(o);
     t->SetIsOnWithoutNotify(p.value("isOn", t->isOn()));

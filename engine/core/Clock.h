@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 
 namespace engine {
 
@@ -40,6 +41,9 @@ class WallClock {
     return utc + UtcOffset(utc);
   }
 };
+
+// The local time as ticks: 100-nanosecond intervals since 0001-01-01 00:00 (a stamp some web services take).
+int64_t LocalTicks(const WallClock& clock);
 
 class SystemWallClock : public WallClock {
  public:

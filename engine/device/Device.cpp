@@ -1,10 +1,16 @@
 #include "engine/core/ProcessState.h"
 #include "engine/device/Device.h"
+#include "engine/core/Log.h"
+#include "engine/storage/Files.h"
+#include "engine/storage/Storage.h"
 
 #include <malloc.h>
 #include <unistd.h>
 
+#include <fmt/format.h>
+
 #include <fstream>
+#include <random>
 #include <sstream>
 
 // Present only when a sanitizer runtime with its own allocator (address, thread, memory) is linked in.
@@ -41,6 +47,21 @@ DeviceInfo ReadInfo() {
 }
 
 bool g_profiler = false;
+std::string g_deviceId;
+
+std::string NewDeviceId() {
+  std::random_device random;
+  std::string id;
+  for (int i = 0; i < 4; ++i) id += fmt::format("{:08x}", static_cast<uint32_t>(random()));
+  return id;
+}
+
+bool IsDeviceId(const std::string& text) {
+  if (text.size() != 32) return false;
+  for (char c : text)
+    if (!std::isxdigit(static_cast<unsigned char>(c)) || std::isupper(static_cast<unsigned char>(c))) return false;
+  return true;
+}
 
 }  // namespace
 
@@ -69,6 +90,19 @@ MemoryFigures Device::Memory() {
   return figures;
 }
 
+const std::string& Device::UniqueIdentifier() {
+  if (!g_deviceId.empty()) return g_deviceId;
+  Storage* storage = Storage::Current();
+  std::string path = storage ? storage->PersistentDataPath() + "/device_id" : std::string();
+  if (!path.empty()) {
+    if (auto stored = Files::ReadText(path); stored && IsDeviceId(*stored)) return g_deviceId = *stored;
+    if (Files::Exists(path)) LogWarning("[Device] the stored device id is unreadable; a new one is made");
+  }
+  g_deviceId = NewDeviceId();
+  if (!path.empty() && !Files::WriteText(path, g_deviceId)) LogError("[Device] cannot keep the device id in {}", path);
+  return g_deviceId;
+}
+
 bool Device::ProfilerEnabled() { return g_profiler; }
 
 void Device::SetProfilerEnabled(bool enabled) { g_profiler = enabled; }
@@ -77,5 +111,8 @@ void Device::SetProfilerEnabled(bool enabled) { g_profiler = enabled; }
 
 namespace {
 // Process-wide state starts clean for every run of the host and every test.
-[[maybe_unused]] const bool kProcessStateReset = engine::ProcessState::OnReset([] { engine::Device::Quality() = {}; });
+[[maybe_unused]] const bool kProcessStateReset = engine::ProcessState::OnReset([] {
+  engine::Device::Quality() = {};
+  engine::g_deviceId.clear();
+});
 }  // namespace

@@ -13,6 +13,7 @@ struct DeviceInfo {
   std::string graphicsDeviceName;
   int androidApiLevel = 0;                          // the Java bridge's Build$VERSION.SDK_INT; 0 off Android
   std::string packageName = "com.trivvets.client";  // the app's package identifier
+  std::string deviceType = "Desktop";               // the kind of device: "Desktop", "Handheld", "Console"
 };
 
 // The render-quality settings of the process. Headless they are plain values that the frame sets.
@@ -34,6 +35,10 @@ class Device {
   static QualitySettings& Quality();
   // The process's figures as of now; zero where the system does not tell.
   static MemoryFigures Memory();
+  // The device's unique identifier: 32 lower-case hexadecimal digits, made once from random bytes and kept in
+  // the current storage's data folder ("device_id"), so every run on this installation reads the same one.
+  // Without a storage (or when the file cannot be written, logged) it lasts for the process.
+  static const std::string& UniqueIdentifier();
   static bool ProfilerEnabled();
   static void SetProfilerEnabled(bool enabled);
 };

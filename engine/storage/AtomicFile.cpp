@@ -25,7 +25,7 @@ bool SyncFolderOf(const std::string& path) {
 
 }  // namespace
 
-AtomicFile::AtomicFile(std::string path) : path_(std::move(path)) {
+AtomicFile::AtomicFile(std::string path, unsigned mode) : path_(std::move(path)) {
   std::error_code ec;
   fs::path parent = fs::path(path_).parent_path();
   if (!parent.empty()) fs::create_directories(parent, ec);
@@ -34,7 +34,7 @@ AtomicFile::AtomicFile(std::string path) : path_(std::move(path)) {
   fd_ = ::mkstemp(temp_.data());
   if (fd_ < 0) return;
   ::fcntl(fd_, F_SETFD, FD_CLOEXEC);
-  failed_ = ::fchmod(fd_, 0644) != 0;
+  failed_ = ::fchmod(fd_, static_cast<mode_t>(mode)) != 0;
 }
 
 AtomicFile::~AtomicFile() { Abort(); }

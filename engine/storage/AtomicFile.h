@@ -8,10 +8,10 @@ namespace engine {
 // A file written in pieces that appears whole or not at all. The pieces go to a temporary file of its own
 // beside the target (missing parent folders are created); Commit syncs it to disk, renames it over the
 // target and syncs the folder. Dropped without a commit, or after a failed one, the temporary is removed
-// and the target is left as it was.
+// and the target is left as it was. The file gets permission bits `mode` (owner-only files give 0600).
 class AtomicFile {
  public:
-  explicit AtomicFile(std::string path);
+  explicit AtomicFile(std::string path, unsigned mode = 0644);
   ~AtomicFile();
   AtomicFile(const AtomicFile&) = delete;
   AtomicFile& operator=(const AtomicFile&) = delete;

@@ -92,20 +92,33 @@ std::unique_ptr<WebRequest> WebRequest::PostForm(std::string url, const Form& fi
   return Post(std::move(url), EncodeForm(fields), "application/x-www-form-urlencoded");
 }
 
+std::unique_ptr<WebRequest> WebRequest::GetAndWait(std::string url, std::string contentType) {
+  WebClient* current = WebClient::Current();
+  WebClient own(current ? current->Settings() : WebSettings{});
+  auto request = Get(std::move(url));
+  if (!contentType.empty()) request->SetHeader("Content-Type", contentType);
+  if (request->Send())
+    while (!request->IsDone()) own.Poll(50);
+  return request;
+}
+
+std::string WebRequest::EncodeFormValue(std::string_view text) {
+  std::string out;
+  for (unsigned char c : text) {
+    if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '*') out += static_cast<char>(c);
+    else if (c == ' ') out += '+';
+    else out += fmt::format("%{:02X}", c);
+  }
+  return out;
+}
+
 std::string WebRequest::EncodeForm(const Form& fields) {
   std::string out;
-  auto encode = [&out](const std::string& text) {
-    for (unsigned char c : text) {
-      if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '*') out += static_cast<char>(c);
-      else if (c == ' ') out += '+';
-      else out += fmt::format("%{:02X}", c);
-    }
-  };
   for (size_t i = 0; i < fields.size(); ++i) {
     if (i) out += '&';
-    encode(fields[i].first);
+    out += EncodeFormValue(fields[i].first);
     out += '=';
-    encode(fields[i].second);
+    out += EncodeFormValue(fields[i].second);
   }
   return out;
 }

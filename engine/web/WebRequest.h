@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -31,8 +32,13 @@ class WebRequest {
   static std::unique_ptr<WebRequest> Post(std::string url, std::string body, std::string contentType);
   // Posts the fields as "application/x-www-form-urlencoded".
   static std::unique_ptr<WebRequest> PostForm(std::string url, const Form& fields);
+  // A blocking GET: runs on a web client of its own (with the current client's settings, so the same trust)
+  // and returns once the request is done; read its Error() and Text(). The frame stalls meanwhile.
+  static std::unique_ptr<WebRequest> GetAndWait(std::string url, std::string contentType = {});
   // Fields encoded as a form body: letters, digits and "-._*" kept, space as "+", every other byte as %XX.
   static std::string EncodeForm(const Form& fields);
+  // One text encoded as a form value, as EncodeForm does.
+  static std::string EncodeFormValue(std::string_view text);
 
   ~WebRequest();
   WebRequest(const WebRequest&) = delete;

@@ -325,4 +325,21 @@ TEST_F(WebTlsTest, RedirectsFromTlsStayOnTls) {
   EXPECT_EQ(across->Text(), "[{\"id\":1}]");
 }
 
+// Guards against a blocking GET that trusts what the frame's client would refuse, returns before the
+// answer, or needs frames to finish.
+TEST_F(WebTlsTest, GetAndWaitBlocksWithTheCurrentClientsTrust) {
+  auto untrusted = WebRequest::GetAndWait(https_->BaseUrl() + "group.json");
+  EXPECT_TRUE(untrusted->IsDone());
+  EXPECT_TRUE(untrusted->IsNetworkError());
+
+  web_.reset();
+  engine::WebSettings settings;
+  settings.extraCaBundle = tls_.caCert;
+  web_ = std::make_unique<WebClient>(E(), settings);
+  auto trusted = WebRequest::GetAndWait(https_->BaseUrl() + "group.json", "application/x-www-form-urlencoded");
+  EXPECT_EQ(trusted->Error(), "");
+  EXPECT_EQ(trusted->Text(), "[{\"id\":1}]");
+  EXPECT_EQ(WebClient::Current(), web_.get()) << "the blocking client is gone again";
+}
+
 }  // namespace
