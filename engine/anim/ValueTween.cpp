@@ -3,6 +3,23 @@
 #include "engine/core/Engine.h"
 
 namespace engine {
+namespace {
+
+// Linear in every component; rotations take the shorter arc.
+template <class T>
+T Interpolate(const T& from, const T& to, float t) {
+  return from + (to - from) * t;
+}
+template <>
+Quaternion Interpolate(const Quaternion& from, const Quaternion& to, float t) {
+  return glm::slerp(from, to, t);
+}
+template <>
+Color Interpolate(const Color& from, const Color& to, float t) {
+  return Color::Lerp(from, to, t);
+}
+
+}  // namespace
 
 template <class T>
 ValueTween<T>* ValueTween<T>::To(GameObject& host, Getter get, Setter set, const T& to, float seconds,
@@ -32,7 +49,7 @@ void ValueTween<T>::Update() {
   elapsed_ += static_cast<float>(GetEngine().Time().deltaTime);
   if (seconds_ > 0.f && elapsed_ < seconds_) {
     float t = elapsed_ / seconds_;
-    set_(from_ + (to_ - from_) * t);
+    set_(Interpolate(from_, to_, t));
     return;
   }
   // The last step lands on the target exactly; the completion may start a new tween on the same host.
@@ -45,6 +62,9 @@ void ValueTween<T>::Update() {
 }
 
 template class ValueTween<float>;
+template class ValueTween<Vector2>;
 template class ValueTween<Vector3>;
+template class ValueTween<Quaternion>;
+template class ValueTween<Color>;
 
 }  // namespace engine

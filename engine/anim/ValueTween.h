@@ -8,10 +8,10 @@
 
 namespace engine {
 
-// The value tween library: takes a float or vector value linearly from what it reads at the start to a
-// target over a time of scaled frame time, through the owner's accessors, then runs a completion. A tween is
-// a component on the object that owns the value, so it ends with that object; it steps in the frames' update
-// pass, from the frame after it was made.
+// The value tween library: takes a float, vector, rotation (on the shorter arc) or colour value linearly
+// from what it reads at the start to a target over a time of scaled frame time, through the owner's
+// accessors, then runs a completion. A tween is a component on the object that owns the value, so it ends
+// with that object; it steps in the frames' update pass, from the frame after it was made.
 template <class T>
 class ValueTween : public Component {
  public:
@@ -41,9 +41,15 @@ class ValueTween : public Component {
 };
 
 using FloatTween = ValueTween<float>;
+using Vector2Tween = ValueTween<Vector2>;
 using Vector3Tween = ValueTween<Vector3>;
+using RotationTween = ValueTween<Quaternion>;
+using ColorTween = ValueTween<Color>;
 
 extern template class ValueTween<float>;
+extern template class ValueTween<Vector2>;
 extern template class ValueTween<Vector3>;
+extern template class ValueTween<Quaternion>;
+extern template class ValueTween<Color>;
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include "engine/canvas/GridLayoutGroup.h"
 #include "engine/canvas/ScrollRect.h"
 #include "engine/script/Bind.h"
+#include "ui/EnhancedScrollView2D.h"
 #include "ui/PageScrollTool.h"
 #include "ui/PrefabHelper.h"
 #include "ui/ScrollViewLayout.h"
@@ -65,4 +66,21 @@ void BindScrollAids(lua_State* L) {
       .Field("hasGrid", &H::hasGrid)
       .Property(
           "Grid", +[](H& h) { return h.Grid(); });
+
+  using C = EnhancedScrollView2D;
+  Enum<C::ViewMoveType>(L, "ViewMoveType",
+                        {{"Positive", C::ViewMoveType::Positive}, {"Negative", C::ViewMoveType::Negative}});
+  Enum<C::ScrollDirType>(L, "ScrollDirType",
+                         {{"Horizontal", C::ScrollDirType::Horizontal}, {"Vertical", C::ScrollDirType::Vertical}});
+  Class<C, engine::Component>(L, "EnhancedScrollView2D")
+      .Method("SetSelf", &C::SetSelf)
+      .Method("InitItems", &C::InitItems)
+      .Method("OnButtonClicked", &C::OnButtonClicked)
+      .Method("OnItemClicked", &C::OnItemClicked)
+      .Method("GetMoveFlag", &C::GetMoveFlag)
+      .Field("selectIndex", &C::selectIndex)
+      .Field("onInitializeItemLua", &C::onInitializeItemLua)
+      .Field("onItemSelectedLua", &C::onItemSelectedLua)
+      .Field("shouldFilter", &C::shouldFilter)
+      .Field("m_dirType", &C::m_dirType);
 }
