@@ -145,8 +145,11 @@ engine::Routine BundleLoadManager::Initialize(std::function<void()> _InitOK) {
 
   if (_InitOK) _InitOK();
   ResourceUpdateModule::RefreshDPathManifestFileAndClientJson();
+  // A run on the package's client.json keeps it: a cached one it did not choose belongs to other bundles.
   ClientConfig config;
-  if (ResourceUpdateModule::LoadVersionFileFromCacheJsonFile(config))
+  update = ResourceUpdateModule::GetInst();
+  if ((!update || update->ClientVersionType() != Source::SPathNew) &&
+      ResourceUpdateModule::LoadVersionFileFromCacheJsonFile(config))
     Client::SetClientVersionAndFileServerUrl(config.Version, config.FileServerUrl, config.AnalyticsAppID, config.Sdkid,
                                              config.GameID, config.LoadingGroupID, config.LogoID);
   m_IsBundleInitOk = true;

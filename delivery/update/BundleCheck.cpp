@@ -236,11 +236,11 @@ void ResourceUpdateModule::CalculateDownloadSizeAndPatchABFileDiffList_SPathABMo
     auto ref = reference->find(name);
     bool check =
         CheckCannotFindABPath(name) || ref == reference->end() || manifest->GetAssetBundleHash(name) != ref->second;
-    if (!check) continue;
+    // The package's copy has the manifest's hash: nothing to fetch, nothing the cache could serve better.
+    if (!check || CheckCanLoadFromSPath(name)) continue;
     if (CheckABFileExistAndMD5(name, true, false, false)) {
       // The cached copy is the one the new lists name: read it, not the package's older one.
       if (!CheckCanLoadFromDPath(name)) m_LoadFromDPathABFileList.push_back(name);
-      std::erase(m_LoadFromSPathABFileList, name);
       continue;
     }
     m_PatchABFileDiffList.push_back(name);

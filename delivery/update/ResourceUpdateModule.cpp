@@ -126,7 +126,11 @@ bool ResourceUpdateModule::CheckIsSPathAB() {
   }
   LoadSPathABManifestFile();
   DataLoadMode = DataLoadModeEnum::SPathABMode;
-  if (m_ClientVersionType == ClientVersionNewType::SPathNew) CopyFilsTextToFilesTextVerity(false, true);
+  // The package's files.txt says nothing about the cache's files: the verify list starts with what was
+  // measured, not with a copy of it.
+  if (m_ClientVersionType == ClientVersionNewType::SPathNew &&
+      !Files::Exists(cacheFolder() + "/" + DeliveryConst::kFilesVerifyTxt))
+    SaveMeasuredFilesVerify();
   return true;
 }
 
@@ -349,6 +353,7 @@ bool ResourceUpdateModule::SaveBytesToFile(const std::string& name, const std::v
     engine::LogError("[SaveBytesToFile]cannot write {}", path.string());
     return false;
   }
+  engine::Log("[SaveBytesToFile]saved {} ({} bytes)", name, bytes.size());
   return true;
 }
 

@@ -35,7 +35,11 @@ class TestScheduler : public SceneSchedulerNative {
 // tree written by the test and packed by the packer into the package folder.
 class DeliveryFixture : public testing_support::EngineFixture {
  protected:
-  DeliveryFixture() : storage_(dir_.File("data"), dir_.File("pkg")) {
+  DeliveryFixture() : storage_(dir_.File("data"), dir_.File("pkg")) { ApplySettings(); }
+  ~DeliveryFixture() override { engine::AsyncOperation::SetLatencyHook(nullptr); }
+
+  // The process-wide settings of the fixture (again after a process-state reset).
+  void ApplySettings() {
     ResourceUpdateModule::DataLoadMode = ResourceUpdateModule::DataLoadModeEnum::None;
     // A Medium device: bundles are released at once in collecting scene switches.
     engine::Device::Info().systemMemorySize = 1536;
@@ -54,7 +58,6 @@ class DeliveryFixture : public testing_support::EngineFixture {
       return it == latency_.end() ? 0 : it->second;
     });
   }
-  ~DeliveryFixture() override { engine::AsyncOperation::SetLatencyHook(nullptr); }
 
   void Write(const std::string& path, const std::string& text) {
     engine::Files::WriteText(dir_.File("src/" + path), text);

@@ -89,6 +89,7 @@ class PatchFixture : public DeliveryFixture {
     web_.reset();
     engine_.reset();
     engine::ProcessState::Reset();
+    ApplySettings();
     engine_ = std::make_unique<engine::Engine>(clock_, wall_);
     web_ = std::make_unique<engine::WebClient>(E());
     update_ = nullptr;

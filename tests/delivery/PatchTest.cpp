@@ -37,3 +37,189 @@ TEST_F(PatchFixture, PatchesToVersionTwoThenRunsItOffline) {
 }
 
 }  // namespace
+
+namespace {
+
+using delivery_test::PatchFixture;
+using engine::Files;
+
+// Guards the download queue against every way the server can hand over bad bytes: each fault is retried at
+// once (six requests), then the box asks; nothing of the bad bytes ever reaches the bundle's name, the
+// verify list or a commit; once the server is mended, OK finishes the patch.
+TEST_F(PatchFixture, ServerFaultsAreRetriedThenAskedAndNeverVerified) {
+  struct Case {
+    const char* name;
+    tools::Fault fault;
+    bool replaceFile;  // the served file is another of a different size
+  };
+  tools::Fault notFound, cut, drop, wrong;
+  notFound.status = 404;
+  cut.cutAfter = 10;
+  drop.drop = true;
+  wrong.wrongBytes = true;
+  const Case cases[] = {{"404", notFound, false},
+                        {"truncate", cut, false},
+                        {"drop", drop, false},
+                        {"wrong bytes", wrong, false},
+                        {"wrong size", {}, true}};
+  const std::string leaf = served_.File("g/Android/leaf");
+  const auto good = *Files::ReadBytes(leaf);
+  const std::string goodDigest = engine::Hash128::Md5(good.data(), good.size()).ToString();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Files::DeleteRecursive(dir_.File("data"));
+    Restart();
+    int before = Requests("leaf");
+    if (c.replaceFile) ASSERT_TRUE(Files::WriteText(leaf, "another file altogether"));
+    else server_.SetFault("/g/Android/leaf", c.fault);
+    update_ = E().CreateObject("ResourceUpdateModule")->AddComponent<ResourceUpdateModule>();
+    update_->ReadLocalVersinFile();
+    update_->CheckIsSPathAB();
+    update_->SetUrl(PatchUrl());
+    update_->TryDownloadClientVersionFile();
+    ASSERT_TRUE(PumpUntil([&] { return update_->isClientFileDown(); }));
+    BundleLoadManager::GetInst()->ABLoadMgrInit([this] { ready_ = true; });
+    ASSERT_TRUE(PumpUntil([] { return BoxText() == "Can't update, try again please?"; }));
+    EXPECT_EQ(Requests("leaf") - before, 6);
+    EXPECT_FALSE(Files::Exists(Cache("leaf"))) << "no bad or partial file under the bundle's name";
+    EXPECT_EQ(Files::ReadText(Cache("files_verify.txt")).value_or("").find("leaf|"), std::string::npos);
+    EXPECT_FALSE(BundleLoadManager::IsBundleInitOk());
+    EXPECT_FALSE(Files::Exists(Cache("CommitMark")));
+    EXPECT_FALSE(Files::Exists(Cache("client.json")));
+    EXPECT_TRUE(log_.Contains("[AssetBundleLoad]"));
+
+    PressOk();
+    ASSERT_TRUE(PumpUntil([] { return BoxText() == "Can't update, try again please?"; }));
+    EXPECT_EQ(Requests("leaf") - before, 6 + 5) << "each OK buys five more requests";
+
+    server_.ClearFaults();
+    Files::WriteBytes(leaf, good.data(), good.size());
+    PressOk();
+    ASSERT_TRUE(PumpUntil([] { return BundleLoadManager::IsBundleInitOk(); }));
+    EXPECT_EQ(Client::Version(), kV2);
+    EXPECT_EQ(BundleText("leaf", "leaf.txt"), "leaf v2");
+    EXPECT_NE(Files::ReadText(Cache("files_verify.txt"))
+                  .value_or("")
+                  .find("leaf|" + std::to_string(good.size()) + "|" + goodDigest),
+              std::string::npos);
+  }
+}
+
+// Guards against a slow server being taken for a failed one: a late answer is waited for, not retried.
+TEST_F(PatchFixture, SlowServerIsWaitedFor) {
+  tools::Fault slow;
+  slow.delayMs = 400;
+  server_.SetFault("/g/Android/leaf", slow);
+  ASSERT_TRUE(Start(true));
+  EXPECT_EQ(Requests("leaf"), 1);
+  EXPECT_EQ(BoxText(), "");
+  EXPECT_EQ(BundleText("leaf", "leaf.txt"), "leaf v2");
+}
+
+}  // namespace
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using delivery_test::PatchFixture;
+using engine::Files;
+
+// Ends the process with SIGKILL at its `stopAt`-th log line: no clean-up, no flush, as a crash or a kill
+// by the system would.
+class KillAtLine : public engine::LogSink {
+ public:
+  explicit KillAtLine(int stopAt) : stopAt_(stopAt) { engine::Logger::AddSink(this); }
+  ~KillAtLine() override { engine::Logger::RemoveSink(this); }
+  void Write(engine::LogLevel, std::string_view) override {
+    if (++seen_ == stopAt_) ::kill(::getpid(), SIGKILL);
+  }
+
+ private:
+  int stopAt_;
+  int seen_ = 0;
+};
+
+class PatchKillTest : public PatchFixture {
+ protected:
+  struct Version {
+    std::string script, leaf;
+  };
+
+  // Runs the patch in a child process killed at its `stopAt`-th log line; false when it ran to its end.
+  bool RunKilledAt(int stopAt) {
+    Restart();
+    pid_t child = ::fork();
+    if (child == 0) {
+      KillAtLine killer(stopAt);
+      Start(true);
+      ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+  }
+
+  // The start after the kill, without a server: it must run one version whole. Counts what it ran.
+  void ExpectOneWholeVersion(int stopAt) {
+    SCOPED_TRACE("killed at line " + std::to_string(stopAt));
+    server_.Stop();
+    Restart();
+    ASSERT_TRUE(Start(false));
+    auto it = versions_.find(Client::Version());
+    ASSERT_NE(it, versions_.end()) << Client::Version();
+    ++ran_[it->first];
+    EXPECT_EQ(Script(), it->second.script);
+    EXPECT_EQ(BundleText("leaf", "leaf.txt"), it->second.leaf);
+    EXPECT_EQ(BundleText("common", "common.txt"), "common");
+    ASSERT_TRUE(server_.Start());
+  }
+
+  // Once the patch has begun to replace cached files, the package's version is the whole one left.
+  std::map<std::string, Version> versions_ = {
+      {kV1, {"Game = {}", "leaf"}}, {kV2, {"Game = {v = 2}", "leaf v2"}}, {kV3, {"Game = {v = 3}", "leaf v3"}}};
+  std::map<std::string, int> ran_;
+  static constexpr const char* kV3 = "1.2.5.0";
+};
+
+// Guards the patch and its commit against a kill at any step. The cache holds version 2 (patched and
+// committed); a helper process runs the patch to version 3 and is killed at each of its log lines in turn
+// (every saved file, every finished bundle, every commit step). After each kill the next start runs one
+// version whole (the cached one, the package's, or the new one), and a full re-run then reaches version 3.
+TEST_F(PatchKillTest, AKillAtAnyStepLeavesOneWholeVersion) {
+  ASSERT_TRUE(Start(true));
+  ASSERT_EQ(Client::Version(), kV2);
+  namespace fs = std::filesystem;
+  fs::copy(dir_.File("data"), dir_.File("data_v2"), fs::copy_options::recursive);
+  fs::copy(dir_.File("src2"), dir_.File("src3"), fs::copy_options::recursive);
+  Files::WriteText(dir_.File("src3/lua/Base/Game_C.lua"), "Game = {v = 3}");
+  Files::WriteText(dir_.File("src3/bundles/leaf/leaf.txt"), "leaf v3");
+  Files::WriteText(dir_.File("src3/config/client/client.json"),
+                   R"({"id":[1],"version":["1.2.5.0"],"urls":["http://127.0.0.1:8000/"]})");
+  PackOptions patch;
+  patch.content = dir_.File("src3");
+  patch.base = dir_.File("src2");
+  patch.out = served_.File("g");
+  ASSERT_TRUE(PackContent(patch));
+
+  int stopAt = 1;
+  for (; stopAt < 200; ++stopAt) {
+    Files::DeleteRecursive(dir_.File("data"));
+    fs::copy(dir_.File("data_v2"), dir_.File("data"), fs::copy_options::recursive);
+    if (!RunKilledAt(stopAt)) break;
+    ExpectOneWholeVersion(stopAt);
+    Restart();
+    ASSERT_TRUE(Start(true)) << "re-run after a kill at line " << stopAt;
+    EXPECT_EQ(Client::Version(), kV3);
+    EXPECT_EQ(Script(), "Game = {v = 3}");
+    if (HasFailure()) break;
+  }
+  EXPECT_GT(stopAt, 10) << "the patch logs a line at each step";
+  EXPECT_LT(stopAt, 200) << "the patch ran to its end once no kill came";
+  EXPECT_GT(ran_[kV1], 0) << "kills before the commit fall back to the package's version";
+  EXPECT_GT(ran_[kV3], 0) << "kills inside the commit are finished at the next start";
+}
+
+}  // namespace

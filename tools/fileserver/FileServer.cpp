@@ -104,6 +104,7 @@ bool FileServer::LoadFaults(const std::string& jsonPath) {
       fault.delayMs = entry.value("delayMs", 0);
       fault.cutAfter = entry.value("cutAfter", -1L);
       fault.wrongBytes = entry.value("wrongBytes", false);
+      fault.drop = entry.value("drop", false);
       fault.redirectTo = entry.value("redirectTo", std::string());
       faults[path] = PathFault{fault};
     }
@@ -181,12 +182,13 @@ void FileServer::Install() {
     if (fault.wrongBytes)
       for (char& c : *body) c = static_cast<char>(~c);
     std::string type = ContentType(req.path);
-    if (fault.cutAfter < 0 || static_cast<size_t>(fault.cutAfter) >= body->size()) {
+    long cutAfter = fault.drop ? 0 : fault.cutAfter;
+    if (cutAfter < 0 || static_cast<size_t>(cutAfter) >= body->size()) {
       res.set_content(*body, type);
       return;
     }
     // States the whole length, sends only the first bytes, then drops the connection.
-    size_t cut = static_cast<size_t>(fault.cutAfter);
+    size_t cut = static_cast<size_t>(cutAfter);
     res.set_content_provider(body->size(), type, [body, cut](size_t offset, size_t, httplib::DataSink& sink) {
       if (offset >= cut) return false;
       sink.write(body->data() + offset, cut - offset);

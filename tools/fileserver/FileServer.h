@@ -23,6 +23,7 @@ struct Fault {
   int status = 0;           // every request answers this status (404, 500, ...) when not 0
   int delayMs = 0;          // the answer waits this long
   long cutAfter = -1;       // only this many body bytes are sent, then the connection closes
+  bool drop = false;        // the connection closes right after the headers, before any body byte
   bool wrongBytes = false;  // the body's bytes are inverted (same size, wrong content)
   std::string redirectTo;   // not empty: every request answers 302 with this Location
 };
