@@ -1,5 +1,6 @@
 #include "battle/OrvoBattleEngine.h"
 
+#include "battle/ActiveTree.h"
 #include "battle/OrvoCmtTimeLineCtrl.h"
 #include "engine/anim/ParticleSystem.h"
 #include "engine/core/Engine.h"
@@ -39,10 +40,11 @@ GameBase::PoolModule* Pools() {
 }
 
 // The release function of a pooled object: back to its pool while the pool lives.
+// A handle rather than a weak pointer: the function then fits in place and a spawn allocates nothing.
 GameBase::PoolCtrl::ReleaseFunc GiveBackTo(const std::shared_ptr<GameBase::GameObjectPool>& pool) {
-  std::weak_ptr<GameBase::GameObjectPool> weak = pool;
-  return [weak](engine::GameObject* o) {
-    auto p = weak.lock();
+  engine::Ref<GameBase::GameObjectPool> handle(pool.get());
+  return [handle](engine::GameObject* o) {
+    GameBase::GameObjectPool* p = handle.Get();
     return p && p->UnSpawn(o);
   };
 }
@@ -76,7 +78,7 @@ GameBase::PoolCtrl* OrvoBattleEngine::CreateEffect(const std::string& _sName, en
   if (!ctrl) ctrl = object->AddComponent<GameBase::PoolCtrl>();
   ctrl->SetReleaseFunc(GiveBackTo(pool));
   ctrl->Initialize(_bAllowPause);
-  for (engine::ParticleSystem* ps : object->GetComponentsInChildren<engine::ParticleSystem>(false)) ps->Play(false);
+  ForEachActiveInTree<engine::ParticleSystem>(*object, [](engine::ParticleSystem& ps) { ps.Play(false); });
   if (_fReleaseTime != 0) ctrl->Release(_fReleaseTime);
   return ctrl;
 }

@@ -207,7 +207,7 @@ void AnimationCtrl::CallAnimWithTime(AnimType _eAnimType, float _fFadeTime, Wrap
 }
 
 void AnimationCtrl::PlaySpeIdle() {
-  std::string spe = FirstName(AnimType::SPE_IDLE);
+  const std::string& spe = FirstName(AnimType::SPE_IDLE);
   if (!spe.empty() && spe != FirstName(AnimType::IDLE) && HasClip(spe)) CallAnim(AnimType::SPE_IDLE);
   else CallAnim(AnimType::IDLE);
 }
@@ -222,7 +222,7 @@ void AnimationCtrl::PlayGetHeroAnim() {
     born->speed = 0.75f;
     clips->CrossFade(born->name, 0.3f);
   }
-  std::string spe = FirstName(AnimType::SPE_IDLE);
+  const std::string& spe = FirstName(AnimType::SPE_IDLE);
   if (spe.empty() || spe == FirstName(AnimType::IDLE)) return;
   if (engine::AnimationState* state = clips->GetState(spe)) {
     clips->Stop(spe);
@@ -241,16 +241,18 @@ void AnimationCtrl::Stop() {
 void AnimationCtrl::Stop(AnimType _eAnimType) {
   engine::Animation* clips = m_kAnimation.Get();
   if (!clips) return;
-  std::string name = FirstName(_eAnimType);
+  const std::string& name = FirstName(_eAnimType);
   if (name.empty()) return;
   if (_eAnimType != AnimType::IDLE && name == FirstName(AnimType::IDLE)) return;
   clips->Stop(name);
 }
 
-std::string AnimationCtrl::FirstName(AnimType type) {
+// A reference, not a copy: skill timelines ask for names at every command start and stop.
+const std::string& AnimationCtrl::FirstName(AnimType type) {
+  static const std::string none;
   AnimType listKind = type == AnimType::NONE ? AnimType::IDLE : type;
   auto it = AnimNames.find(listKind);
-  if (it == AnimNames.end() || it->second.empty()) return {};
+  if (it == AnimNames.end() || it->second.empty()) return none;
   if (it->second.size() > 1) engine::LogError("Can't use GetAnimLength on random anime");
   return it->second.front();
 }
@@ -302,7 +304,7 @@ void AnimationCtrl::RandomLoopPos(AnimType _eType) {
 }
 
 void AnimationCtrl::Sample(engine::GameObject* gameobject, AnimType _eAnimType, float _fTime) {
-  std::string name = FirstName(_eAnimType);
+  const std::string& name = FirstName(_eAnimType);
   if (name.empty()) return;
   engine::Animation* clips = m_kAnimation.Get();
   engine::AnimationClip* clip = clips ? clips->GetClip(name) : nullptr;
@@ -318,14 +320,17 @@ void AnimationCtrl::Pause(bool _bPause) {
   if (!clips || _bPause == m_bPause) return;
   m_bPause = _bPause;
   if (_bPause) {
+    m_iPausedCount = 0;
     for (const auto& state : clips->States()) {
-      if (m_hPauseMap.count(state->name)) continue;
-      m_hPauseMap[state->name] = state->speed;
+      if (m_iPausedCount == m_hPauseMap.size()) m_hPauseMap.emplace_back();
+      auto& [name, speed] = m_hPauseMap[m_iPausedCount++];
+      name.assign(state->name);
+      speed = state->speed;
       state->speed = 0;
     }
     return;
   }
-  for (const auto& [name, speed] : m_hPauseMap)
-    if (engine::AnimationState* state = clips->GetState(name)) state->speed = speed;
-  m_hPauseMap.clear();
+  for (size_t i = 0; i < m_iPausedCount; ++i)
+    if (engine::AnimationState* state = clips->GetState(m_hPauseMap[i].first)) state->speed = m_hPauseMap[i].second;
+  m_iPausedCount = 0;
 }

@@ -77,13 +77,16 @@ class AnimationCtrl : public engine::Object {
 
  private:
   // The kind's first name for the length-type queries ("" when none), logging a list of several.
-  std::string FirstName(AnimType type);
+  const std::string& FirstName(AnimType type);
   bool HasClip(const std::string& name) const;
 
   engine::Ref<OrvoActorCtrl> m_kActorCtrl;
   engine::Ref<engine::Animation> m_kAnimation;
   std::string m_sActorName;
   std::string m_sCurAnimName;
-  std::map<std::string, float> m_hPauseMap;
+  // The speeds the pause took, by state name; the first m_iPausedCount entries are in use and the others
+  // are kept for reuse, so a pause allocates nothing once the list has grown.
+  std::vector<std::pair<std::string, float>> m_hPauseMap;
+  size_t m_iPausedCount = 0;
   bool m_bPause = false;
 };

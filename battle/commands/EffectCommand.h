@@ -1,5 +1,6 @@
 #pragma once
 
+#include "battle/ActiveTree.h"
 #include "battle/OrvoCmtBase.h"
 #include "engine/assets/Asset.h"
 #include "frame/PoolCtrl.h"
@@ -29,17 +30,6 @@ class EffectCommand : public OrvoCmtBase {
  private:
   std::string poolName_;
 };
-
-// Calls `apply` on every T of the object and of its descendants that are active in the hierarchy, without
-// building a list.
-template <class T, class F>
-void ForEachActiveInTree(engine::GameObject& object, F&& apply) {
-  if (!object.ActiveInHierarchy()) return;
-  object.ForEachComponent([&](engine::Component* c) {
-    if (auto* t = dynamic_cast<T*>(c)) apply(*t);
-  });
-  for (engine::GameObject* child : object.Children()) ForEachActiveInTree<T>(*child, apply);
-}
 
 // Every particle system of the effect stops emitting.
 void StopEmitting(engine::GameObject& effect);

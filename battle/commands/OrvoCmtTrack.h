@@ -1,6 +1,7 @@
 #pragma once
 
 #include "battle/commands/EffectCommand.h"
+#include "frame/LinearMoveTimer.h"
 #include "frame/TimerMgr.h"
 #include "scene/RootType.h"
 
@@ -26,6 +27,10 @@ class OrvoCmtTrack : public EffectCommand {
   float Acceleration = 0;
   TimerMgr m_kTimerMgr;
   engine::Ref<engine::GameObject> m_kEffectObj;
+
+ private:
+  // The flight of the last play, made again in place for the next one once it has finished.
+  std::shared_ptr<LinearMoveTimer> flight_;
 
   void Init(OrvoCmtTimeLineCtrl& _kCtrl) override;
   // Without both actors nothing is spawned.

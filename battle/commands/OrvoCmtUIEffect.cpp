@@ -17,7 +17,8 @@ engine::GameObject* OrvoCmtUIEffect::EffectObject() const {
 
 void OrvoCmtUIEffect::Play() {
   OrvoCmtBase::Play();
-  engine::GameObject* node = GetEngine().Find(NodePath);
+  if (!node_) node_ = GetEngine().Find(NodePath);
+  engine::GameObject* node = node_.Get();
   if (!node) {
     engine::LogError("[OrvoCmtUIEffect]no UI node:UICanvas//GUIRoot//UI_Battle_Effects_Panel//Node_EffectsParent");
     return;

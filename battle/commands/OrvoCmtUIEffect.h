@@ -12,6 +12,10 @@ class OrvoCmtUIEffect : public EffectCommand {
   engine::Ref<GameBase::PoolCtrl> m_kEffect;
   engine::Ref<engine::GameObject> m_kOrgParent;
 
+ private:
+  // The node found last; looked up again once it is gone.
+  engine::Ref<engine::GameObject> node_;
+
   void Init(OrvoCmtTimeLineCtrl& _kCtrl) override;
   // Without the battle screen's node: an error line and no effect.
   void Play() override;
