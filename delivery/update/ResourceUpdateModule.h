@@ -211,6 +211,20 @@ class ResourceUpdateModule : public engine::Component {
   // ever claims digests that were taken from the files themselves. False (logged) when it cannot be written.
   static bool SaveMeasuredFilesVerify();
 
+  // --- the first-run unzip (zip mode)
+  static constexpr int m_OneFrameZipNum = 20;
+  // Parses zipinfo.txt: the entry count, the total size and the zip names (appended to `names`).
+  static void ReadZipInfoFile(const std::string& text, int& count, int64_t& size, std::vector<std::string>& names);
+  // Routine: unpacks the package's zips into the cache, then saves the version code and the verify list,
+  // both only when every archive was unpacked whole; UnZipABFilesOk is set however it ends.
+  engine::Routine UnZipAllFilesToDPath();
+  // Routine: the unpacking; false in `ok` when an archive is missing or damaged or an entry is refused.
+  engine::Routine UnZipABFilesToDPath(std::shared_ptr<bool> ok);
+  bool UnZipABFilesOk() const { return m_UnZipABFilesOk; }
+  static int unzipFileCnt;
+  // Routine: copies the package's files into the cache through the buffer transform (no caller).
+  engine::Routine DecryptAllFilesToDPath();
+
   // --- the update screen
   // Opens the screen from the package template; nothing (logged by the panel manager) without it.
   void ShowUpdate();
@@ -260,4 +274,5 @@ class ResourceUpdateModule : public engine::Component {
   std::optional<std::vector<std::string>> m_NewestAllAssetPath;
   const std::vector<std::string>& NewestAllAssetPath();
   bool m_IsContinueDownloadABFile = false;
+  bool m_UnZipABFilesOk = false;
 };
