@@ -9,6 +9,12 @@ void Renderer::SetMaterial(MaterialPtr m) {
   else materials.front() = std::move(m);
 }
 
+Material* Renderer::OwnMaterial() {
+  if (materials.empty() || !materials.front()) return nullptr;
+  if (materials.front().use_count() > 1) materials.front() = std::make_shared<Material>(*materials.front());
+  return materials.front().get();
+}
+
 Bounds Renderer::bounds() const {
   const Transform& t = GetTransform();
   Vector3 lo = localBounds.Min(), hi = localBounds.Max();

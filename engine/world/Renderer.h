@@ -13,7 +13,7 @@ class Renderer : public Component {
  public:
   std::string sortingLayerName = "Default";
   int sortingOrder = 0;
-  // The renderer's own material instances, one per slot.
+  // The materials, one per slot. A slot may hold a material shared with other renderers.
   std::vector<MaterialPtr> materials;
   // The drawn geometry's box in the object's local space.
   Bounds localBounds;
@@ -25,6 +25,11 @@ class Renderer : public Component {
   Material* material() const { return materials.empty() ? nullptr : materials.front().get(); }
   // Puts `m` in the first slot.
   void SetMaterial(MaterialPtr m);
+  // The first slot's material as it is held, shared or not (changes reach every holder); null when none.
+  Material* sharedMaterial() const { return material(); }
+  // The first slot's material as this renderer's own instance: a shared one is copied into the slot first,
+  // so changes reach this renderer alone. Null when there is none.
+  Material* OwnMaterial();
 };
 
 // A static mesh's renderer.

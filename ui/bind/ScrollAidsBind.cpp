@@ -3,6 +3,7 @@
 #include "engine/canvas/GridLayoutGroup.h"
 #include "engine/canvas/ScrollRect.h"
 #include "engine/script/Bind.h"
+#include "ui/EnhancedScrollView.h"
 #include "ui/EnhancedScrollView2D.h"
 #include "ui/PageScrollTool.h"
 #include "ui/PrefabHelper.h"
@@ -83,4 +84,23 @@ void BindScrollAids(lua_State* L) {
       .Field("onItemSelectedLua", &C::onItemSelectedLua)
       .Field("shouldFilter", &C::shouldFilter)
       .Field("m_dirType", &C::m_dirType);
+
+  using V = EnhancedScrollView;
+  Enum<SlideType>(
+      L, "SlideType",
+      {{"Left", SlideType::Left}, {"Right", SlideType::Right}, {"Up", SlideType::Up}, {"Down", SlideType::Down}});
+  Class<V, engine::Component>(L, "EnhancedScrollView")
+      .Method("InitScroll", &V::InitScroll)
+      .Method("StartSliding", &V::StartSliding)
+      .Method("ShowColliders", &V::ShowColliders)
+      .Method("HideColliders", &V::HideColliders)
+      .Method("GetCenterObj", &V::GetCenterObj)
+      .Method("SetPageGrayState", &V::SetPageGrayState)
+      .Field("dragOffset", &V::dragOffset)
+      .Field("playTime", &V::playTime)
+      .Field("centerIndex", &V::centerIndex)
+      .Field("CenterFunc", &V::CenterFunc)
+      .Field("ClickFunc", &V::ClickFunc)
+      .Property(
+          "CanSlide", +[](V& v) { return v.canSlide; }, +[](V& v, bool on) { v.canSlide = on; });
 }
