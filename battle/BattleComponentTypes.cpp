@@ -1,6 +1,8 @@
 #include "battle/BattleComponentTypes.h"
 
+#include "battle/BattleCamera.h"
 #include "battle/OrvoCmtTimeLineCtrl.h"
+#include "battle/TouchCamera.h"
 #include "battle/commands/EvolutionMaterial.h"
 #include "battle/commands/OrvoCmtAnimation.h"
 #include "battle/commands/OrvoCmtAudio.h"
@@ -157,9 +159,52 @@ void RegisterEffectCommands() {
   RegisterCommand<OrvoCmtUIEffect>("OrvoCmtUIEffect", [](OrvoCmtUIEffect& c, const Json& p) { ReadPrefab(p, c); });
 }
 
+offset_cfg ReadView(const Json& p, const char* key) {
+  offset_cfg view;
+  auto it = p.find(key);
+  if (it == p.end() || !it->is_object()) return view;
+  view.vectorOffset = engine::json::Vec3(*it, "vectorOffset", view.vectorOffset);
+  view.rotationOffset = engine::json::Vec3(*it, "rotationOffset", view.rotationOffset);
+  ReadValue(*it, "vectorSmooth", view.vectorSmooth);
+  ReadValue(*it, "rotationSmooth", view.rotationSmooth);
+  return view;
+}
+
+void RegisterCameras() {
+  engine::ComponentTypes::Register("BattleCamera", [](engine::GameObject& o, const Json& p) -> engine::Component* {
+    auto* c = o.AddComponent<BattleCamera>();
+    c->TrivvetDefaultOffset_ = ReadView(p, "TrivvetDefaultOffset_");
+    c->TrivvetEvolutionOffset_ = ReadView(p, "TrivvetEvolutionOffset_");
+    c->PlayerTargetOffset = engine::json::Vec3(p, "PlayerTargetOffset", c->PlayerTargetOffset);
+    ReadValue(p, "cameraPositionSmoothing", c->cameraPositionSmoothing);
+    ReadValue(p, "cameraRotationSmoothing", c->cameraRotationSmoothing);
+    return c;
+  });
+  engine::ComponentTypes::Register("CamCfg", [](engine::GameObject& o, const Json& p) -> engine::Component* {
+    auto* c = o.AddComponent<CamCfg>();
+    c->offset_config = engine::json::Vec3(p, "offset_config", c->offset_config);
+    ReadValue(p, "vectorSmooth", c->vectorSmooth);
+    ReadValue(p, "rotationSmooth", c->rotationSmooth);
+    return c;
+  });
+  engine::ComponentTypes::Register("TouchCamera", [](engine::GameObject& o, const Json& p) -> engine::Component* {
+    auto* c = o.AddComponent<TouchCamera>();
+    for (auto [key, field] : {std::pair{"RotateSpeed", &c->RotateSpeed},
+                              {"ZoomSpeed", &c->ZoomSpeed},
+                              {"MobileZoomSeepd", &c->MobileZoomSeepd},
+                              {"RotateYMin", &c->RotateYMin},
+                              {"RotateYMax", &c->RotateYMax},
+                              {"DistanceMin", &c->DistanceMin},
+                              {"DistanceMax", &c->DistanceMax}})
+      ReadValue(p, key, *field);
+    return c;
+  });
+}
+
 }  // namespace
 
 void RegisterBattleComponentTypes() {
+  RegisterCameras();
   RegisterController();
   RegisterActorCommands();
   RegisterEffectCommands();

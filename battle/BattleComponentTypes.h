@@ -17,4 +17,8 @@
 //   OrvoCmtTrack {Mode, Prefab, SelfNode, TargetNode, DelayReleaseTime, Acceleration}, OrvoCmtUIEffect {Prefab}:
 //     Prefab names a template of a bundle already loaded (list its bundle in the timeline's deps.txt);
 //   EvolutionMaterial {Normal, Evolution}: material descriptions; without Normal the mesh's own material.
+// And the battle cameras: BattleCamera {TrivvetDefaultOffset_, TrivvetEvolutionOffset_ (each {vectorOffset,
+// rotationOffset, vectorSmooth, rotationSmooth}), PlayerTargetOffset, cameraPositionSmoothing,
+// cameraRotationSmoothing}, CamCfg {offset_config, vectorSmooth, rotationSmooth}, TouchCamera {RotateSpeed,
+// ZoomSpeed, MobileZoomSeepd, RotateYMin, RotateYMax, DistanceMin, DistanceMax}.
 void RegisterBattleComponentTypes();

@@ -1,6 +1,9 @@
 #include "battle/OrvoBattleEngine.h"
 
 #include "battle/ActiveTree.h"
+#include "battle/BattleCamera.h"
+#include "battle/TouchCamera.h"
+#include "scene/OrvoActorCtrl.h"
 #include "battle/OrvoCmtTimeLineCtrl.h"
 #include "engine/anim/ParticleSystem.h"
 #include "engine/core/Engine.h"
@@ -10,6 +13,9 @@
 #include "frame/LuaHelper.h"
 #include "frame/PoolModule.h"
 
+engine::Ref<engine::GameObject> OrvoBattleEngine::m_kBattleCameraRoot;
+engine::Ref<BattleCamera> OrvoBattleEngine::m_kBattleCamera;
+engine::Ref<TouchCamera> OrvoBattleEngine::m_kTouchCamera;
 bool OrvoBattleEngine::IsPause = false;
 int OrvoBattleEngine::PlayerForce = 0;
 PauseEvent OrvoBattleEngine::OnPause;
@@ -119,6 +125,61 @@ OrvoCmtTimeLineCtrl* OrvoBattleEngine::PlayTimeLine(const std::string& _sName, e
   return ctrl;
 }
 
+engine::GameObject* OrvoBattleEngine::GetBattleCameraRoot() {
+  engine::Engine* engine = engine::Engine::Current();
+  if (!engine) return nullptr;
+  if (!m_kBattleCameraRoot) m_kBattleCameraRoot = engine->Find("BattleCamera");
+  if (!m_kBattleCameraRoot) {
+    engine::LogError("[GetBattleCameraRoot]no BattleCamera node in this scene");
+    return nullptr;
+  }
+  if (!m_kBattleCamera) {
+    engine::GameObject* node = engine->Find("BattleCamera/CameraNode/Camera");
+    if (!node) {
+      engine::LogError("[GetBattleCamera]no BattleCamera/CameraNode/Camera node in this scene");
+    } else if (!(m_kBattleCamera = node->GetComponent<BattleCamera>())) {
+      engine::LogError("[GetBattleCamera]no BattleCamera component on camera node");
+    } else if (!(m_kTouchCamera = node->GetComponent<TouchCamera>())) {
+      engine::LogError("[GetBattleCamera]no TouchCamera component on camera node");
+    }
+  }
+  return m_kBattleCameraRoot.Get();
+}
+
+void OrvoBattleEngine::ActiveTouchCamera(bool _bIsActive) {
+  if (TouchCamera* camera = m_kTouchCamera.Get()) camera->Active(_bIsActive);
+}
+
+void OrvoBattleEngine::ActiveBattleCamera(bool _bIsActive) {
+  if (BattleCamera* camera = m_kBattleCamera.Get()) camera->SetEnabled(_bIsActive);
+}
+
+void OrvoBattleEngine::CameraLookAtPos(int _iPosID, bool _bImmediate) {
+  static const char* const kPresets[] = {"BattleCamera/Node1_EnemyFront", "BattleCamera/Node2_Default",
+                                         "BattleCamera/Node3_SelfRangeAttack", "BattleCamera/Node4_WinSelfFront",
+                                         "BattleCamera/Node5_BattleTactics"};
+  if (_iPosID < 1 || _iPosID > 5) {
+    engine::LogError("[CameraLookAtPos]pos is out of range");
+    return;
+  }
+  BattleCamera* camera = m_kBattleCamera.Get();
+  engine::Engine* engine = engine::Engine::Current();
+  if (!camera || !engine) return;
+  engine::GameObject* node = engine->Find(kPresets[_iPosID - 1]);
+  if (!node) {
+    engine::LogError("[GetBattleCamera]no target pos:{}", _iPosID);
+    return;
+  }
+  camera->CameraLook(node, false, _bImmediate);
+}
+
+void OrvoBattleEngine::CameraLookAtActor(OrvoActorCtrl* _kActor, bool _bIsEvolution) {
+  BattleCamera* camera = m_kBattleCamera.Get();
+  if (!camera || !_kActor || !camera->Enabled()) return;
+  // The model's root object: the models have no node named after the ROOT socket.
+  camera->CameraLook(&_kActor->GetGameObject(), _bIsEvolution, false);
+}
+
 void OrvoBattleEngine::Pause(bool _bIsPause) {
   IsPause = _bIsPause;
   OnPause.Raise(_bIsPause);
@@ -143,5 +204,8 @@ namespace {
   OrvoBattleEngine::PlayerForce = 0;
   OrvoBattleEngine::OnPause = {};
   OrvoBattleEngine::OnStop = {};
+  OrvoBattleEngine::m_kBattleCameraRoot = nullptr;
+  OrvoBattleEngine::m_kBattleCamera = nullptr;
+  OrvoBattleEngine::m_kTouchCamera = nullptr;
 });
 }  // namespace

@@ -10,7 +10,10 @@ namespace engine {
 class GameObjectTemplate;
 }
 
+class BattleCamera;
+class OrvoActorCtrl;
 class OrvoCmtTimeLineCtrl;
+class TouchCamera;
 
 enum class PlayTimeLineMode { DEFAULT_MODE = 0, DUNGEON_MODE = 1 };
 enum class CameraAnimMode { PLAY = 0, RANDOM = 1, SKIP = 2 };
@@ -26,6 +29,10 @@ class OrvoBattleEngine {
   static int PlayerForce;
   static PauseEvent OnPause;
   static StopEvent OnStop;
+  // The scene's battle camera rig, found by GetBattleCameraRoot (empty once its scene is gone).
+  static engine::Ref<engine::GameObject> m_kBattleCameraRoot;
+  static engine::Ref<BattleCamera> m_kBattleCamera;
+  static engine::Ref<TouchCamera> m_kTouchCamera;
 
   // "ActorRoot", "ParticleSystemRoot", "SkillRoot": the cached object, else one found by name (it dies with
   // its scene and is looked up again), else a new one kept across scene loads. Null without an engine.
@@ -50,6 +57,18 @@ class OrvoBattleEngine {
                                            engine::GameObject* _kTarget, PlayTimeLineMode _ePlayMode,
                                            bool _bPlayFromLoopStart = false,
                                            CameraAnimMode _eCameraAnimMode = CameraAnimMode::PLAY);
+
+  // The scene's "BattleCamera" node, looking up its camera components when they are not known; null (logged)
+  // without the node. A missing camera node or component is logged and ends the lookup.
+  static engine::GameObject* GetBattleCameraRoot();
+  // Switch the orbit camera and the follow camera the last lookup found; nothing without them.
+  static void ActiveTouchCamera(bool _bIsActive);
+  static void ActiveBattleCamera(bool _bIsActive);
+  // Sends the follow camera to preset 1 to 5 ("BattleCamera/Node1_EnemyFront" ...), also while it is
+  // disabled; another id, or a preset node missing from the scene, is logged and changes nothing.
+  static void CameraLookAtPos(int _iPosID, bool _bImmediate = false);
+  // Sends the enabled follow camera onto the actor's model; nothing while it is disabled.
+  static void CameraLookAtActor(OrvoActorCtrl* _kActor, bool _bIsEvolution);
 
   // Sets IsPause and raises OnPause.
   static void Pause(bool _bIsPause);

@@ -8,6 +8,7 @@
 #include "battle/OrvoCmtTimeLineCtrl.h"
 #include "engine/assets/Asset.h"
 #include "engine/script/Bind.h"
+#include "scene/OrvoActorCtrl.h"
 
 #include <string>
 #include <vector>
@@ -64,6 +65,13 @@ void BindEngine(lua_State* L) {
                                       PlayTimeLineMode mode, bool fromLoop, CameraAnimMode camera) {
                                     return E::PlayTimeLine(n, owner, target, mode, fromLoop, camera);
                                   }))
+      .Static("GetBattleCameraRoot", &E::GetBattleCameraRoot)
+      .Static("ActiveTouchCamera", &E::ActiveTouchCamera)
+      .Static("ActiveBattleCamera", &E::ActiveBattleCamera)
+      .Static("CameraLookAtPos", Overload(
+                                     +[](int id) { E::CameraLookAtPos(id); },
+                                     +[](int id, bool immediate) { E::CameraLookAtPos(id, immediate); }))
+      .Static("CameraLookAtActor", &E::CameraLookAtActor)
       .Static("Clear", &E::Clear)
       .Static("Release", &E::Release)
       .Static("Pause", &E::Pause)

@@ -12,6 +12,7 @@
 #include "engine/world/WorldComponentTypes.h"
 #include "frame/ModuleName.h"
 #include "frame/PoolModule.h"
+#include "scene/CameraModule.h"
 #include "scene/OrvoActorCtrl.h"
 #include "tests/support/FrameFixture.h"
 
@@ -61,7 +62,7 @@ class ProbeCommand : public OrvoCmtBase {
   }
 };
 
-// The frame with a real timeline module, the battle pause seen by the pools, the timeline component
+// The frame with a real timeline module and camera module, the battle pause seen by the pools, the timeline component
 // types and a probe command type ("TestProbe" {label, Start, End, throwOnInit, stayStopped}) for templates.
 // Passes(n) runs n timeline steps (two 1/60 s frames each).
 class TimelineFixture : public FrameFixture {
@@ -70,6 +71,7 @@ class TimelineFixture : public FrameFixture {
    public:
     std::shared_ptr<GameModule> CreateModule(std::string_view name) override {
       if (name == ModuleName::Timeline) return std::make_shared<TimelineModule>();
+      if (name == ModuleName::Camera) return std::make_shared<CameraModule>();
       return RecordingNeighbours::CreateModule(name);
     }
     bool IsBattlePaused() override { return OrvoBattleEngine::IsPause; }
