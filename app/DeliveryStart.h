@@ -2,7 +2,18 @@
 
 #include "app/Host.h"
 
-// Until the launch chain runs, the host brings resource delivery up itself (its hooks are the wiring's):
-// the update module's local start (cache wipe by version code, the local client.json, the bundle mode, the
-// manifest preload) and the update screen on the packed package, or with `looseScripts` the content tree's client.json.
-void StartDelivery(const HostOptions& options);
+namespace engine {
+class Engine;
+}
+
+// The packed start: the app's own scenes ("Scenes_Launcher", "Scenes_Login") from the package's built-in
+// resources, then the launcher scene, whose logo start runs the launch chain up to the login panel.
+// False (logged) when the launcher scene is not in the package.
+bool StartLaunch(engine::Engine& engine, const HostOptions& options);
+
+// The content tree's client.json as the client configuration.
+void ReadLooseClientConfig(const HostOptions& options);
+
+// The development start on a content tree served loose: no launch chain (no file server is asked), the
+// tree's client.json, and the frame's root object at once; the privacy consent counts as given.
+void StartDevelopment(engine::Engine& engine, const HostOptions& options);

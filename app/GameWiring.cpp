@@ -11,12 +11,14 @@
 #include "delivery/bind/SceneSchedulerBind.h"
 #include "delivery/bundles/AssetBundleModule.h"
 #include "delivery/launch/HttpDownloader.h"
+#include "delivery/launch/LaunchManager.h"
 #include "engine/core/Log.h"
 #include "frame/AppFacade.h"
 #include "frame/ManagerName.h"
 #include "frame/ModuleName.h"
 #include "net/login/LoginManager.h"
 #include "net/MessageManager.h"
+#include "net/transport/Net.h"
 #include "net/login/RoleController.h"
 #include "net/bind/NetBind.h"
 #include "net/sdk/SDKManager.h"
@@ -119,6 +121,21 @@ void SDKAccountSignals::Logout() {
 
 void GameLifecycleSteps::JumpToCheckUpdate() {
   if (LoginManager* login = LoginManager::Instance()) login->JumpToCheckUpdate();
+}
+
+engine::Routine GameLifecycleSteps::CheckAppState(std::function<void()> onFinish) {
+  return LaunchManager::CheckAppState(std::move(onFinish));
+}
+
+void NetLaunchSteps::StartChannelSdk() {
+  if (SDKManager* sdk = SDKManager::Instance()) sdk->Init();
+}
+void NetLaunchSteps::CloseConnection() {
+  if (Net* net = Net::Instance()) net->Close();
+}
+bool NetLaunchSteps::LoginManagerReady() { return LoginManager::Instance() != nullptr; }
+void NetLaunchSteps::ShowLoginPanel() {
+  if (LoginManager* login = LoginManager::Instance()) login->ShowLoginPanel();
 }
 
 bool GameBattleStage::IsBattlePaused() { return OrvoBattleEngine::IsPause; }
@@ -238,9 +255,11 @@ GameWiring::GameWiring() {
   FrameNeighbours{&makers_, &scripts_, &lifecycle_, &account_, &baseLoad_, &battle_, &sounds_, &uiRoot_, &downloads_}
       .Install();
   ActorEffects::Install(&actorEffects_);
+  LaunchSteps::Install(&launch_);
 }
 
 GameWiring::~GameWiring() {
+  LaunchSteps::Install(nullptr);
   ActorEffects::Install(nullptr);
   FrameNeighbours{}.Install();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "delivery/launch/LaunchSteps.h"
 #include "frame/FrameNeighbours.h"
 #include "scene/ActorEffects.h"
 
@@ -40,6 +41,16 @@ class GameLifecycleSteps : public GameLifecycle {
   void ResetLauncherTexts() override;
   void KeepResolution() override;
   void JumpToCheckUpdate() override;
+  engine::Routine CheckAppState(std::function<void()> onFinish) override;
+};
+
+// The launch's steps into net/: the channel SDK, the connection and the login manager.
+class NetLaunchSteps : public LaunchSteps {
+ public:
+  void StartChannelSdk() override;
+  void CloseConnection() override;
+  bool LoginManagerReady() override;
+  void ShowLoginPanel() override;
 };
 
 class SDKAccountSignals : public AccountSignals {
@@ -118,4 +129,5 @@ class GameWiring {
   GameUIRoot uiRoot_;
   BattleActorEffects actorEffects_;
   GameDownloadServices downloads_;
+  NetLaunchSteps launch_;
 };

@@ -63,6 +63,7 @@ constexpr const char* kUsage =
     "  --audio-out FILE render the sound headless and write it to FILE (WAV)\n"
     "  --screenshot FILE draw the last frame's UI and write it to FILE (PNG)\n"
     "  --device FILE    play the channel SDK's answers from FILE (JSON; see engine/device/DesktopChannelSdk.h)\n"
+    "  --file-server URLS  fetch the launch files from these mirrors (\";\"-separated) instead of client.json's\n"
     "  --help           this text\n";
 
 constexpr double kMaxFixedDt = 1.0;  // longer steps would run ever more fixed steps per frame
@@ -133,6 +134,8 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
       o.audioOut = v;
     } else if (a == "--screenshot") {
       o.screenshot = v;
+    } else if (a == "--file-server") {
+      o.fileServer = v;
     } else if (a == "--device") {
       o.deviceScript = v;
     } else if (a == "--input") {
@@ -221,6 +224,7 @@ int RunHost(const HostOptions& options) {
     engine::TriggerReports triggers(engine);
     engine::WebSettings webSettings;
     webSettings.extraCaBundle = options.caBundle;
+    if (fixed) webSettings.frameWaitMs = 5;
     engine::WebClient web(engine, webSettings);
     engine::DeviceMessages deviceMessages(engine);
     engine::DesktopChannelSdk channelSdk(deviceMessages);
@@ -234,17 +238,14 @@ int RunHost(const HostOptions& options) {
     engine.App().persistentDataPath = options.dataDir;
     engine.App().streamingAssetsPath = options.packageDir;
     engine::Log("trivvets: data folder {}", options.dataDir);
-    StartDelivery(options);
-
-    // Until the launch chain runs, start the frame as the stand-alone scenes do: the root object with
-    // Main, then GameManager.Init once the start-up command has registered the managers.
-    engine.CreateObject(ManagerName::Game)->AddComponent<Main>();
+    if (options.looseScripts) StartDevelopment(engine, options);
+    else if (!StartLaunch(engine, options)) exitCode = 1;
 
     using Steady = std::chrono::steady_clock;
     Steady::time_point last = Steady::now();
     double elapsed = 0;
     bool initCalled = false;
-    for (long long frame = 0; !g_stop && !engine.QuitRequested(); ++frame) {
+    for (long long frame = 0; exitCode == 0 && !g_stop && !engine.QuitRequested(); ++frame) {
       if (options.frames >= 0 && frame >= options.frames) break;
       if (options.seconds >= 0 && elapsed >= options.seconds) break;
       double dt;
@@ -263,7 +264,8 @@ int RunHost(const HostOptions& options) {
       engine.Step(dt);
       elapsed += dt;
       auto* gm = AppFacade::Instance().GetManager<GameManager>(ManagerName::Game);
-      if (!initCalled) {
+      // The development start has no login panel to call GameManager.Init: the host does, after the first frame.
+      if (options.looseScripts && !initCalled) {
         initCalled = true;
         if (gm) gm->Init();
         else exitCode = 1;

@@ -18,6 +18,7 @@ struct HostOptions {
   bool dumpUi = false;       // print the UI tree with screen rectangles when the run ends
   std::string caBundle;      // extra certificate authorities to trust (the loopback file server's test CA)
   std::string deviceScript;  // the channel-SDK stand-in's answers (JSON)
+  std::string fileServer;    // the file-server mirrors instead of client.json's (the run command's loopback server)
   std::string audioOut;      // render the sound headless into this WAV file
   std::string screenshot;    // draw the last frame's UI in software into this PNG file
 };

@@ -4,6 +4,7 @@
 #include "delivery/bundles/AssetBundleModuleAudio.h"
 #include "delivery/bundles/AssetBundleModuleLoader.h"
 #include "delivery/config/Client.h"
+#include "delivery/update/ResourceUpdateModule.h"
 #include "engine/assets/Resources.h"
 #include "engine/gestures/Gestra.h"
 #include "frame/AppFacade.h"
@@ -43,7 +44,14 @@ HostWiring::HostWiring(const HostOptions& options) {
   debug.showLoginSceneGroup = [](int type) {
     if (LoginSceneCtrl* scene = LoginSceneCtrl::GetInst()) scene->SetSceneObjectShowState(type, true);
   };
+  debug.startLoadingSlideshow = [](int buttonType, const std::string& url1, const std::string& url2, int interval) {
+    if (ResourceUpdateModule* update = ResourceUpdateModule::GetInst()) {
+      update->SetLoadingImageState(buttonType, url1, url2, static_cast<float>(interval));
+      update->StartPlayLoadingImage(false);
+    }
+  };
   DebugConfig::SetHooks(debug);
+  Client::SetFileServerOverride(options.fileServer);
   // Lua counts only what its heap holds: reserved and used are the same figure.
   KZProfiler::SetScriptHeap([](double& reserved, double& used) {
     auto* lua = AppFacade::Instance().GetManager<LuaManager>(ManagerName::Lua);
@@ -53,6 +61,7 @@ HostWiring::HostWiring(const HostOptions& options) {
 
 HostWiring::~HostWiring() {
   KZProfiler::SetScriptHeap(nullptr);
+  Client::SetFileServerOverride("");
   DebugConfig::SetHooks({});
   Client::SetChannelIdSource(nullptr);
   Gestra::SetUIHitTest(nullptr);

@@ -16,6 +16,11 @@ inline constexpr const char* kNetKeyColumn = "net_key";
 inline constexpr const char* kJumpUrlSocial = "https://trivvets.example/social";
 inline constexpr const char* kJumpUrlDownloads = "https://trivvets.example/downloads";
 
+// The crash-report SDK's application id of this product: a build setting.
+inline constexpr const char* kCrashReportAppId = "trivvets-crash-report";
+// The launcher scene, which the first start and every return to the update check load.
+inline constexpr const char* kLauncherScene = "Scenes_Launcher";
+
 inline constexpr const char* kClientJsonAsset = "client.json.bytes";
 inline constexpr const char* kClientConfigBundle = "lua_config_client";
 // The build's client code: its row in client.json, counted from 1.

@@ -2,6 +2,9 @@
 
 #include "delivery/config/Client.h"
 #include "delivery/config/ServerListConfig.h"
+#include "delivery/launch/LaunchManager.h"
+#include "engine/core/Log.h"
+#include "engine/storage/Files.h"
 #include "delivery/update/ResourceUpdateModule.h"
 #include "frame/LuaHelper.h"
 #include "engine/script/Bind.h"
@@ -60,5 +63,17 @@ void BindClient(lua_State* L) {
       .Static(
           "IsIOSSPMode", +[] { return ResourceUpdateModule::IsIOSSPMode; })
       .Static(
-          "GetServerNameByID", +[](int32_t id) { return ServerListConfig::Instance().GetServerNameByID(id); });
+          "GetServerNameByID", +[](int32_t id) { return ServerListConfig::Instance().GetServerNameByID(id); })
+      .Static(
+          "GetServerDebugFileContent", +[]() -> std::string {
+            try {
+              std::string path = LaunchManager::Instance().DebugFilePath();
+              auto text = engine::Files::ReadText(path);
+              if (!text) throw std::runtime_error("cannot read " + path);
+              return *text;
+            } catch (const std::exception& e) {
+              engine::LogError("[LuaHelper.GetServerDebugFileContent] {}", e.what());
+              return "";
+            }
+          });
 }

@@ -19,6 +19,11 @@ std::function<int32_t()>& channelIdSource() {
   return source;
 }
 
+std::string& fileServerOverride() {
+  static std::string urls;
+  return urls;
+}
+
 std::string& bundleIdentifier() {
   static std::string identifier = DeliveryConst::kBundleIdentifier;
   return identifier;
@@ -134,13 +139,15 @@ void Client::SetClientVersionAndFileServerUrl(std::string _sVersion, std::string
                                               int32_t _iSdkID, std::string _sGameID, int32_t _iLoadingGroupId,
                                               int32_t _iLogoId) {
   m_ClientConfig.Version = std::move(_sVersion);
-  m_ClientConfig.FileServerUrl = std::move(_sUrl);
+  m_ClientConfig.FileServerUrl = fileServerOverride().empty() ? std::move(_sUrl) : fileServerOverride();
   m_ClientConfig.AnalyticsAppID = std::move(_sTdappid);
   m_ClientConfig.Sdkid = _iSdkID;
   m_ClientConfig.GameID = std::move(_sGameID);
   m_ClientConfig.LoadingGroupID = _iLoadingGroupId;
   m_ClientConfig.LogoID = _iLogoId;
 }
+
+void Client::SetFileServerOverride(std::string urls) { fileServerOverride() = std::move(urls); }
 
 void Client::SetChannelIdSource(std::function<int32_t()> source) { channelIdSource() = std::move(source); }
 void Client::SetBundleIdentifier(std::string identifier) { bundleIdentifier() = std::move(identifier); }
@@ -159,6 +166,7 @@ namespace {
   Client::GameUrls.reset();
   Client::NetKey.assign(std::begin(DeliveryConst::kDefaultNetKey), std::end(DeliveryConst::kDefaultNetKey));
   channelIdSource() = nullptr;
+  fileServerOverride().clear();
   bundleIdentifier() = DeliveryConst::kBundleIdentifier;
 });
 }  // namespace

@@ -77,6 +77,10 @@ class Client {
                                                int32_t _iSdkID, std::string _sGameID, int32_t _iLoadingGroupId,
                                                int32_t _iLogoId);
 
+  // A developer setting of the run (the run command's loopback file server): when not empty, every client
+  // configuration written from now on takes these mirrors instead of its own.
+  static void SetFileServerOverride(std::string urls);
+
   // Where the channel-SDK channel id comes from (the SDK layer plugs itself in); unset reads 0.
   static void SetChannelIdSource(std::function<int32_t()> source);
   // The package name of the installed app; the host may replace the built-in one.

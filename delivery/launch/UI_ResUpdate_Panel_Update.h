@@ -5,6 +5,7 @@
 #include "engine/canvas/Text.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Routine.h"
 
 #include <array>
 #include <string>
@@ -58,6 +59,16 @@ class UI_ResUpdate_Panel_Update : public engine::Component {
   void ButtonFunc(engine::GameObject* go);
   void CloseUI();
 
+  // --- the launch driver
+  // The marker file directly in the persistent data folder that suppresses the close-server notice.
+  static constexpr const char* kMarkerFile = "/kz.tmp";
+  // Starts a new run of the launch (an older run of this screen ends first) and returns at once.
+  void StartConnectServer();
+  // Starts the version decision and update alone, then the frame's root object; no consent wait, no login.
+  void StartReDownload();
+  // Whether the current run ignores the close-server notice (the marker file exists).
+  bool IgnoreNotice() const { return m_IgnoreNotice; }
+
   // The slideshow of pictures named "<prefix>_<n>", in listed order: n <= 0 makes the first picture (a later
   // one wins), n = 1 goes to the front, n >= 2 is appended; names without an integer are skipped.
   struct Slideshow {
@@ -90,6 +101,19 @@ class UI_ResUpdate_Panel_Update : public engine::Component {
  private:
   void ShowPicture(int index);
   double Now() const;
+  void StartDriver(engine::Routine routine);
+  engine::Routine DoConnectServerAndDownload();
+  engine::Routine DoStartReDownLoad();
+  engine::Routine Connect();
+  engine::Routine Download();
+  engine::Routine ShowLogin();
+  // The step after the version decision: the frame's root object "GameManager" with Main.
+  void CreateGameManager();
+  engine::Routine AnimateBar(float to, float seconds, std::shared_ptr<bool> finished);
+  void PreloadManifest();
+
+  bool m_IgnoreNotice = false;
+  engine::RoutineId m_Driver = 0;
 
   UIResUpdateStateEnum m_UI_State = UIResUpdateStateEnum::None;
   bool m_CanShowLoadingImg = false;

@@ -88,11 +88,6 @@ engine::Ref<ResourceUpdateModule> ResourceUpdateModule::m_Instance;
 
 ResourceUpdateModule* ResourceUpdateModule::GetInst() { return m_Instance.Get(); }
 
-void ResourceUpdateModule::Awake() { m_Instance = this; }
-void ResourceUpdateModule::OnDestroy() {
-  if (m_Instance.Get() == this) m_Instance.Reset();
-}
-
 std::string ResourceUpdateModule::SPath_Url() {
   engine::Storage* storage = engine::Storage::Current();
   return (storage ? storage->StreamingAssetsPath() : std::string(".")) + "/";
@@ -418,6 +413,7 @@ void ResourceUpdateModule::ShowUpdate() {
         if (!screen) screen = panel->AddComponent<UI_ResUpdate_Panel_Update>();
         screen->OnCreate();
         if (ResourceUpdateModule* m = self.Get()) m->m_UI_Ctrl = screen;
+        screen->StartConnectServer();
       },
       true);
 }
@@ -450,31 +446,13 @@ void ResourceUpdateModule::SetLoadingImageState(int type, const std::string& url
   if (auto* screen = m_UI_Ctrl.Get()) screen->SetLoadingImageState(type, url_1, url_2, next_show_time);
 }
 
-void ResourceUpdateModule::DeleteLocalCacheDialog(bool) {
-  PausePlayLoadingImage();
-  engine::Ref<ResourceUpdateModule> self(this);
-  auto close = [] {
-    if (UI_MessageBox_Manager::IsExist()) UI_MessageBox_Manager::GetInst()->CloseUI();
-  };
-  UI_MessageBox_Manager::GetInst()->ShowMessageBox_OKCancel(
-      "", StringConst::GetText(110).value_or(""),
-      [self, close] {
-        if (ResourceUpdateModule* m = self.Get()) m->DeleteLocalCache();
-        close();
-      },
-      [self, close] {
-        if (ResourceUpdateModule* m = self.Get()) m->StartPlayLoadingImage(false);
-        close();
-      },
-      nullptr, nullptr, true, "", "", true, true, true);
-}
-
 namespace {
 // Process-wide state starts clean for every run of the host and every test.
 [[maybe_unused]] const bool kProcessStateReset = engine::ProcessState::OnReset([] {
   ResourceUpdateModule::DataLoadMode = ResourceUpdateModule::DataLoadModeEnum::None;
   ResourceUpdateModule::m_PlatformName = DeliveryConst::kPlatformName;
   ResourceUpdateModule::IsIOSSPMode = false;
+  ResourceUpdateModule::isFirst = true;
   ResourceUpdateModule::m_ABNameAndMD5List.clear();
   ResourceUpdateModule::m_ABNameAndMD5List_Verify.clear();
   ResourceUpdateModule::m_ABNameAndFileSizeList_Verify.clear();

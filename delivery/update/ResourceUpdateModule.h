@@ -237,8 +237,39 @@ class ResourceUpdateModule : public engine::Component {
   void PausePlayLoadingImage();
   void SetShowJumpButton(bool _bIsShow);
   void SetLoadingImageState(int type, const std::string& url_1, const std::string& url_2, float next_show_time);
-  // The clear-cache question (launcher text 110): OK clears the cache, Cancel resumes the slideshow.
+  // The clear-cache question (launcher text 110). OK with `isLogin` clears the cache and goes back to the
+  // update check through the login manager; without, it stops this component's routines, clears the message
+  // boxes, clears the cache, takes the package's client.json again and runs the launch again (Reset).
+  // Cancel resumes the slideshow.
   void DeleteLocalCacheDialog(bool isLogin);
+
+  // --- the launch (the component sits on the launcher scene's "ResourceUpdate" object)
+  static constexpr const char* kObjectName = "ResourceUpdate";
+  static constexpr const char* kLoginScene = "Scenes_Login";
+  static constexpr const char* kCrashChannelLabel = "chan-{0}";
+  // True until the first launch of the process has loaded the login scene.
+  static bool isFirst;
+  // Set by the clear-cache OK; the next download decision clears it.
+  bool IsResetting = false;
+  // The bundle mode, the panel manager, the login scene and update screen; the object is kept across loads.
+  void InternalStart();
+  // Starts ShowLogin when no update screen is open.
+  void LoadUIAndCntServer();
+  // Routine: loads "Scenes_Login" (waiting for it on the process's first launch), opens the update screen
+  // (which starts the launch driver), and a frame later closes the logo screen.
+  engine::Routine ShowLogin();
+  // The resource check of the version decision: the script-facing resource layer's load; isDown() once it ended.
+  void StartCheckABFile();
+  bool isDown() const { return m_isDown; }
+  // Entry points for the update screen's controls: the re-download, and the connect step again.
+  void TryDownload();
+  void ReDownload();
+  void ReConnectServerAndDownload();
+  // Routine: after a cache wipe, resets the frame (or, before it exists, the bundle layer and the
+  // connection) and starts the launch driver again.
+  engine::Routine Reset();
+  // Closes the update screen and destroys the component (the login screen calls it once it is up).
+  void ReleaseModule();
 
   // The read lists of the bundle check (filled by the bundle diff).
   std::vector<std::string> m_LoadFromSPathABFileList;
@@ -249,6 +280,7 @@ class ResourceUpdateModule : public engine::Component {
 
  protected:
   void Awake() override;
+  void Start() override;
   void OnDestroy() override;
 
  private:
@@ -267,6 +299,7 @@ class ResourceUpdateModule : public engine::Component {
   bool m_CheckFileTxtMD5Ok = false;
   int m_TryCheckFileTxt_ErrorCount = 0;
   bool m_isClientFileDown = false;
+  bool m_isDown = false;
   std::string m_Url;
   std::shared_ptr<HttpDownloader> _downloader;
   engine::Ref<UI_ResUpdate_Panel_Update> m_UI_Ctrl;

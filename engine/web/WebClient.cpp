@@ -44,7 +44,7 @@ struct WebClient::State {
 
 WebClient::WebClient(Engine& engine, WebSettings settings) : WebClient(std::move(settings)) {
   state_->engine = &engine;
-  state_->hookId = engine.AddFrameStartHook([this] { Poll(); });
+  state_->hookId = engine.AddFrameStartHook([this] { Poll(state_->settings.frameWaitMs); });
 }
 
 WebClient::WebClient(WebSettings settings) : state_(std::make_unique<State>()) {

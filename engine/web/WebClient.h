@@ -17,6 +17,9 @@ struct WebSettings {
   // Upper bounds for a body when the request names no expected size: in memory, and written to a file.
   uint64_t maxMemoryBytes = 64ull << 20;
   uint64_t maxFileBytes = 2ull << 30;
+  // The frame's poll first waits up to this long for network activity while requests run: a run on a
+  // manual clock steps its frames as fast as it can, and would otherwise race ahead of real transfers.
+  int frameWaitMs = 0;
 };
 
 // Runs the engine's web requests on the main thread over one libcurl multi handle: no thread per request.

@@ -3,6 +3,7 @@
 #include "engine/storage/Files.h"
 #include "tests/support/SoundLevel.h"
 #include "tests/support/TempDir.h"
+#include "tools/fileserver/FileServer.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -42,12 +43,25 @@ TEST(HostTest, ParsesItsOptions) {
   }
 }
 
-// A run of `frames` fixed 1/60 s steps with its data in `data`.
-HostOptions FixedRun(const testing_support::TempDir& data, long long frames) {
+// The sample operator tree (content/operator) on a loopback file server, for the packed start's launch.
+class OperatorServer {
+ public:
+  OperatorServer() : server_("content/operator") { EXPECT_TRUE(server_.Start()); }
+  std::string Url() const { return server_.BaseUrl(); }
+
+ private:
+  tools::FileServer server_;
+};
+
+// A packed run of `frames` fixed 1/60 s steps after the launch has started the frame (the logo's and the
+// connect step's seconds), with its data in `data` and its launch files from `files`.
+HostOptions FixedRun(const testing_support::TempDir& data, long long frames, const OperatorServer& files) {
+  constexpr long long kLaunchFrames = 240;
   HostOptions options;
-  options.frames = frames;
+  options.frames = kLaunchFrames + frames;
   options.fixedDt = 1.0 / 60;
   options.dataDir = data.Path();
+  options.fileServer = files.Url();
   return options;
 }
 
@@ -55,9 +69,10 @@ HostOptions FixedRun(const testing_support::TempDir& data, long long frames) {
 // game manager destroyed.
 TEST(HostTest, RunsAFixedNumberOfFramesAndShutsDownCleanly) {
   testing_support::TempDir data;
+  OperatorServer files;
   engine::LogCapture log;
   engine::Logger::SetConsole(false);
-  HostOptions options = FixedRun(data, 120);
+  HostOptions options = FixedRun(data, 120, files);
   EXPECT_EQ(RunHost(options), 0);
   int created = log.Find("GameManager was created");
   int lastManager = log.Find("manager registered: DownloadManager");
@@ -77,10 +92,11 @@ TEST(HostTest, RunsAFixedNumberOfFramesAndShutsDownCleanly) {
 // with no test reset in between.
 TEST(HostTest, SecondRunInOneProcessStartsAgain) {
   testing_support::TempDir data;
+  OperatorServer files;
   engine::Logger::SetConsole(false);
   for (int run = 0; run < 2; ++run) {
     engine::LogCapture log;
-    EXPECT_EQ(RunHost(FixedRun(data, 10)), 0) << "run " << run;
+    EXPECT_EQ(RunHost(FixedRun(data, 10, files)), 0) << "run " << run;
     EXPECT_EQ(log.Count(engine::LogLevel::Log, "GameManager was created"), 1) << "run " << run;
   }
 }
@@ -89,30 +105,33 @@ TEST(HostTest, SecondRunInOneProcessStartsAgain) {
 // frame time of sound, even on a machine without a sound device.
 TEST(HostTest, AudioOutHoldsTheRunsSound) {
   testing_support::TempDir data;
+  OperatorServer files;
   engine::LogCapture log;
   engine::Logger::SetConsole(false);
-  HostOptions options = FixedRun(data, 90);
+  HostOptions options = FixedRun(data, 90, files);
   options.audioOut = data.File("run.wav");
   EXPECT_EQ(RunHost(options), 0);
   SF_INFO info{};
   SNDFILE* file = sf_open(options.audioOut.c_str(), SFM_READ, &info);
   ASSERT_NE(file, nullptr);
   sf_close(file);
-  EXPECT_EQ(info.frames, 90 * 44100 / 60);
+  EXPECT_EQ(info.frames, options.frames * 44100 / 60);
   EXPECT_TRUE(testing_support::SoxRms(options.audioOut, 0, 1.5));
 }
 
-// Guards against a client that starts silent: the sample game starts the login music, and the run's file
-// is not silence where it plays (after its one-second fade-in).
+// Guards against a client that starts silent: the sample game starts the login music once the launch has
+// started the scripts (after about two seconds), and the run's file is not silence where it plays (after its
+// one-second fade-in).
 TEST(HostTest, SampleGameMusicIsInTheAudioOut) {
   testing_support::TempDir data;
+  OperatorServer files;
   engine::LogCapture log;
   engine::Logger::SetConsole(false);
-  HostOptions options = FixedRun(data, 240);
+  HostOptions options = FixedRun(data, 240, files);
   options.audioOut = data.File("run.wav");
   EXPECT_EQ(RunHost(options), 0);
   EXPECT_EQ(log.Count(engine::LogLevel::Warning, "Can't play audio"), 0);
-  auto rms = testing_support::SoxRms(options.audioOut, 2.5, 1.4);
+  auto rms = testing_support::SoxRms(options.audioOut, 4.5, 1.4);
   ASSERT_TRUE(rms);
   EXPECT_GT(*rms, 0.05);
 }
@@ -172,9 +191,11 @@ const std::vector<std::string> kScriptStart = {"Main.lua: loaded",
                                                "Game: config table ui/LanguageType has 4 rows",
                                                "Base/EventManager: loaded"};
 
-HostOptions SampleRun(const testing_support::TempDir& dir) {
+// The packed runs take their launch files from a loopback server; the loose run has no launch chain.
+HostOptions SampleRun(const testing_support::TempDir& dir, const OperatorServer& files) {
   HostOptions options;
-  options.frames = 20;
+  options.frames = 240;
+  options.fileServer = files.Url();
   options.fixedDt = 1.0 / 60;
   options.dataDir = dir.File("data");
   return options;
@@ -187,7 +208,8 @@ TEST(HostTest, PackedContentStartsTheSampleScripts) {
   pack.content = "content";
   pack.out = dir.File("package");
   ASSERT_TRUE(PackContent(pack));
-  HostOptions options = SampleRun(dir);
+  OperatorServer files;
+  HostOptions options = SampleRun(dir, files);
   options.packageDir = pack.out;
   std::vector<std::string> lines = ScriptStart(options);
   lines.resize(std::min(lines.size(), kScriptStart.size()));
@@ -202,7 +224,8 @@ TEST(HostTest, StartOnTheCachedClientJsonStartsTheSampleScripts) {
   pack.content = "content";
   pack.out = dir.File("package");
   ASSERT_TRUE(PackContent(pack));
-  HostOptions options = SampleRun(dir);
+  OperatorServer files;
+  HostOptions options = SampleRun(dir, files);
   options.packageDir = pack.out;
   std::string cache = dir.File("data/dadez/assets/Android/");
   for (const char* file : {"Android", "files.txt", "files.md5"}) {
@@ -231,7 +254,8 @@ TEST(HostTest, DamagedClientConfigBundleDoesNotEndTheClient) {
   auto damaged = engine::WriteZip({{"bundle.json", std::vector<uint8_t>(index.begin(), index.end())}});
   ASSERT_TRUE(damaged);
   ASSERT_TRUE(engine::Files::WriteBytes(pack.out + "/Android/lua_config_client", damaged->data(), damaged->size()));
-  HostOptions options = SampleRun(dir);
+  OperatorServer files;
+  HostOptions options = SampleRun(dir, files);
   options.packageDir = pack.out;
   engine::LogCapture log;
   engine::Logger::SetConsole(false);
@@ -242,7 +266,8 @@ TEST(HostTest, DamagedClientConfigBundleDoesNotEndTheClient) {
 
 TEST(HostTest, LooseContentStartsTheSampleScripts) {
   testing_support::TempDir dir;
-  HostOptions options = SampleRun(dir);
+  OperatorServer files;
+  HostOptions options = SampleRun(dir, files);
   options.contentDir = "content";
   options.looseScripts = true;
   std::vector<std::string> lines = ScriptStart(options);

@@ -30,7 +30,7 @@ class SampleSoundTest : public testing_support::EngineFixture {
     host.contentDir = "content";
     host.dataDir = dir_.File("data");
     wiring_.emplace(host);
-    StartDelivery(host);
+    ReadLooseClientConfig(host);
     bool ready = false;
     BundleLoadManager::GetInst()->ABLoadMgrInit([&] { ready = true; });
     for (int i = 0; i < 60 && !ready; ++i) Step();

@@ -25,6 +25,13 @@
 
 namespace delivery_test {
 
+// The update module without its launch start (the login scene, the update screen, the launch driver):
+// tests drive its parts themselves.
+class UpdateModuleAtRest : public ResourceUpdateModule {
+ protected:
+  void Start() override {}
+};
+
 // A scheduler whose collecting scene switch the test switches on and off.
 class TestScheduler : public SceneSchedulerNative {
  public:
@@ -96,7 +103,7 @@ class DeliveryFixture : public testing_support::EngineFixture {
   // The update module in bundle mode with the package's client.json, and the loader started on it.
   AssetBundleModule& StartLoader() {
     engine::GameObject* launcher = E().CreateObject("ResourceUpdateModule");
-    update_ = launcher->AddComponent<ResourceUpdateModule>();
+    update_ = launcher->AddComponent<UpdateModuleAtRest>();
     update_->ReadLocalVersinFile();
     update_->CheckIsSPathAB();
     AssetBundleModule::Initialize();

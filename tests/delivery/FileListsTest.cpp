@@ -25,7 +25,7 @@ class FileListsTest : public DeliveryFixture {
     Pack();
     ResourceUpdateModule::m_ABNameAndMD5List_Verify.clear();
     ResourceUpdateModule::m_ABNameAndFileSizeList_Verify.clear();
-    m_ = E().CreateObject("ResourceUpdateModule")->AddComponent<ResourceUpdateModule>();
+    m_ = E().CreateObject("ResourceUpdateModule")->AddComponent<delivery_test::UpdateModuleAtRest>();
   }
   std::string Cache(const std::string& name) {
     return ResourceUpdateModule::DPath_Url_WithPlatformNameWithBackSlant() + name;

@@ -23,7 +23,7 @@ class ResourceUpdateModuleTest : public DeliveryFixture {
     Write("config/client/client.json", R"({"id":[1],"version":["1.2.3.0"],"urls":["http://package/"]})");
     Write("bundles/solo/a.txt", "a");
     Pack();
-    m_ = E().CreateObject("ResourceUpdateModule")->AddComponent<ResourceUpdateModule>();
+    m_ = E().CreateObject("ResourceUpdateModule")->AddComponent<delivery_test::UpdateModuleAtRest>();
   }
   std::string Cache(const std::string& name) {
     return ResourceUpdateModule::DPath_Url_WithPlatformNameWithBackSlant() + name;
@@ -113,7 +113,7 @@ TEST_F(ResourceUpdateModuleTest, ClientJsonChoice) {
   for (const Case& c : cases) {
     Files::DeleteRecursive(ResourceUpdateModule::DPath_Url());
     if (c.cacheVersion) WriteCacheCopy(c.cacheVersion, c.goodDigest);
-    m_ = E().CreateObject("ResourceUpdateModule")->AddComponent<ResourceUpdateModule>();
+    m_ = E().CreateObject("ResourceUpdateModule")->AddComponent<delivery_test::UpdateModuleAtRest>();
     Client::SetClientVersionAndFileServerUrl("", "", "", 0, "", 1, 0);
     m_->ReadLocalVersinFile();
     EXPECT_EQ(m_->ClientVersionType(), c.source) << (c.cacheVersion ? c.cacheVersion : "none");
@@ -140,7 +140,7 @@ TEST_F(ResourceUpdateModuleTest, CacheClientJsonBringsTheCacheManifest) {
   for (bool cacheCopy : {false, true}) {
     Files::DeleteRecursive(ResourceUpdateModule::DPath_Url());
     if (cacheCopy) WriteCacheCopy("1.2.3.0");
-    m_ = E().CreateObject("ResourceUpdateModule")->AddComponent<ResourceUpdateModule>();
+    m_ = E().CreateObject("ResourceUpdateModule")->AddComponent<delivery_test::UpdateModuleAtRest>();
     m_->ReadLocalVersinFile();
     ASSERT_TRUE(m_->CheckIsSPathAB());
     m_->PreloadLocalManifest();

@@ -49,7 +49,7 @@ class UpdateScreenTest : public DeliveryFixture {
     for (const char* name : {"load_3", "load_1", "load_0", "load_2", "load_x"})
       ASSERT_TRUE(engine::WritePng(picture, dir_.File(std::string("res/LoadingImg/") + name + ".png")));
     engine::Browser::Reset();
-    m_ = E().CreateObject("ResourceUpdateModule")->AddComponent<ResourceUpdateModule>();
+    m_ = E().CreateObject("ResourceUpdateModule")->AddComponent<delivery_test::UpdateModuleAtRest>();
   }
   void TearDown() override {
     DeliveryFixture::TearDown();

@@ -87,6 +87,11 @@ function Game.OnInitOK()
     PanelManager.GetInst():CreatePanel("UI_Sample_Back_Panel", function(self, back)
       PanelManager.GetInst():CreatePanel("UI_Sample_Front_Panel", function(self, front)
         Debug.Log("Game: panels " .. back.name .. " and " .. front.name .. " are open")
+        -- The launch waits for the player's consent; it opens last, so it lies in front.
+        if not Lumbra.GameManager.IsPrivacyOk then
+          require("UI_Privacy_Panel")
+          PanelManager.GetInst():CreatePanel("UI_Privacy_Panel", function() end)
+        end
       end)
     end)
   end)
@@ -96,6 +101,12 @@ end
 MessagePush = MessagePush or {}
 function MessagePush:RequestSubmitTokenAndPhone(token, kind)
   Debug.Log("Game: push token received (" .. #token .. " characters, kind " .. kind .. ")")
+end
+
+-- The role has entered the game: from here the scripts drive it.
+EnterGame = EnterGame or {}
+function EnterGame.Enter(entered)
+  Debug.Log("EnterGame.Enter(" .. tostring(entered) .. ")")
 end
 
 function Game.Clear()

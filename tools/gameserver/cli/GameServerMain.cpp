@@ -1,9 +1,11 @@
 #include "engine/core/Log.h"
 #include "tools/gameserver/GameServer.h"
+#include "tools/gameserver/LoginService.h"
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -14,7 +16,10 @@ volatile std::sig_atomic_t stopRequested = 0;
 void OnSignal(int) { stopRequested = 1; }
 
 int Usage() {
-  std::fprintf(stderr, "usage: trivvets-gameserver [--port N] [--bind 127.0.0.1|::1]\n");
+  std::fprintf(stderr,
+               "usage: trivvets-gameserver [--port N] [--bind 127.0.0.1|::1] [--address-file FILE]\n"
+               "  answers the login flow with the sample account (sample/sample); --address-file writes\n"
+               "  host:port to FILE once listening\n");
   return 2;
 }
 
@@ -23,19 +28,24 @@ int Usage() {
 // Runs the loopback login and game server until interrupted.
 int main(int argc, char** argv) {
   GameServer::Options options;
+  std::string addressFile;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--port" && i + 1 < argc) {
       options.port = std::atoi(argv[++i]);
     } else if (arg == "--bind" && i + 1 < argc) {
       options.bindAddress = argv[++i];
+    } else if (arg == "--address-file" && i + 1 < argc) {
+      addressFile = argv[++i];
     } else {
       return Usage();
     }
   }
   GameServer server(options);
+  LoginService login(server, LoginService::Options{});
   if (!server.Start()) return 1;
   engine::Log("[GameServer] listening on {}", server.Address());
+  if (!addressFile.empty()) std::ofstream(addressFile) << server.Address() << "\n";
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
   while (!stopRequested) std::this_thread::sleep_for(std::chrono::milliseconds(50));
