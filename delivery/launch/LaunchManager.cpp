@@ -86,9 +86,10 @@ engine::Routine LaunchManager::AskOk(int id, bool resumeSlideshowOnOk) {
   UI_MessageBox_Manager::GetInst()->ShowMessageBox_OK(
       "", launcherText(id),
       [pressed, resumeSlideshowOnOk] {
+        // Closing the box frees this action: everything it touches comes first.
+        *pressed = true;
         if (resumeSlideshowOnOk) resumeSlideshow();
         if (UI_MessageBox_Manager::IsExist()) UI_MessageBox_Manager::GetInst()->CloseUI();
-        *pressed = true;
       },
       "", "", true, true, false);
   co_await engine::WaitUntil([pressed] { return *pressed; });

@@ -1,5 +1,6 @@
 #include "net/login/LoginManager.h"
 
+#include "delivery/config/NoticeConfig.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
@@ -348,6 +349,7 @@ void LoginManager::CloseLogin() {
 
 void LoginManager::Logout() {
   CloseLogin();
+  NoticeConfig::Instance().CloseNoticeUI();
   if (Net* net = Net::Instance()) net->Send(Packet::LOGOUT_REQ, Packet::LogoutReq(), false);
   CloseAutoRelogin();
   CloseEnterGameWait();

@@ -1,4 +1,6 @@
 #include "delivery/config/Client.h"
+#include "delivery/config/NoticeConfig.h"
+#include "engine/storage/Files.h"
 #include "engine/canvas/Selectable.h"
 #include "engine/canvas/Text.h"
 #include "engine/input/Input.h"
@@ -154,6 +156,29 @@ TEST_F(LoginFlowTest, LogsInAndEntersWithTheFirstRole) {
   login_->Login();
   EXPECT_TRUE(log_.Contains("a login is already running"));
   Pump([&] { return !login_->LoginRunning(); });
+}
+
+// Guards the way out of the game when the channel SDK logged out: the open notice panel closes with the login
+// panel, the server is told and the client goes back to the launcher.
+TEST_F(LoginFlowTest, LogoutClosesTheNoticePanel) {
+  LoginAndWait();
+  ASSERT_TRUE(Pump([&] { return Entered() == "true"; }));
+  engine::Files::WriteText(package_.File("UIPrefab/UI_ServerNotice_Panel.prefab"),
+                           R"({"name": "UI_ServerNotice_Panel", "components": [{"type": "RectTransform"}]})");
+  engine::Files::WriteText(package_.File("notice.json"), R"([{"type": 1, "show": 1, "messagebox": 0}])");
+  NoticeConfig& notices = NoticeConfig::Instance();
+  ASSERT_TRUE(notices.Load(package_.File("notice.json")));
+  notices.ShowNoticeUI(NoticeInfoType::CloseServerNotice, nullptr, "", "", false);
+  ASSERT_NE(notices.OpenPanel(), nullptr);
+  login_->Logout();
+  EXPECT_EQ(notices.OpenPanel(), nullptr);
+  auto logoutSent = [&] {
+    for (const auto& received : server_.Packets())
+      if (received.packet._head._id == Packet::LOGOUT_REQ) return true;
+    return false;
+  };
+  EXPECT_TRUE(Pump(logoutSent));
+  notices.Clear();
 }
 
 // Refusals end the step at once and show their box; an unknown code shows the generic one.
