@@ -51,7 +51,8 @@ engine::Routine UI_ResUpdate_Panel_Update::Connect() {
   StartRoutine(AnimateBar(0.9f, 1, finished));
   co_await LaunchManager::Instance().Connect();
   // The step lasts at least the bar's second, however fast the files came.
-  co_await engine::WaitUntil([finished] { return *finished; });
+  auto until = engine::WaitUntil([finished] { return *finished; });
+  co_await until;
   StartRoutine(AnimateBar(1.0f, 0.1f, nullptr));
 }
 
@@ -67,7 +68,8 @@ engine::Routine UI_ResUpdate_Panel_Update::Download() {
 }
 
 engine::Routine UI_ResUpdate_Panel_Update::ShowLogin() {
-  co_await engine::WaitUntil([] { return LaunchSteps::Get().LoginManagerReady(); });
+  auto until = engine::WaitUntil([] { return LaunchSteps::Get().LoginManagerReady(); });
+  co_await until;
   engine::Log("[UI_ResUpdate_Panel_Update] the login panel opens");
   LaunchSteps::Get().ShowLoginPanel();
   SetText(launcherText(205), "", "");
@@ -125,7 +127,8 @@ engine::Routine UI_ResUpdate_Panel_Update::DoConnectServerAndDownload() {
     co_await Download();
     if (launch.NeedsReconnect()) continue;
     engine::Log("[UI_ResUpdate_Panel_Update] waiting for the privacy consent");
-    co_await engine::WaitUntil([] { return GameManager::IsPrivacyOk; });
+    auto until = engine::WaitUntil([] { return GameManager::IsPrivacyOk; });
+    co_await until;
     co_await ShowLogin();
     co_return;
   }

@@ -86,13 +86,13 @@ engine::Routine LaunchManager::AskOk(int id, bool resumeSlideshowOnOk) {
   UI_MessageBox_Manager::GetInst()->ShowMessageBox_OK(
       "", launcherText(id),
       [pressed, resumeSlideshowOnOk] {
-        // Closing the box frees this action: everything it touches comes first.
         *pressed = true;
         if (resumeSlideshowOnOk) resumeSlideshow();
         if (UI_MessageBox_Manager::IsExist()) UI_MessageBox_Manager::GetInst()->CloseUI();
       },
       "", "", true, true, false);
-  co_await engine::WaitUntil([pressed] { return *pressed; });
+  auto until = engine::WaitUntil([pressed] { return *pressed; });
+  co_await until;
 }
 
 engine::Routine LaunchManager::CheckNetState() {
@@ -283,7 +283,8 @@ engine::Routine LaunchManager::CheckAbFiles(std::shared_ptr<const GroupConfig::G
   if (!m) co_return;
   engine::Ref<ResourceUpdateModule> module(m);
   m->StartCheckABFile();
-  co_await engine::WaitUntil([module] { return !module || module->isDown(); });
+  auto until = engine::WaitUntil([module] { return !module || module->isDown(); });
+  co_await until;
 }
 
 engine::Routine LaunchManager::DownloadPatchFiles(std::shared_ptr<const GroupConfig::Group> group) {
@@ -292,10 +293,12 @@ engine::Routine LaunchManager::DownloadPatchFiles(std::shared_ptr<const GroupCon
   if (!m) co_return;
   engine::Ref<ResourceUpdateModule> module(m);
   m->TryDownloadClientVersionFile();
-  co_await engine::WaitUntil([module] { return !module || module->isClientFileDown(); });
+  auto versionFile = engine::WaitUntil([module] { return !module || module->isClientFileDown(); });
+  co_await versionFile;
   if (!module) co_return;
   module->StartCheckABFile();
-  co_await engine::WaitUntil([module] { return !module || module->isDown(); });
+  auto checked = engine::WaitUntil([module] { return !module || module->isDown(); });
+  co_await checked;
 }
 
 engine::Routine LaunchManager::DownloadTotalBinary(std::string url) {
@@ -313,10 +316,11 @@ engine::Routine LaunchManager::DownloadTotalBinary(std::string url) {
   }
   engine::Log("[LaunchManager] the client must be updated from the store; the launch stops here");
   // Nothing on this way sets isDown: the launch stops here for good.
-  co_await engine::WaitUntil([] {
+  auto never = engine::WaitUntil([] {
     ResourceUpdateModule* m = update();
     return m && m->isDown();
   });
+  co_await never;
 }
 
 engine::Routine LaunchManager::CheckAppState(WebRespFinish onfinish) {

@@ -1,5 +1,6 @@
 // The update module's part in the launch: its creation and start, the login scene and update screen, the
 // resource check, the restart entry points, the cache reset and the release.
+#include "delivery/BundleLoadManager.h"
 #include "delivery/DeliveryConst.h"
 #include "delivery/bundles/AssetBundleModule.h"
 #include "delivery/config/Client.h"
@@ -56,8 +57,12 @@ engine::Routine ResourceUpdateModule::ShowLogin() {
   engine::Engine& engine = GetEngine();
   bool wait = isFirst;
   isFirst = false;
-  if (!engine.LoadScene(kLoginScene)) engine::LogError("[ResourceUpdateModule] no scene {}", kLoginScene);
-  else if (wait) co_await engine::WaitUntil([&engine] { return engine.GetSceneByName(kLoginScene) != nullptr; });
+  if (!engine.LoadScene(kLoginScene)) {
+    engine::LogError("[ResourceUpdateModule] no scene {}", kLoginScene);
+  } else if (wait) {
+    auto loaded = engine::WaitUntil([&engine] { return engine.GetSceneByName(kLoginScene) != nullptr; });
+    co_await loaded;
+  }
   ShowUpdate();
   co_await engine::NextFrame();
   if (UI_Logo_Panel* logo = UI_Logo_Panel::GetInst()) logo->CloseUI();
@@ -114,6 +119,7 @@ void ResourceUpdateModule::DeleteLocalCacheDialog(bool isLogin) {
           return;
         }
         m->IsResetting = true;
+        m->SetIsContinueDownloadABFile(false);
         m->StopAllRoutines();
         UI_MessageBox_Manager::GetInst()->ClearAll();
         m->StartRoutine(m->Reset());
@@ -135,14 +141,16 @@ engine::Routine ResourceUpdateModule::Reset() {
   if (GameManager* gm = Lumbra::LuaHelper::GetGameManager()) {
     co_await gm->Reset();
   } else {
-    co_await engine::WaitUntil([] {
+    auto idle = engine::WaitUntil([] {
       AssetBundleModule* loader = AssetBundleModule::GetInst();
       return !loader || !loader->IsLoadingAB();
     });
+    co_await idle;
     if (ResourceManager* resources = ResourceManager::GetInst()) {
       resources->SetResourceLoadOk(false);
       resources->SetResourceLoading(false);
     }
+    if (BundleLoadManager* patch = BundleLoadManager::GetInst()) patch->ResetDownload();
     if (AssetBundleModule* loader = AssetBundleModule::GetInst()) loader->AssetBundleModuleReset();
     LaunchSteps::Get().CloseConnection();
     ResourceManager::Reset();

@@ -249,8 +249,6 @@ class ResourceUpdateModule : public engine::Component {
   static constexpr const char* kCrashChannelLabel = "chan-{0}";
   // True until the first launch of the process has loaded the login scene.
   static bool isFirst;
-  // Set by the clear-cache OK; the next download decision clears it.
-  bool IsResetting = false;
   // The bundle mode, the panel manager, the login scene and update screen; the object is kept across loads.
   void InternalStart();
   // Starts ShowLogin when no update screen is open.

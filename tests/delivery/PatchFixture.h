@@ -68,7 +68,7 @@ class PatchFixture : public DeliveryFixture {
   // the verify list, and with a patch source the server's client configuration. Then the start-up itself.
   // True when the start-up reported ready.
   bool Start(bool withServer) {
-    update_ = E().CreateObject("ResourceUpdateModule")->AddComponent<ResourceUpdateModule>();
+    update_ = E().CreateObject("ResourceUpdateModule")->AddComponent<delivery_test::UpdateModuleAtRest>();
     update_->ReadLocalVersinFile();
     update_->CheckIsSPathAB();
     update_->LoadLocalBundleManifestFile();
