@@ -95,8 +95,14 @@ engine::Routine UI_ResUpdate_Panel_Update::DoConnectServerAndDownload() {
       ResourceUpdateModule::IsIOSSPMode = true;
     LoadOtherUI();
     if (ResourceUpdateModule::DataLoadMode == Mode::SPathABMode) update->SaveVersionCode();
-    else if (ResourceUpdateModule::DataLoadMode == Mode::ZipMode && update->CheckIsFirstRun())
-      engine::LogError("[UI_ResUpdate_Panel_Update] the first-run unzip is not available in this build");
+    else if (ResourceUpdateModule::DataLoadMode == Mode::ZipMode && update->CheckIsFirstRun()) {
+      co_await update->UnZipAllFilesToDPath();
+      auto unzipped = engine::WaitUntil([update] { return !update || update->UnZipABFilesOk(); });
+      co_await unzipped;
+      if (!update) co_return;
+      update->ReadDPathVersinFile();
+      update->LoadDPathABManifestFile();
+    }
     if (update->IsMiniClient()) SetShowJumpButton(true);
     update->ReadFileTxtVerify();
     ChangeState(State::ForceUpdate);

@@ -72,7 +72,7 @@ TEST_F(PatchFixture, ServerFaultsAreRetriedThenAskedAndNeverVerified) {
     int before = Requests("leaf");
     if (c.replaceFile) ASSERT_TRUE(Files::WriteText(leaf, "another file altogether"));
     else server_.SetFault("/g/Android/leaf", c.fault);
-    update_ = E().CreateObject("ResourceUpdateModule")->AddComponent<ResourceUpdateModule>();
+    update_ = E().CreateObject("ResourceUpdateModule")->AddComponent<delivery_test::UpdateModuleAtRest>();
     update_->ReadLocalVersinFile();
     update_->CheckIsSPathAB();
     update_->SetUrl(PatchUrl());

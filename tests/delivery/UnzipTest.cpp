@@ -19,7 +19,7 @@ class UnzipTest : public DeliveryFixture {
     InstallMessageBox();
     Write("config/client/client.json", R"({"id":[1],"version":["1.2.3.0"],"urls":["http://package/"]})");
     Write("bundles/leaf/leaf.txt", "leaf");
-    m_ = E().CreateObject("ResourceUpdateModule")->AddComponent<ResourceUpdateModule>();
+    m_ = E().CreateObject("ResourceUpdateModule")->AddComponent<delivery_test::UpdateModuleAtRest>();
     m_->CheckLocalBundleVersion();
   }
   std::string Cache(const std::string& name) {
