@@ -1,6 +1,6 @@
 #include "battle/bind/BattleBind.h"
 
-#include "scene/bind/VectorValues.h"
+#include "engine/script/VectorValues.h"
 
 #include "battle/OrvoBattleEngine.h"
 #include "battle/OrvoBattleFormation.h"

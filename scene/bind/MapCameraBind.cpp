@@ -1,6 +1,6 @@
 #include "scene/bind/MapCameraBind.h"
 
-#include "scene/bind/VectorValues.h"
+#include "engine/script/VectorValues.h"
 
 #include "engine/script/Bind.h"
 #include "scene/BezierCurve.h"

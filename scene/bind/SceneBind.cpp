@@ -1,6 +1,6 @@
 #include "scene/bind/SceneBind.h"
 
-#include "scene/bind/VectorValues.h"
+#include "engine/script/VectorValues.h"
 
 #include "scene/bind/MapCameraBind.h"
 

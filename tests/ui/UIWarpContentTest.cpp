@@ -311,3 +311,24 @@ TEST_F(UIWarpContentTest, LevelScrollViewStartsFiftyEntries) {
 }
 
 }  // namespace
+
+namespace {
+
+// Guards the vector-valued members: positions come back as {x, y, z} tables, the content as a rectangle
+// with a {x, y} size, and a jump takes a position table.
+TEST_F(UIWarpContentTest, VectorValuedScriptMembers) {
+  UIScript ui;
+  ui.SetGlobal("list", list_);
+  list_->visibleCount = 5;
+  ui.Run(R"(
+    list:Init(100)
+    local p = list:getLocalPositionByIndex(3)
+    list:AimAtLastPos(10, 20, {x = -200, y = 0, z = 0})
+    result = p.x .. "," .. p.y .. "," .. list.content.sizeDelta.y
+  )");
+  EXPECT_EQ(ui.String("result"), "0,-600,20000");
+  Step();
+  EXPECT_NEAR(view_->content->anchoredPosition().y, 0, 0.1f);  // p clamped to the start
+}
+
+}  // namespace

@@ -1,7 +1,9 @@
 #include "ui/bind/ListBind.h"
 
 #include "engine/canvas/ScrollRect.h"
+#include "engine/canvas/RectTransform.h"
 #include "engine/script/Bind.h"
+#include "engine/script/VectorValues.h"
 #include "ui/ReScrollRect.h"
 #include "ui/UIDiffSizeWarpContent.h"
 #include "ui/UIGroupWarpContent.h"
@@ -21,6 +23,10 @@ D Wrap(D d) {
 }
 
 void BindScrollRects(lua_State* L) {
+  using engine::RectTransform;
+  Class<RectTransform, engine::Component>(L, "RectTransform")
+      .Property("anchoredPosition", &RectTransform::anchoredPosition, &RectTransform::SetAnchoredPosition)
+      .Property("sizeDelta", &RectTransform::sizeDelta, &RectTransform::SetSizeDelta);
   using engine::ScrollRect;
   Class<ScrollRect, engine::Component>(L, "ScrollRect")
       .Field("horizontal", &ScrollRect::horizontal)
@@ -80,6 +86,8 @@ void BindWarpContent(lua_State* L) {
       .Method("AimAtFirstPos", &W::AimAtFirstPos)
       .Method("AimAtEndPos", &W::AimAtEndPos)
       .Method("AimAtCenterPos", &W::AimAtCenterPos)
+      .Method("AimAtLastPos", &W::AimAtLastPos)
+      .Method("getLocalPositionByIndex", &W::getLocalPositionByIndex)
       .Method("SetItemInView", &W::SetItemInView)
       .Field("maxPerLine", &W::maxPerLine)
       .Field("cellWidth", &W::cellWidth)
@@ -88,23 +96,9 @@ void BindWarpContent(lua_State* L) {
       .Field("cellHeightSpace", &W::cellHeightSpace)
       .Field("viewCount", &W::viewCount)
       .Field("FixMaxCount", &W::FixMaxCount)
+      .Property(
+          "content", +[](W& w) { return w.content.Get(); }, +[](W& w, engine::RectTransform* r) { w.content = r; })
       .Property("GetCurrentScrollPerLineIndex", &W::GetCurrentScrollPerLineIndex);
-}
-
-// A size given as a table {x, y}; missing fields read 0.
-engine::Vector2 SizeOf(const engine::LuaRef& size) {
-  lua_State* L = size.State();
-  engine::Vector2 out(0.f);
-  if (!L) return out;
-  size.Push(L);
-  if (lua_istable(L, -1)) {
-    lua_getfield(L, -1, "x");
-    lua_getfield(L, -2, "y");
-    out = {static_cast<float>(lua_tonumber(L, -2)), static_cast<float>(lua_tonumber(L, -1))};
-    lua_pop(L, 2);
-  }
-  lua_pop(L, 1);
-  return out;
 }
 
 void BindDiffSizeWarpContent(lua_State* L) {
@@ -117,10 +111,9 @@ void BindDiffSizeWarpContent(lua_State* L) {
                    {"Bottom", Alignment::Bottom}});
   using D = UIDiffSizeWarpContent;
   Class<D, engine::Component>(L, "UIDiffSizeWarpContent")
-      .Method("AddItem",
-              engine::script::Overload(
-                  +[](D& d, int index, engine::LuaRef size) { d.AddItem(index, SizeOf(size)); },
-                  +[](D& d, int index, engine::LuaRef size, int type) { d.AddItem(index, SizeOf(size), type); }))
+      .Method("AddItem", engine::script::Overload(
+                             +[](D& d, int index, engine::Vector2 size) { d.AddItem(index, size); },
+                             +[](D& d, int index, engine::Vector2 size, int type) { d.AddItem(index, size, type); }))
       .Method("SetSelf", &D::SetSelf)
       .Method("Refresh", &D::Refresh)
       .Method("ClearItems", &D::ClearItems)
@@ -134,8 +127,10 @@ void BindDiffSizeWarpContent(lua_State* L) {
       .Field("onHistoryAddLua", &D::onHistoryAddLua)
       .Field("onLoadNewItemLua", &D::onLoadNewItemLua)
       .Field("onNewItemAddLua", &D::onNewItemAddLua)
+      .Field("spacing", &D::spacing)
       .Property(
-          "_ScrollRect", +[](D& d) { return d.scrollRect.Get(); });
+          "_ScrollRect", +[](D& d) { return d.scrollRect.Get(); })
+      .Property("_Content", &D::Content);
 }
 
 void BindGroupWarpContent(lua_State* L) {

@@ -1,7 +1,7 @@
 #pragma once
 
-// Vectors and rotations cross the binding as tables with number fields {x, y, z} (and w for a rotation);
-// a missing field reads 0 (w reads 1). Include before any binding that uses them.
+// Vectors and rotations cross the binding as tables with number fields {x, y}, {x, y, z} (and w for a
+// rotation); a missing field reads 0 (w reads 1). Include before any binding that uses them.
 
 #include "engine/math/Math.h"
 #include "engine/script/Stack.h"
@@ -25,6 +25,25 @@ inline void SetField(lua_State* L, const char* key, float v) {
 }
 
 }  // namespace detail
+
+template <>
+struct Stack<engine::Vector2> {
+  static int Push(lua_State* L, const engine::Vector2& v) {
+    lua_createtable(L, 0, 2);
+    detail::SetField(L, "x", v.x);
+    detail::SetField(L, "y", v.y);
+    return 1;
+  }
+  static bool Is(lua_State* L, int i) { return lua_istable(L, i); }
+  static engine::Vector2 Get(lua_State* L, int i) {
+    if (!lua_istable(L, i)) ThrowTypeError(L, i, "table {x, y}");
+    lua_pushvalue(L, i);
+    int t = lua_gettop(L);
+    engine::Vector2 v(detail::FieldOr(L, t, "x", 0), detail::FieldOr(L, t, "y", 0));
+    lua_pop(L, 1);
+    return v;
+  }
+};
 
 template <>
 struct Stack<engine::Vector3> {
