@@ -10,6 +10,7 @@
 #include "ui/UI_FadeInOut_Manager.h"
 #include "ui/UI_MessageInfo_Update.h"
 #include "ui/UI_Waiting_Panel_Manager.h"
+#include "ui/bind/DragAidsBind.h"
 #include "ui/bind/ListBind.h"
 #include "ui/bind/ScrollAidsBind.h"
 
@@ -127,5 +128,6 @@ void BindUI(lua_State* L) {
   BindOverlays(L);
   BindUITools(L);
   BindLists(L);
+  BindDragAids(L);
   BindScrollAids(L);
 }
