@@ -1,0 +1,164 @@
+#include "app/Host.h"
+#include "engine/core/Log.h"
+#include "engine/storage/Files.h"
+#include "tests/support/TempDir.h"
+#include "tools/fileserver/FileServer.h"
+#include "tools/gameserver/GameServer.h"
+#include "tools/gameserver/LoginService.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using engine::Files;
+
+// The packed start against loopback servers: the sample operator tree (content/operator) on a file server,
+// with the sample servers' addresses pointing at a login and game server, and a run of the client whose
+// input accepts the privacy terms.
+class LaunchChainTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::Logger::SetConsole(false);
+    ASSERT_TRUE(game_.Start());
+    std::filesystem::copy("content/operator", dir_.File("files"), std::filesystem::copy_options::recursive);
+    for (const char* file : {"sample/server_list.json", "sample/debug.json"}) {
+      std::string text = *Files::ReadText(dir_.File("files/") + file);
+      for (const char* sample : {"127.0.0.1:9000", "127.0.0.1:9001"})
+        for (size_t at = text.find(sample); at != std::string::npos; at = text.find(sample))
+          text.replace(at, std::string(sample).size(), game_.Address());
+      Files::WriteText(dir_.File("files/") + file, text);
+    }
+    ASSERT_TRUE(files_.Start());
+    Files::WriteText(dir_.File("taps.txt"), "4.0 tap 640 280\n");
+  }
+  void Serve(const std::string& name, const std::string& text) { Files::WriteText(dir_.File("files/" + name), text); }
+  HostOptions Run() const {
+    HostOptions options;
+    options.seconds = 6;
+    options.fixedDt = 1.0 / 60;
+    options.dataDir = dir_.File("data");
+    options.fileServer = files_.BaseUrl();
+    options.inputScript = dir_.File("taps.txt");
+    options.dumpUi = true;
+    return options;
+  }
+  // Runs the client; its UI dump.
+  std::string RunClient(const HostOptions& options) {
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(RunHost(options), 0);
+    return testing::internal::GetCapturedStdout();
+  }
+  // The lines appear in this order (each after the one before).
+  void ExpectInOrder(const std::vector<std::string>& lines) {
+    int at = -1;
+    for (const std::string& line : lines) {
+      int found = log_.Find(line, at + 1);
+      EXPECT_GT(found, at) << line;
+      at = std::max(at, found);
+    }
+  }
+  static const std::vector<std::string>& ToLoginPanel() {
+    static const std::vector<std::string> lines = {"[UI_Logo_Panel] the logo screen is up",
+                                                   "FindGroup:Url[",
+                                                   "[UI_ResUpdate_Panel_Update] the frame starts",
+                                                   "[UI_ResUpdate_Panel_Update] waiting for the privacy consent",
+                                                   "Game.OnInitOK",
+                                                   "UI_Privacy_Panel: the privacy terms are accepted",
+                                                   "[UI_ResUpdate_Panel_Update] the login panel opens"};
+    return lines;
+  }
+
+  testing_support::TempDir dir_;
+  GameServer game_{GameServer::Options{}};
+  LoginService login_{game_, LoginService::Options{}};
+  tools::FileServer files_{dir_.File("files")};
+  engine::LogCapture log_;
+};
+
+// The way a player sees it: logo, update screen, launch files, file check, the frame, the consent, the login
+// panel, and the sample scripts' login up to EnterGame.Enter; the logo is gone and the consent closed.
+TEST_F(LaunchChainTest, FileCheckReachesTheLoginPanelAndTheGame) {
+  std::string dump = RunClient(Run());
+  std::vector<std::string> lines = ToLoginPanel();
+  lines.insert(lines.begin() + 2, "[LaunchManager] version decision: file check");
+  lines.push_back("SampleLogin: logging in as sample on " + game_.Address());
+  lines.push_back("EnterGame.Enter(true)");
+  ExpectInOrder(lines);
+  EXPECT_NE(dump.find("UI_ResUpdate_Panel ["), std::string::npos) << dump;
+  EXPECT_NE(dump.find("ui_login_panel ["), std::string::npos) << dump;
+  EXPECT_EQ(dump.find("UI_Logo_Panel"), std::string::npos) << dump;
+  EXPECT_EQ(dump.find("UI_Privacy_Panel"), std::string::npos) << dump;
+  EXPECT_TRUE(Files::Exists(dir_.File("data/dadez/sample/server_list.json")));
+  EXPECT_EQ(log_.Count(engine::LogLevel::Error), 0);
+}
+
+// The patch way: the server list's window is above the client, so the server's client configuration is
+// fetched from the group's patch folder before the resource check; the chain then goes on as before.
+TEST_F(LaunchChainTest, PatchReachesTheLoginPanel) {
+  std::filesystem::create_directories(dir_.File("files/sample/assets"));
+  std::filesystem::copy(TRIVVETS_PACKAGE_DIR "/Android", dir_.File("files/sample/assets/Android"),
+                        std::filesystem::copy_options::recursive);
+  std::string list = *Files::ReadText(dir_.File("files/sample/server_list.json"));
+  list.replace(list.find("\"version_max\": \"1.0.0\""), 22, "\"version_max\": \"1.0.2\"");
+  Serve("sample/server_list.json", list);
+  std::string dump = RunClient(Run());
+  std::vector<std::string> lines = ToLoginPanel();
+  lines.insert(lines.begin() + 2, "[LaunchManager] version decision: patch");
+  ExpectInOrder(lines);
+  EXPECT_GE(files_.RequestCount("/sample/assets/Android/lua_config_client"), 1);
+  EXPECT_NE(dump.find("ui_login_panel ["), std::string::npos) << dump;
+}
+
+// The store update: a client newer than the servers stops on the update screen with its texts and bar
+// hidden; the frame never starts.
+TEST_F(LaunchChainTest, StoreUpdateStopsBeforeTheFrame) {
+  std::string list = *Files::ReadText(dir_.File("files/sample/server_list.json"));
+  list.replace(list.find("\"version_max\": \"1.0.0\""), 22, "\"version_max\": \"0.9.9\"");
+  list.replace(list.find("\"version_min\": \"1.0.0\""), 22, "\"version_min\": \"0.9.0\"");
+  Serve("sample/server_list.json", list);
+  Serve("sample/notice.json", "[]");
+  std::string dump = RunClient(Run());
+  EXPECT_TRUE(log_.Contains("[LaunchManager] version decision: store update"));
+  EXPECT_FALSE(log_.Contains("the frame starts"));
+  EXPECT_FALSE(log_.Contains("Game.OnInitOK"));
+  EXPECT_NE(dump.find("Text_LoadingDescribe (inactive)"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("m_ObjProcessBar (inactive)"), std::string::npos) << dump;
+}
+
+// The close-server notice stops the chain before the version decision; the marker file "kz.tmp" in the data
+// folder lets it go on to the login panel.
+TEST_F(LaunchChainTest, CloseServerNoticeStopsUnlessTheMarkerIsThere) {
+  Serve("sample/notice.json", R"([{"type": 1, "show": 1, "messagebox": 1, "stringconst": 1,
+                                   "content": "The servers are closed."}])");
+  std::string dump = RunClient(Run());
+  EXPECT_TRUE(log_.Contains("the servers are closed: the launch waits for the notice"));
+  EXPECT_FALSE(log_.Contains("version decision"));
+  EXPECT_NE(dump.find("text \"The servers are closed.\""), std::string::npos) << dump;
+
+  log_.Clear();
+  Files::WriteText(dir_.File("data/kz.tmp"), "");
+  dump = RunClient(Run());
+  ExpectInOrder(ToLoginPanel());
+  EXPECT_EQ(dump.find("The servers are closed."), std::string::npos) << dump;
+}
+
+// The client alone: no file server answers, so after the mirror's five tries (15 s of back-off on the wall
+// clock, hence a run in real time) the launch stops at the retry box of the launch files, without ending the
+// run early.
+TEST_F(LaunchChainTest, NoServerEndsAtTheRetryBox) {
+  HostOptions options = Run();
+  options.fileServer = "http://127.0.0.1:1/";
+  options.fixedDt = 0;
+  options.seconds = 17.5;
+  std::string dump = RunClient(options);
+  EXPECT_TRUE(log_.Contains("[DownloadAndWriteToFile]"));
+  EXPECT_NE(dump.find("text \"Failed to load the server list. Please try again!\""), std::string::npos) << dump;
+  EXPECT_FALSE(log_.Contains("the frame starts"));
+}
+
+}  // namespace
