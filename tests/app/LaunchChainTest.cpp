@@ -83,7 +83,10 @@ class LaunchChainTest : public ::testing::Test {
 // The way a player sees it: logo, update screen, launch files, file check, the frame, the consent, the login
 // panel, and the sample scripts' login up to EnterGame.Enter; the logo is gone and the consent closed.
 TEST_F(LaunchChainTest, FileCheckReachesTheLoginPanelAndTheGame) {
-  std::string dump = RunClient(Run());
+  HostOptions options = Run();
+  // The login's round trips run on the server's thread, not in frames: the frames leave them time.
+  options.seconds = 30;
+  std::string dump = RunClient(options);
   std::vector<std::string> lines = ToLoginPanel();
   lines.insert(lines.begin() + 2, "[LaunchManager] version decision: file check");
   lines.push_back("SampleLogin: logging in as sample on " + game_.Address());
