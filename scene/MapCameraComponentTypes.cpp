@@ -5,8 +5,12 @@
 #include "engine/core/SceneFile.h"
 #include "scene/BezierCurve.h"
 #include "scene/BezierPoint.h"
+#include "scene/HeadLookCamera.h"
+#include "scene/HeadLookCameraConfigObj.h"
+#include "scene/LerpMoveCamera.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -53,6 +57,78 @@ void RegisterPaths() {
   });
 }
 
+// {"type": 0..3 or "Player"..., "level", "fov", "distance", "yaw", "pitch", "cameraSpeed", "changeSpeed",
+//  "distancePectMin", "lookOffset", "actionTimeDelay", "audioId", "maxDis", "distancePect", "hasCurve",
+//  "curvePoints": [[x, y, z], ...]}
+void ReadConfig(const json& p, HeadLookCameraConfig& c) {
+  if (!p.is_object()) return;
+  if (auto it = p.find("type"); it != p.end()) {
+    static const char* const kNames[] = {"None", "Player", "Point", "Area"};
+    for (int i = 0; i < 4; ++i)
+      if ((it->is_number_integer() && it->get<int>() == i) ||
+          (it->is_string() && it->get_ref<const std::string&>() == kNames[i]))
+        c.m_HeadLookCameraType = static_cast<HeadLookCameraType>(i);
+  }
+  c.m_Level = p.value("level", c.m_Level);
+  c.m_CameraFOV = p.value("fov", c.m_CameraFOV);
+  c.m_Distance = p.value("distance", c.m_Distance);
+  c.m_YawAngle = p.value("yaw", c.m_YawAngle);
+  c.m_PitchAngle = p.value("pitch", c.m_PitchAngle);
+  c.m_CameraSpeed = p.value("cameraSpeed", c.m_CameraSpeed);
+  c.m_ChangeSpeed = p.value("changeSpeed", c.m_ChangeSpeed);
+  c.m_DistancePectMin = p.value("distancePectMin", c.m_DistancePectMin);
+  c.m_CameraLookOffset = engine::json::Vec3(p, "lookOffset", c.m_CameraLookOffset);
+  c.m_ActionTimeDelay = p.value("actionTimeDelay", c.m_ActionTimeDelay);
+  c.m_AudioID = p.value("audioId", c.m_AudioID);
+  c.m_MaxDis = p.value("maxDis", c.m_MaxDis);
+  c.m_DistancePect = p.value("distancePect", c.m_DistancePect);
+  c.m_HasCurve = p.value("hasCurve", c.m_HasCurve);
+  if (auto it = p.find("curvePoints"); it != p.end() && it->is_array()) {
+    // One bad entry would shift every pair after it: the whole list is refused.
+    std::vector<engine::Vector3> points;
+    for (const auto& v : *it) {
+      bool ok = v.is_array() && v.size() == 3 && v[0].is_number() && v[1].is_number() && v[2].is_number();
+      if (!ok) {
+        engine::LogWarning("[HeadLookCameraConfig] \"{}\": malformed curve point {}, no path points", c.m_Name,
+                           v.dump());
+        return;
+      }
+      points.emplace_back(v[0].get<float>(), v[1].get<float>(), v[2].get<float>());
+    }
+    c.CurvePoints = std::move(points);
+  }
+}
+
+void RegisterFollowCameras() {
+  // {"isSetConfigToTarget", "config": {...}}; a setting with a path builds it.
+  ComponentTypes::Register("HeadLookCameraConfigObj", [](GameObject& o, const json& p) -> Component* {
+    auto* holder = o.AddComponent<HeadLookCameraConfigObj>();
+    holder->m_IsSetConfigToTarget = p.value("isSetConfigToTarget", holder->m_IsSetConfigToTarget);
+    ReadConfig(p.value("config", json::object()), *holder->m_Config);
+    if (holder->HasCurve()) holder->ResetCurve();
+    return holder;
+  });
+  // {"configPlayer": path of the player holder's node, "useCameraBlock", "zoomScale", "distancePectInit"}
+  ComponentTypes::Register("HeadLookCamera", [](GameObject& o, const json& p) -> Component* {
+    auto* camera = o.AddComponent<HeadLookCamera>();
+    camera->configPlayerPath = p.value("configPlayer", std::string());
+    camera->IsUseCameraBlock = p.value("useCameraBlock", camera->IsUseCameraBlock);
+    camera->m_ZoomScale = p.value("zoomScale", camera->m_ZoomScale);
+    camera->m_DistancePect_Init = p.value("distancePectInit", camera->m_DistancePect_Init);
+    return camera;
+  });
+  ComponentTypes::Register("LerpMoveCamera", [](GameObject& o, const json& p) -> Component* {
+    auto* lerp = o.AddComponent<LerpMoveCamera>();
+    lerp->m_fSpeed = p.value("speed", lerp->m_fSpeed);
+    lerp->m_fFinishEpsilon = p.value("finishEpsilon", lerp->m_fFinishEpsilon);
+    lerp->m_fSpeedUpEpsilon = p.value("speedUpEpsilon", lerp->m_fSpeedUpEpsilon);
+    return lerp;
+  });
+}
+
 }  // namespace
 
-void RegisterMapCameraComponentTypes() { RegisterPaths(); }
+void RegisterMapCameraComponentTypes() {
+  RegisterPaths();
+  RegisterFollowCameras();
+}

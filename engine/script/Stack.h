@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -68,6 +69,9 @@ void PushObject(lua_State* L, Object* object, const ClassInfo* cls);
 Object* CheckObject(lua_State* L, int index, const ClassInfo* cls, bool allowNil);
 // True when the value at `index` is nil or a handle of `cls` (destroyed or not).
 bool IsObject(lua_State* L, int index, const ClassInfo* cls);
+// Makes the handle on top of the stack share the ownership of `owner`: the script's share ends when the
+// handle is collected.
+void ShareWithHandle(lua_State* L, std::shared_ptr<const void> owner);
 }  // namespace detail
 
 // The bound class of an object's dynamic type, or of its nearest bound base class; null when none is bound.
@@ -222,6 +226,26 @@ struct Stack<T&, std::enable_if_t<IsBound<T>>> {
   static int Push(lua_State* L, T& v) { return Stack<T*>::Push(L, &v); }
   static bool Is(lua_State* L, int i) { return !lua_isnil(L, i) && detail::IsObject(L, i, &ClassOf<U>()); }
   static T& Get(lua_State* L, int i) { return *static_cast<U*>(detail::CheckObject(L, i, &ClassOf<U>(), false)); }
+};
+
+// Shared bound objects (plain records scripts may make): pushing one lets the handle share its ownership,
+// so an object a script made lives while the script or a C++ holder keeps it. Getting one needs a type
+// that derives from std::enable_shared_from_this; an object not owned by a shared pointer is refused.
+template <class T>
+struct Stack<std::shared_ptr<T>, std::enable_if_t<IsBound<T>>> {
+  static int Push(lua_State* L, const std::shared_ptr<T>& v) {
+    Stack<T*>::Push(L, v.get());
+    if (v) detail::ShareWithHandle(L, v);
+    return 1;
+  }
+  static bool Is(lua_State* L, int i) { return Stack<T*>::Is(L, i); }
+  static std::shared_ptr<T> Get(lua_State* L, int i) {
+    T* raw = Stack<T*>::Get(L, i);
+    if (!raw) return nullptr;
+    std::shared_ptr<T> shared = raw->weak_from_this().lock();
+    if (!shared) throw ArgError(i, "object is not shared");
+    return shared;
+  }
 };
 
 template <class T>

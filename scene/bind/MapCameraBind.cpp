@@ -5,12 +5,20 @@
 #include "engine/script/Bind.h"
 #include "scene/BezierCurve.h"
 #include "scene/BezierPoint.h"
+#include "scene/HeadLookCamera.h"
+#include "scene/HeadLookCameraConfigObj.h"
+#include "scene/LerpMoveCamera.h"
+#include "scene/MapCameraCtrl.h"
+
+#include <memory>
 
 #include <tuple>
 
 using engine::Vector3;
 using engine::script::Class;
 using engine::script::Enum;
+using engine::script::Overload;
+using Config = HeadLookCameraConfig;
 
 namespace {
 
@@ -59,6 +67,81 @@ void BindPaths(lua_State* L) {
       .Method("SetDirty", &BezierCurve::SetDirty);
 }
 
+void BindFollowCamera(lua_State* L) {
+  Enum<HeadLookCameraType>(L, "HeadLookCameraType",
+                           {{"None", HeadLookCameraType::None},
+                            {"Player", HeadLookCameraType::Player},
+                            {"Point", HeadLookCameraType::Point},
+                            {"Area", HeadLookCameraType::Area}});
+  // Settings scripts make are shared with the holders and cameras they are given to.
+  Class<Config>(L, "HeadLookCameraConfig")
+      .Constructor(Overload(
+          +[] { return std::make_shared<Config>(); },
+          +[](Config* other) { return other ? std::make_shared<Config>(*other) : std::make_shared<Config>(); }))
+      .Field("m_Name", &Config::m_Name)
+      .Field("m_HeadLookCameraType", &Config::m_HeadLookCameraType)
+      .Field("m_Level", &Config::m_Level)
+      .Field("m_CameraFOV", &Config::m_CameraFOV)
+      .Field("m_Distance", &Config::m_Distance)
+      .Field("m_YawAngle", &Config::m_YawAngle)
+      .Field("m_PitchAngle", &Config::m_PitchAngle)
+      .Field("m_CameraSpeed", &Config::m_CameraSpeed)
+      .Field("CameraSpeed", &Config::m_CameraSpeed)
+      .Field("m_ChangeSpeed", &Config::m_ChangeSpeed)
+      .Field("m_DistancePectMin", &Config::m_DistancePectMin)
+      .Field("m_CameraLookOffset", &Config::m_CameraLookOffset)
+      .Field("CameraLookOffset", &Config::m_CameraLookOffset)
+      .Field("m_ActionTimeDelay", &Config::m_ActionTimeDelay)
+      .Field("m_AudioID", &Config::m_AudioID)
+      .Field("m_MaxDis", &Config::m_MaxDis)
+      .Field("CurvePoints", &Config::CurvePoints)
+      .Field("m_DistancePect", &Config::m_DistancePect)
+      .Field("m_HasCurve", &Config::m_HasCurve);
+  Class<HeadLookCameraConfigObj, engine::Component>(L, "HeadLookCameraConfigObj")
+      .Field("m_IsSetConfigToTarget", &HeadLookCameraConfigObj::m_IsSetConfigToTarget)
+      .Property(
+          "m_Config", +[](HeadLookCameraConfigObj& h) { return h.m_Config; });
+  Class<HeadLookCamera, engine::Component>(L, "HeadLookCamera")
+      .Method(
+          "SetTarget", +[](HeadLookCamera& c, engine::GameObject* trans, std::shared_ptr<Config> config,
+                           bool inArea) { c.SetTarget(trans, std::move(config), inArea); })
+      .Method("CameraAniState", &HeadLookCamera::CameraAniState)
+      .Method("ChangeCameraDistanceByOffset", &HeadLookCamera::ChangeCameraDistanceByOffset)
+      .Property(
+          "NowConfig", +[](HeadLookCamera& c) { return c.NowConfig(); })
+      .Property("ChangeCameraImmediately", &HeadLookCamera::ChangeCameraImmediately,
+                &HeadLookCamera::SetChangeCameraImmediately)
+      .Property("tempCameraChangeSpeed", &HeadLookCamera::tempCameraChangeSpeed,
+                &HeadLookCamera::SetTempCameraChangeSpeed)
+      .StaticProperty("Patch_DistancePect", &HeadLookCamera::Patch_DistancePect,
+                      &HeadLookCamera::SetPatch_DistancePect);
+}
+
+void BindMapAndLerpCameras(lua_State* L) {
+  Class<MapCameraCtrl>(L, "MapCameraCtrl")
+      .Constructor(+[] { return std::make_shared<MapCameraCtrl>(); })
+      .Method("Begin", &MapCameraCtrl::Begin)
+      .Method("End", &MapCameraCtrl::End)
+      .Method("CameraFollowTarget", &MapCameraCtrl::CameraFollowTarget)
+      .Method("MoveCameraOffset", &MapCameraCtrl::MoveCameraOffset)
+      .Method("InitSceneBound", &MapCameraCtrl::InitSceneBound)
+      .Field("OnTapAction", &MapCameraCtrl::OnTapAction)
+      .Field("OnPanAction", &MapCameraCtrl::OnPanAction);
+  Class<LerpMoveCamera, engine::Component>(L, "LerpMoveCamera")
+      .Method("MoveTo", Overload(
+                            +[](LerpMoveCamera& c, engine::GameObject* node) { c.MoveTo(node); },
+                            +[](LerpMoveCamera& c, Vector3 pos, engine::Quaternion rot) { c.MoveTo(pos, rot); }))
+      .Method("SetTarget", &LerpMoveCamera::SetTarget)
+      .Method("StopMove", &LerpMoveCamera::StopMove)
+      .Field("OnMoveFinished", &LerpMoveCamera::OnMoveFinished)
+      .Field("OnPanFinished", &LerpMoveCamera::OnPanFinished)
+      .Property("EnableCameraModule", &LerpMoveCamera::EnableCameraModule, &LerpMoveCamera::SetEnableCameraModule);
+}
+
 }  // namespace
 
-void BindMapCameras(lua_State* L) { BindPaths(L); }
+void BindMapCameras(lua_State* L) {
+  BindPaths(L);
+  BindFollowCamera(L);
+  BindMapAndLerpCameras(L);
+}
