@@ -3,11 +3,20 @@
 #include "engine/core/JsonValues.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneFile.h"
+#include "scene/AdjustSplitCamera.h"
 #include "scene/BezierCurve.h"
+#include "scene/BgTrigger.h"
+#include "scene/DisableGo.h"
+#include "scene/EnvLightingUpdater.h"
+#include "scene/FogControl.h"
 #include "scene/BezierPoint.h"
 #include "scene/HeadLookCamera.h"
 #include "scene/HeadLookCameraConfigObj.h"
 #include "scene/LerpMoveCamera.h"
+#include "scene/NodeRange.h"
+#include "scene/Rotate.h"
+#include "scene/SerializedLightmapSetting.h"
+#include "scene/UnderWaterFog.h"
 
 #include <string>
 #include <vector>
@@ -126,9 +135,79 @@ void RegisterFollowCameras() {
   });
 }
 
+std::vector<std::string> Strings(const json& p, const char* key) {
+  std::vector<std::string> out;
+  if (auto it = p.find(key); it != p.end() && it->is_array())
+    for (const auto& v : *it)
+      if (v.is_string()) out.push_back(v.get<std::string>());
+  return out;
+}
+
+void RegisterUtilities() {
+  ComponentTypes::Register("AdjustSplitCamera", [](GameObject& o, const json& p) -> Component* {
+    auto* c = o.AddComponent<AdjustSplitCamera>();
+    c->DefaultWidth = p.value("DefaultWidth", c->DefaultWidth);
+    c->DefaultHeight = p.value("DefaultHeight", c->DefaultHeight);
+    return c;
+  });
+  // The volume is built as described: {"rangeType": 0 or 1, "rangeLength", "rangeLengthY", "rangeLengthZ"}.
+  ComponentTypes::Register("NodeRange", [](GameObject& o, const json& p) -> Component* {
+    auto* c = o.AddComponent<NodeRange>();
+    int type = p.value("rangeType", 0);
+    c->m_RangeType = type == 1 ? eNodeRangeType::Box : eNodeRangeType::Circle;
+    c->m_fForwardAngle = p.value("forwardAngle", c->m_fForwardAngle);
+    c->SetRangeLength(p.value("rangeLength", c->m_RangeLength), p.value("rangeLengthY", c->m_RangeLengthY),
+                      p.value("rangeLengthZ", c->m_RangeLengthZ));
+    return c;
+  });
+  ComponentTypes::Register("BgTrigger",
+                           [](GameObject& o, const json&) -> Component* { return o.AddComponent<BgTrigger>(); });
+  // {"objects": [scene paths]}
+  ComponentTypes::Register("DisableGo", [](GameObject& o, const json& p) -> Component* {
+    auto* c = o.AddComponent<DisableGo>();
+    c->objectPaths = Strings(p, "objects");
+    return c;
+  });
+}
+
+void RegisterLooks() {
+  ComponentTypes::Register("UnderWaterFog", [](GameObject& o, const json& p) -> Component* {
+    auto* c = o.AddComponent<UnderWaterFog>();
+    c->fogColor = engine::json::Colour(p, "fogColor", c->fogColor);
+    c->height = p.value("height", c->height);
+    c->heightDensity = p.value("heightDensity", c->heightDensity);
+    c->startDistance = p.value("startDistance", c->startDistance);
+    return c;
+  });
+  ComponentTypes::Register("FogControl", [](GameObject& o, const json& p) -> Component* {
+    auto* c = o.AddComponent<FogControl>();
+    c->FadeSpeed = p.value("FadeSpeed", c->FadeSpeed);
+    c->Rate = p.value("Rate", c->Rate);
+    return c;
+  });
+  // {"lightmapFar": [texture names], "lightmapNear": [...], "mode": 0 or 1}
+  ComponentTypes::Register("SerializedLightmapSetting", [](GameObject& o, const json& p) -> Component* {
+    auto* c = o.AddComponent<SerializedLightmapSetting>();
+    c->lightmapFar = Strings(p, "lightmapFar");
+    c->lightmapNear = Strings(p, "lightmapNear");
+    c->mode =
+        p.value("mode", 0) == 1 ? engine::LightmapsMode::CombinedDirectional : engine::LightmapsMode::NonDirectional;
+    return c;
+  });
+  ComponentTypes::Register("EnvLightingUpdater", [](GameObject& o, const json& p) -> Component* {
+    auto* c = o.AddComponent<EnvLightingUpdater>();
+    c->AmbientColor = engine::json::Colour(p, "AmbientColor", c->AmbientColor);
+    c->ResetWhenDisable = p.value("ResetWhenDisable", c->ResetWhenDisable);
+    return c;
+  });
+  ComponentTypes::Register("Rotate", [](GameObject& o, const json&) -> Component* { return o.AddComponent<Rotate>(); });
+}
+
 }  // namespace
 
 void RegisterMapCameraComponentTypes() {
   RegisterPaths();
   RegisterFollowCameras();
+  RegisterUtilities();
+  RegisterLooks();
 }

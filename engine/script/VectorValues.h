@@ -1,7 +1,8 @@
 #pragma once
 
 // Vectors and rotations cross the binding as tables with number fields {x, y}, {x, y, z} (and w for a
-// rotation); a missing field reads 0 (w reads 1). Include before any binding that uses them.
+// rotation); a missing field reads 0 (w reads 1). Colours likewise as {r, g, b, a}. Include before any
+// binding that uses them.
 
 #include "engine/math/Math.h"
 #include "engine/script/Stack.h"
@@ -85,6 +86,29 @@ struct Stack<engine::Quaternion> {
     lua_pop(L, 1);
     float length = glm::length(q);
     return length > 0.f && std::isfinite(length) ? q / length : engine::math::Identity();
+  }
+};
+
+// Colours as tables {r, g, b, a} (a missing channel reads 0, alpha 1).
+template <>
+struct Stack<engine::Color> {
+  static int Push(lua_State* L, const engine::Color& c) {
+    lua_createtable(L, 0, 4);
+    detail::SetField(L, "r", c.r);
+    detail::SetField(L, "g", c.g);
+    detail::SetField(L, "b", c.b);
+    detail::SetField(L, "a", c.a);
+    return 1;
+  }
+  static bool Is(lua_State* L, int i) { return lua_istable(L, i); }
+  static engine::Color Get(lua_State* L, int i) {
+    if (!lua_istable(L, i)) ThrowTypeError(L, i, "table {r, g, b, a}");
+    lua_pushvalue(L, i);
+    int t = lua_gettop(L);
+    engine::Color c{detail::FieldOr(L, t, "r", 0), detail::FieldOr(L, t, "g", 0), detail::FieldOr(L, t, "b", 0),
+                    detail::FieldOr(L, t, "a", 1)};
+    lua_pop(L, 1);
+    return c;
   }
 };
 

@@ -9,6 +9,8 @@
 #include "scene/HeadLookCameraConfigObj.h"
 #include "scene/LerpMoveCamera.h"
 #include "scene/MapCameraCtrl.h"
+#include "scene/NodeRange.h"
+#include "scene/SerializedLightmapSetting.h"
 
 #include <memory>
 
@@ -138,10 +140,26 @@ void BindMapAndLerpCameras(lua_State* L) {
       .Property("EnableCameraModule", &LerpMoveCamera::EnableCameraModule, &LerpMoveCamera::SetEnableCameraModule);
 }
 
+void BindSceneUtilities(lua_State* L) {
+  Class<NodeRange, engine::Component>(L, "NodeRange")
+      .Field("m_Color", &NodeRange::m_Color)
+      .Field("m_fForwardAngle", &NodeRange::m_fForwardAngle)
+      .Method("SetRangeType", &NodeRange::SetRangeType)
+      .Method("SetRangeLength", &NodeRange::SetRangeLength)
+      .Method("GetRangeLength", &NodeRange::GetRangeLength)
+      .Method("SetForwardAngle", &NodeRange::SetForwardAngle)
+      .Method("RemoveCollider", &NodeRange::RemoveCollider)
+      .Method("ReCreateCollider", &NodeRange::ReCreateCollider);
+  // Scene events call it without arguments.
+  Class<SerializedLightmapSetting, engine::Component>(L, "SerializedLightmapSetting")
+      .Method("LoadLightmaps", &SerializedLightmapSetting::LoadLightmaps);
+}
+
 }  // namespace
 
 void BindMapCameras(lua_State* L) {
   BindPaths(L);
   BindFollowCamera(L);
   BindMapAndLerpCameras(L);
+  BindSceneUtilities(L);
 }
