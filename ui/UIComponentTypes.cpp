@@ -1,5 +1,6 @@
 #include "ui/UIComponentTypes.h"
 
+#include "engine/core/JsonValues.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneFile.h"
 #include "ui/Delay.h"
@@ -12,6 +13,7 @@
 #include "ui/UI_MessageBox_Update.h"
 #include "ui/UILevelScrollView.h"
 #include "ui/UI_MessageInfo_Update.h"
+#include "ui/ScrollAidComponentTypes.h"
 
 namespace {
 
@@ -30,18 +32,11 @@ void RegisterPlain(const char* name) {
                                    [](GameObject& o, const nlohmann::json&) -> Component* { return GetOrAdd<T>(o); });
 }
 
-engine::Vector2 ReadVector2(const nlohmann::json& p, const char* key, engine::Vector2 fallback) {
-  auto it = p.find(key);
-  if (it == p.end() || !it->is_array() || it->size() != 2 || !(*it)[0].is_number() || !(*it)[1].is_number())
-    return fallback;
-  return {(*it)[0].get<float>(), (*it)[1].get<float>()};
-}
-
 void RegisterLayoutFitters() {
   RegisterPlain<UILevelScrollView>("UILevelScrollView");
   engine::ComponentTypes::Register("RectFixedScale", [](GameObject& o, const nlohmann::json& p) -> Component* {
     auto* c = GetOrAdd<RectFixedScale>(o);
-    c->StandSize = ReadVector2(p, "StandSize", c->StandSize);
+    c->StandSize = engine::json::Vec2(p, "StandSize", c->StandSize);
     c->BaseOnWidth = p.value("BaseOnWidth", c->BaseOnWidth);
     return c;
   });
@@ -57,8 +52,8 @@ void RegisterLayoutFitters() {
     auto* c = GetOrAdd<PreferredAutoSize>(o);
     c->FindImage = p.value("FindImage", c->FindImage);
     c->FindText = p.value("FindText", c->FindText);
-    c->DefaultSize = ReadVector2(p, "DefaultSize", c->DefaultSize);
-    c->Offset = ReadVector2(p, "Offset", c->Offset);
+    c->DefaultSize = engine::json::Vec2(p, "DefaultSize", c->DefaultSize);
+    c->Offset = engine::json::Vec2(p, "Offset", c->Offset);
     c->ApplyWidth = p.value("ApplyWidth", c->ApplyWidth);
     c->ApplyHeight = p.value("ApplyHeight", c->ApplyHeight);
     c->NeedUpdate = p.value("NeedUpdate", c->NeedUpdate);
@@ -79,6 +74,7 @@ void RegisterLayoutFitters() {
 
 void RegisterUIComponentTypes() {
   RegisterLayoutFitters();
+  RegisterScrollAidComponentTypes();
   RegisterPlain<UI_MessageBox_Update>("UI_MessageBox_Update");
   RegisterPlain<UI_FadeInOut_Update>("UI_FadeInOut_Update");
   RegisterPlain<FloatDelayCtrl>("FloatDelayCtrl");

@@ -25,9 +25,15 @@ class ComponentTypes {
 //                 "position": [0, 0, 0], "euler": [0, 0, 0], "scale": [1, 1, 1],
 //                 "components": [{"type": "AudioManager", ...properties}],
 //                 "children": [ ...objects ]}]}
-// Unknown component types are logged and skipped.
+// Unknown component types are logged and skipped. A component property may name another object of the
+// tree being built as {"ref": "Child/Grandchild"}, its path of names from the tree's root ("" the root
+// itself); makers hand such values to Refer.
 class SceneFile {
  public:
+  // Sets a reference once the whole tree being built stands: `set` gets the object `value` names, or null
+  // (logged) when the path names none. False (logged) when `value` is no {"ref": path} or no tree is
+  // being built.
+  static bool Refer(const nlohmann::json& value, std::function<void(GameObject*)> set);
   // Builds the described objects into the engine's active scene. False (logged) when the text is no valid
   // scene description; objects made before the fault stay.
   static bool Build(Engine& engine, const nlohmann::json& description);

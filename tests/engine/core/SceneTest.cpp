@@ -119,4 +119,41 @@ TEST_F(SceneTest, SceneFileBuildsObjects) {
   EXPECT_FALSE(engine::SceneFile::Build(E(), nlohmann::json::parse(R"({"objects": 3})")));
 }
 
+// References in component properties are set once the whole tree stands, so a component may name an
+// object built after it; a path that names nothing sets null with a log line, and a value that is no
+// reference is refused.
+TEST_F(SceneTest, SceneFileSetsReferencesOnceTheTreeStands) {
+  struct Pointer : engine::Component {
+    engine::Ref<GameObject> target;
+    bool set = false;
+  };
+  engine::ComponentTypes::Register("Pointer", [](GameObject& o, const nlohmann::json& p) -> engine::Component* {
+    auto* c = o.AddComponent<Pointer>();
+    engine::Ref<Pointer> handle(c);
+    engine::SceneFile::Refer(p["target"], [handle](GameObject* g) {
+      if (Pointer* c = handle.Get()) {
+        c->target = g;
+        c->set = true;
+      }
+    });
+    return c;
+  });
+  auto description = nlohmann::json::parse(R"({"name": "Panel", "components": [
+      {"type": "Pointer", "target": {"ref": "List/Row"}}],
+    "children": [
+      {"name": "List", "children": [{"name": "Row", "components": [{"type": "Pointer", "target": {"ref": ""}}]}]},
+      {"name": "Broken", "components": [{"type": "Pointer", "target": {"ref": "Nope/Row"}}]},
+      {"name": "Plain", "components": [{"type": "Pointer", "target": "List"}]}]})");
+  GameObject* panel = engine::SceneFile::BuildObject(E(), description, nullptr);
+  ASSERT_NE(panel, nullptr);
+  GameObject* row = panel->FindChild("List")->FindChild("Row");
+  EXPECT_EQ(panel->GetComponent<Pointer>()->target.Get(), row);
+  EXPECT_EQ(row->GetComponent<Pointer>()->target.Get(), panel);
+  EXPECT_TRUE(panel->FindChild("Broken")->GetComponent<Pointer>()->set);
+  EXPECT_EQ(panel->FindChild("Broken")->GetComponent<Pointer>()->target.Get(), nullptr);
+  EXPECT_EQ(log_.Count(engine::LogLevel::Error, "no object at \"Nope/Row\""), 1);
+  EXPECT_FALSE(panel->FindChild("Plain")->GetComponent<Pointer>()->set);
+  EXPECT_FALSE(engine::SceneFile::Refer(nlohmann::json::parse(R"({"ref": "x"})"), [](GameObject*) {}));
+}
+
 }  // namespace

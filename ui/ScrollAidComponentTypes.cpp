@@ -1,0 +1,203 @@
+#include "ui/ScrollAidComponentTypes.h"
+
+#include "engine/assets/InlineTemplates.h"
+#include "engine/canvas/GridLayoutGroup.h"
+#include "engine/canvas/RectTransform.h"
+#include "engine/canvas/ScrollRect.h"
+#include "engine/canvas/Selectable.h"
+#include "engine/core/JsonValues.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneFile.h"
+#include "ui/EnhancedScrollView.h"
+#include "ui/EnhancedScrollView2D.h"
+#include "ui/PageScrollTool.h"
+#include "ui/PrefabHelper.h"
+#include "ui/ReScrollRect.h"
+#include "ui/ScrollViewLayout.h"
+#include "ui/TabNavigator.h"
+
+#include <type_traits>
+
+namespace {
+
+using engine::Component;
+using engine::GameObject;
+using engine::SceneFile;
+using nlohmann::json;
+
+template <class T>
+T* GetOrAdd(GameObject& o) {
+  T* t = o.GetComponent<T>();
+  return t ? t : o.AddComponent<T>();
+}
+
+// The object (or its component T) that p[key] names, set on `c` once the tree stands.
+template <class C, class T>
+void ReferTo(const json& p, const char* key, C* c, engine::Ref<T> C::*field) {
+  if (!p.contains(key)) return;
+  engine::Ref<C> handle(c);
+  SceneFile::Refer(p[key], [handle, field](GameObject* g) {
+    C* component = handle.Get();
+    if (!component) return;
+    if constexpr (std::is_same_v<T, GameObject>) (component->*field) = g;
+    else (component->*field) = g ? g->GetComponent<T>() : nullptr;
+  });
+}
+
+// A template described inline in p[key], held on the component's object.
+template <class C>
+void TemplateOf(const json& p, const char* key, C* c, engine::Ref<engine::GameObjectTemplate> C::*field) {
+  if (p.contains(key)) (c->*field) = engine::InlineTemplates::Hold(c->GetGameObject(), p[key]);
+}
+
+template <class E>
+void EnumOf(const json& p, const char* key, E& out, int first, int last, GameObject& o) {
+  if (!p.contains(key)) return;
+  int v = p.value(key, static_cast<int>(out));
+  if (v >= first && v <= last) out = static_cast<E>(v);
+  else engine::LogError("object \"{}\": {} {} is out of range", o.Name(), key, v);
+}
+
+template <class S>
+Component* MakeScrollRect(GameObject& o, const json& p) {
+  auto* s = GetOrAdd<S>(o);
+  s->horizontal = p.value("horizontal", s->horizontal);
+  s->vertical = p.value("vertical", s->vertical);
+  s->inertia = p.value("inertia", s->inertia);
+  EnumOf(p, "movementType", s->movementType, 0, 2, o);
+  engine::Ref<engine::ScrollRect> handle(s);
+  auto refer = [&](const char* key, auto apply) {
+    if (p.contains(key))
+      SceneFile::Refer(p[key], [handle, apply](GameObject* g) {
+        if (engine::ScrollRect* r = handle.Get()) apply(*r, g);
+      });
+  };
+  refer("content", [](engine::ScrollRect& r, GameObject* g) {
+    r.SetContent(g ? g->GetComponent<engine::RectTransform>() : nullptr);
+  });
+  refer("horizontalScrollbar", [](engine::ScrollRect& r, GameObject* g) {
+    r.SetHorizontalScrollbar(g ? g->GetComponent<engine::Scrollbar>() : nullptr);
+  });
+  refer("verticalScrollbar", [](engine::ScrollRect& r, GameObject* g) {
+    r.SetVerticalScrollbar(g ? g->GetComponent<engine::Scrollbar>() : nullptr);
+  });
+  return s;
+}
+
+void RegisterScrollViews() {
+  engine::ComponentTypes::Register("ScrollRect", &MakeScrollRect<engine::ScrollRect>);
+  engine::ComponentTypes::Register("ReScrollRect", &MakeScrollRect<ReScrollRect>);
+  engine::ComponentTypes::Register(
+      "Scrollbar", [](GameObject& o, const json&) -> Component* { return GetOrAdd<engine::Scrollbar>(o); });
+  engine::ComponentTypes::Register("GridLayoutGroup", [](GameObject& o, const json& p) -> Component* {
+    auto* g = GetOrAdd<engine::GridLayoutGroup>(o);
+    g->cellSize = engine::json::Vec2(p, "cellSize", g->cellSize);
+    g->spacing = engine::json::Vec2(p, "spacing", g->spacing);
+    g->constraintCount = p.value("constraintCount", g->constraintCount);
+    return g;
+  });
+}
+
+void RegisterCarousels() {
+  engine::ComponentTypes::Register("EnhancedScrollView", [](GameObject& o, const json& p) -> Component* {
+    auto* v = GetOrAdd<EnhancedScrollView>(o);
+    v->dragOffset = p.value("dragOffset", v->dragOffset);
+    v->playTime = p.value("playTime", v->playTime);
+    v->TapMaxDuration = p.value("TapMaxDuration", v->TapMaxDuration);
+    v->TapMaxDeltaMovement = p.value("TapMaxDeltaMovement", v->TapMaxDeltaMovement);
+    return v;
+  });
+  engine::ComponentTypes::Register("EnhancedScrollView2D", [](GameObject& o, const json& p) -> Component* {
+    using C = EnhancedScrollView2D;
+    auto* c = GetOrAdd<C>(o);
+    c->selectIndex = p.value("selectIndex", c->selectIndex);
+    c->viewCount = p.value("viewCount", c->viewCount);
+    c->mDuration = p.value("mDuration", c->mDuration);
+    c->mRate = p.value("mRate", c->mRate);
+    c->shouldFilter = p.value("shouldFilter", c->shouldFilter);
+    EnumOf(p, "m_dirType", c->m_dirType, 1, 2, o);
+    if (p.contains("scrollRect")) {
+      engine::Ref<C> handle(c);
+      SceneFile::Refer(p["scrollRect"], [handle](GameObject* g) {
+        if (C* carousel = handle.Get()) {
+          carousel->scrollRect = g ? g->GetComponent<ReScrollRect>() : nullptr;
+          carousel->ListenToScrollRect();
+        }
+      });
+    }
+    return c;
+  });
+  engine::ComponentTypes::Register("PageScrollTool", [](GameObject& o, const json& p) -> Component* {
+    auto* c = GetOrAdd<PageScrollTool>(o);
+    ReferTo(p, "bottomParent", c, &PageScrollTool::bottomParent);
+    ReferTo(p, "m_Scrollbar", c, &PageScrollTool::m_Scrollbar);
+    TemplateOf(p, "bottomPrefab", c, &PageScrollTool::bottomPrefab);
+    return c;
+  });
+  engine::ComponentTypes::Register("ScrollViewLayout", [](GameObject& o, const json& p) -> Component* {
+    using S = ScrollViewLayout;
+    auto* c = GetOrAdd<S>(o);
+    c->CanLerp = p.value("CanLerp", c->CanLerp);
+    EnumOf(p, "lerpType", c->lerpType, 0, 2, o);
+    ReferTo(p, "LayoutParent", c, &S::LayoutParent);
+    ReferTo(p, "scroll", c, &S::scroll);
+    ReferTo(p, "anchorObject", c, &S::anchorObject);
+    TemplateOf(p, "itemPrefab", c, &S::itemPrefab);
+    return c;
+  });
+  engine::ComponentTypes::Register("BottomScrollViewLayout", [](GameObject& o, const json& p) -> Component* {
+    auto* c = GetOrAdd<BottomScrollViewLayout>(o);
+    ReferTo(p, "scrollRect", c, &BottomScrollViewLayout::scrollRect);
+    ReferTo(p, "anchorObject", c, &BottomScrollViewLayout::anchorObject);
+    return c;
+  });
+}
+
+void RegisterListsAndTabs() {
+  engine::ComponentTypes::Register("PrefabHelper", [](GameObject& o, const json& p) -> Component* {
+    auto* c = GetOrAdd<PrefabHelper>(o);
+    c->hasGrid = p.value("hasGrid", c->hasGrid);
+    TemplateOf(p, "prefabObj", c, &PrefabHelper::prefabObj);
+    return c;
+  });
+  engine::ComponentTypes::Register("UI_ScrollerCtrl", [](GameObject& o, const json& p) -> Component* {
+    using U = UI_ScrollerCtrl;
+    auto* c = GetOrAdd<U>(o);
+    c->move_offset = p.value("move_offset", c->move_offset);
+    ReferTo(p, "button_L", c, &U::button_L);
+    ReferTo(p, "button_R", c, &U::button_R);
+    ReferTo(p, "button_U", c, &U::button_U);
+    ReferTo(p, "button_D", c, &U::button_D);
+    ReferTo(p, "obj_Content", c, &U::obj_Content);
+    return c;
+  });
+  engine::ComponentTypes::Register("TabItem", [](GameObject& o, const json& p) -> Component* {
+    auto* c = GetOrAdd<TabItem>(o);
+    c->NormalColor = engine::json::Colour(p, "NormalColor", c->NormalColor);
+    c->SelectedColor = engine::json::Colour(p, "SelectedColor", c->SelectedColor);
+    ReferTo(p, "TabPage", c, &TabItem::TabPage);
+    return c;
+  });
+  engine::ComponentTypes::Register("TabNavigator", [](GameObject& o, const json& p) -> Component* {
+    auto* c = GetOrAdd<TabNavigator>(o);
+    ReferTo(p, "FirstSelect", c, &TabNavigator::FirstSelect);
+    if (p.contains("_Selectable") && p["_Selectable"].is_array()) {
+      engine::Ref<TabNavigator> handle(c);
+      const json& list = p["_Selectable"];
+      c->_Selectable.assign(list.size(), {});
+      for (size_t i = 0; i < list.size(); ++i)
+        SceneFile::Refer(list[i], [handle, i](GameObject* g) {
+          if (TabNavigator* n = handle.Get()) n->_Selectable[i] = g ? g->GetComponent<engine::Selectable>() : nullptr;
+        });
+    }
+    return c;
+  });
+}
+
+}  // namespace
+
+void RegisterScrollAidComponentTypes() {
+  RegisterScrollViews();
+  RegisterCarousels();
+  RegisterListsAndTabs();
+}
