@@ -10,7 +10,10 @@
 
 #include <filesystem>
 #include <map>
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -148,6 +151,32 @@ TEST_F(LaunchChainTest, CloseServerNoticeStopsUnlessTheMarkerIsThere) {
   dump = RunClient(Run());
   ExpectInOrder(ToLoginPanel());
   EXPECT_EQ(dump.find("The servers are closed."), std::string::npos) << dump;
+}
+
+// Guards the way on after a launch file that does not load: the run ends at the connect step with
+// "Connecting...", and the clear-cache button (OK in its question) runs the launch again, which goes on to the
+// login panel once the server sends a good file.
+TEST_F(LaunchChainTest, ClearCacheRetriesAfterTheServerIsFixed) {
+  const std::string good = *Files::ReadText(dir_.File("files/package.json"));
+  Serve("package.json", "not json");
+  // The server is fixed once the client has its bad copy.
+  std::atomic<bool> stop{false};
+  std::thread fixer([&] {
+    while (!stop && !Files::Exists(dir_.File("data/dadez/package.json")))
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    Serve("package.json", good);
+  });
+  Files::WriteText(dir_.File("taps.txt"), "5.0 tap 1174 674\n5.5 tap 784 226\n9.0 tap 640 280\n");
+  HostOptions options = Run();
+  options.seconds = 12;
+  std::string dump = RunClient(options);
+  stop = true;
+  fixer.join();
+  ExpectInOrder({"Failed to load package config!", "FindGroup:Url[", "[LaunchManager] version decision: file check",
+                 "[UI_ResUpdate_Panel_Update] the frame starts", "UI_Privacy_Panel: the privacy terms are accepted",
+                 "[UI_ResUpdate_Panel_Update] the login panel opens"});
+  EXPECT_EQ(log_.Count(engine::LogLevel::Log, "FindGroup:Url["), 1) << "the first run ended before the group";
+  EXPECT_NE(dump.find("ui_login_panel ["), std::string::npos) << dump;
 }
 
 // The client alone: no file server answers, so after the mirror's five tries (15 s of back-off on the wall
