@@ -67,6 +67,9 @@ function Game.OnInitOK()
       Scenes.Goto(2, nil, function() Debug.Log("Game: scene group 2 is shown") end, nil, 0)
     end)
   end, nil, 0)
+  -- The scroll aids' sample panel, on the left of the screen.
+  require("UI_Sample_Scroll_Panel")
+  PanelManager.GetInst():CreatePanel("UI_Sample_Scroll_Panel", function() end)
   -- Device services: a local notification an hour from now, and a screenshot shared with every platform.
   local push = LuaHelper.GetPushManager()
   if push then push:ShowNotifyDelay(1, 3600, 8, 22, "Trivvets", "Your creatures miss you") end
