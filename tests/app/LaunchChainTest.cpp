@@ -100,7 +100,22 @@ TEST_F(LaunchChainTest, FileCheckReachesTheLoginPanelAndTheGame) {
   EXPECT_EQ(dump.find("UI_Logo_Panel"), std::string::npos) << dump;
   EXPECT_EQ(dump.find("UI_Privacy_Panel"), std::string::npos) << dump;
   EXPECT_TRUE(Files::Exists(dir_.File("data/dadez/sample/server_list.json")));
+  EXPECT_NE(Files::ReadText(dir_.File("data/prefs.json")).value_or("").find("\"VersionCodeOrBuildNumber\""),
+            std::string::npos)
+      << "package mode saves the version code before the version decision";
   EXPECT_EQ(log_.Count(engine::LogLevel::Error), 0);
+}
+
+// Guards the consent wait: without the player's consent the frame and its scripts run, but the login panel
+// never opens.
+TEST_F(LaunchChainTest, NoConsentNoLoginPanel) {
+  Files::WriteText(dir_.File("taps.txt"), "");
+  std::string dump = RunClient(Run());
+  EXPECT_TRUE(log_.Contains("Game.OnInitOK"));
+  EXPECT_TRUE(log_.Contains("waiting for the privacy consent"));
+  EXPECT_FALSE(log_.Contains("the login panel opens"));
+  EXPECT_NE(dump.find("UI_Privacy_Panel ["), std::string::npos) << dump;
+  EXPECT_EQ(dump.find("ui_login_panel"), std::string::npos) << dump;
 }
 
 // The patch way: the server list's window is above the client, so the server's client configuration is
