@@ -39,6 +39,7 @@
 #include "services/WordFilter.h"
 #include "ui/UIManager.h"
 #include "ui/UI_FadeInOut_Manager.h"
+#include "ui/UI_SwitchScreen_Update.h"
 #include "ui/UI_MessageBox_Manager.h"
 #include "ui/UI_Waiting_Panel_Manager.h"
 #include "ui/bind/UIBind.h"
@@ -88,6 +89,8 @@ void GameLifecycleSteps::CreateWaitingOverlay() { UI_Waiting_Panel_Manager::GetI
 void GameLifecycleSteps::SetWaitingOverlaySilent() {
   UI_Waiting_Panel_Manager::GetInstance()->SetForceSilentMode(true);
 }
+void GameLifecycleSteps::ReleaseScreenTransitions() { UI_SwitchScreen_Update::ReleaseAll(); }
+
 void GameLifecycleSteps::CloseFade() {
   if (UI_FadeInOut_Manager::IsExist()) UI_FadeInOut_Manager::GetInst()->CloseUI();
 }

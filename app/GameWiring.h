@@ -32,6 +32,7 @@ class GameLifecycleSteps : public GameLifecycle {
   bool IsIOSSPMode() override;
   void SetWaitingOverlaySilent() override;
   void CloseFade() override;
+  void ReleaseScreenTransitions() override;
   void InitializeWordFilter() override;
   void ResetCameraModule(GameModule& cameraModule) override;
   bool IsLoadingBundles() override;

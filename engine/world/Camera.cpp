@@ -111,4 +111,14 @@ Ray Camera::ViewportPointToRay(const Vector3& viewport) const {
 
 Ray Camera::ScreenPointToRay(const Vector3& screen) const { return ViewportPointToRay(ScreenToViewportPoint(screen)); }
 
+void Camera::Render() {
+  ++renderCount_;
+  RenderTexture* target = targetTexture.get();
+  if (!target) return;
+  if (!target->IsCreated()) target->Create();
+  if (clearFlags == CameraClearFlags::SolidColor || clearFlags == CameraClearFlags::Skybox)
+    target->Fill(backgroundColor);
+  target->renderedBy.push_back(InstanceId());
+}
+
 }  // namespace engine

@@ -33,8 +33,9 @@ class Camera : public Component {
   // Drawn into instead of the screen while set.
   RenderTexturePtr targetTexture;
 
-  // Records one drawing of the camera (nothing is drawn headless).
-  void Render() { ++renderCount_; }
+  // Draws the camera once: into `targetTexture` when set (created on first use), filling it with the
+  // background colour when the camera clears to a colour; the drawing is counted either way.
+  void Render();
   int RenderCount() const { return renderCount_; }
   // Draws every object with the shader's replacement for its value of the tag.
   void SetReplacementShader(std::string shader, std::string tag) {

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "engine/math/Math.h"
+
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -9,7 +12,9 @@ enum class RenderTextureFormat { ARGB32 = 0, Depth = 1, ARGBHalf = 2, ARGB4444 =
 enum class FilterMode { Point = 0, Bilinear = 1, Trilinear = 2 };
 enum class TextureWrapMode { Repeat = 0, Clamp = 1 };
 
-// A texture cameras draw into. Nothing is drawn headless: it holds its settings and whether it was created.
+// A texture cameras draw into, on the CPU: Create() makes its RGBA pixels (rows top to bottom); a camera
+// rendering into it fills them with its background colour when it clears to a colour, and the texture
+// records the cameras in the order they drew.
 class RenderTexture {
  public:
   RenderTexture(int width, int height, int depth, RenderTextureFormat format = RenderTextureFormat::ARGB32)
@@ -26,10 +31,19 @@ class RenderTexture {
   FilterMode filterMode = FilterMode::Bilinear;
   TextureWrapMode wrapMode = TextureWrapMode::Repeat;
 
-  // Makes the texture's storage; always true headless.
-  bool Create() { return created_ = true; }
-  void Release() { created_ = false; }
+  std::vector<uint8_t> pixels;
+  std::vector<int64_t> renderedBy;  // instance ids of the cameras that drew into it, in order
+
+  // Makes the texture's storage (black, clear); always true.
+  bool Create();
+  void Release();
   bool IsCreated() const { return created_; }
+  // Sets every pixel; nothing before Create().
+  void Fill(const Color& colour);
+
+  // The target draws go to when set: null is the screen.
+  static std::shared_ptr<RenderTexture> active();
+  static void SetActive(std::shared_ptr<RenderTexture> target);
 
  private:
   bool created_ = false;

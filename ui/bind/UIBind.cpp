@@ -10,6 +10,7 @@
 #include "ui/UI_FadeInOut_Manager.h"
 #include "ui/UI_MessageInfo_Update.h"
 #include "ui/UI_Waiting_Panel_Manager.h"
+#include "ui/UI_MaskScreenSwitch_Update.h"
 #include "ui/bind/DragAidsBind.h"
 #include "ui/bind/ListBind.h"
 #include "ui/bind/ScrollAidsBind.h"
@@ -22,6 +23,11 @@ using engine::script::Enum;
 namespace {
 
 void BindOverlays(lua_State* L) {
+  using M = UI_MaskScreenSwitch_Update;
+  Class<M, engine::Component>(L, "UI_MaskScreenSwitch_Update")
+      .Method("TryPlay", &M::TryPlay)
+      .Method("MakeTextureTransparent", &M::MakeTextureTransparent)
+      .Property("Step", &M::Step, &M::SetStep);
   Enum<FloatType>(L, "FloatType",
                   {{"NETCONNECTING", FloatType::NETCONNECTING}, {"NORMALWAITTING", FloatType::NORMALWAITTING}});
   Enum<NetConnectingState>(L, "NetConnectingState",

@@ -1,0 +1,40 @@
+#include "engine/world/RenderTexture.h"
+
+#include "engine/core/ProcessState.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+namespace {
+
+std::shared_ptr<RenderTexture>& Active() {
+  static std::shared_ptr<RenderTexture> active;
+  [[maybe_unused]] static const bool reset = ProcessState::OnReset([] { Active().reset(); });
+  return active;
+}
+
+uint8_t Byte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
+
+}  // namespace
+
+bool RenderTexture::Create() {
+  pixels.assign(static_cast<size_t>(std::max(0, width)) * static_cast<size_t>(std::max(0, height)) * 4, 0);
+  return created_ = true;
+}
+
+void RenderTexture::Release() {
+  pixels.clear();
+  created_ = false;
+}
+
+void RenderTexture::Fill(const Color& colour) {
+  const uint8_t rgba[4] = {Byte(colour.r), Byte(colour.g), Byte(colour.b), Byte(colour.a)};
+  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = rgba[i % 4];
+}
+
+std::shared_ptr<RenderTexture> RenderTexture::active() { return Active(); }
+
+void RenderTexture::SetActive(std::shared_ptr<RenderTexture> target) { Active() = std::move(target); }
+
+}  // namespace engine
