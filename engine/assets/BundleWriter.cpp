@@ -21,11 +21,15 @@ struct Archive {
 };
 
 bool addEntry(zip_t* zip, const std::string& name, const std::vector<uint8_t>& bytes, bool compress) {
-  // libzip copies nothing; the buffer is freed by libzip, so hand it a copy.
-  void* copy = std::malloc(bytes.empty() ? 1 : bytes.size());
-  if (!copy) return false;
-  if (!bytes.empty()) std::memcpy(copy, bytes.data(), bytes.size());
-  zip_source_t* src = zip_source_buffer(zip, copy, bytes.size(), 1);
+  // libzip copies nothing; the buffer is freed by libzip, so hand it a copy. An empty entry has no
+  // buffer: libzip would never free one of length 0.
+  void* copy = nullptr;
+  if (!bytes.empty()) {
+    copy = std::malloc(bytes.size());
+    if (!copy) return false;
+    std::memcpy(copy, bytes.data(), bytes.size());
+  }
+  zip_source_t* src = zip_source_buffer(zip, copy, bytes.size(), copy ? 1 : 0);
   if (!src) {
     std::free(copy);
     return false;
