@@ -206,4 +206,26 @@ TEST_F(HeadLookCameraTest, HandBackStartsWhereTheAnimationLeftAndSpeedsUp) {
   EXPECT_FLOAT_EQ(speeds[5], 4.f);
 }
 
+// Guards the area setting: the player logic with the area's path, which the player holder's path takes on
+// (by the blend factor), and its minimum percent pulling the shared zoom up.
+TEST_F(HeadLookCameraTest, AreaSettingReshapesThePlayerPath) {
+  follow_->SetTarget(player_, nullptr, false);
+  auto area = std::make_shared<HeadLookCameraConfig>();
+  area->m_HeadLookCameraType = HeadLookCameraType::Area;
+  area->m_ChangeSpeed = 60;  // k = 1 at 60 frames a second
+  area->m_DistancePectMin = 70;
+  area->CurvePoints = {{0, 1, 0}, {0, 2, 2}, {0, 1, -10}, {0, 0, 1}, {0, 2, -20}, {0, -1, 0}};
+  follow_->SetTarget(player_, area, true);
+  EXPECT_EQ(follow_->NowTargetConfig(), area);
+  follow_->FollowTarget(kDt, false);
+  BezierCurve* path = holder_->Curve();
+  ASSERT_NE(path, nullptr);
+  for (int i = 0; i < 3; ++i) {
+    ExpectNear((*path)[i]->localPosition(), area->CurvePoints[static_cast<size_t>(2 * i)], "point");
+    ExpectNear((*path)[i]->handle1(), area->CurvePoints[static_cast<size_t>(2 * i + 1)], "handle");
+  }
+  EXPECT_FLOAT_EQ(HeadLookCamera::Patch_DistancePect(), 70.f);
+  EXPECT_FLOAT_EQ(follow_->m_NowDistancePect, 70.f);
+}
+
 }  // namespace
