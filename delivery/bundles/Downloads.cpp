@@ -110,7 +110,8 @@ bool AssetBundleDownload::OnFinish() {
     for (const DownloadCallBack& cb : m_kCallBack) cb(file, "", LoadedABType::RESIDENT, load);
     return true;
   }
-  return ResourceUpdateModule::SaveBytesToFile(name, bytes);
+  // One sync for the whole patch, before anything claims these files (the verify list, the commit).
+  return ResourceUpdateModule::SaveBytesToFile(name, bytes, engine::FileSync::Deferred);
 }
 
 void AssetBundleDownload::Clear() {

@@ -305,8 +305,9 @@ bool ResourceUpdateModule::SaveNetAssetBundleManifestToCache(const std::vector<u
 
 bool ResourceUpdateModule::RefreshDPathManifestFileAndClientJson() {
   if (!m_NeedRefreshDPathBundleManifestFile) return true;
-  // The waiting files were each written whole and synced; the mark makes the pair one step.
-  if (!Files::WriteText(inCache(kCommitMark), "commit\n")) {
+  // The waiting files were each written whole and synced, the downloads with them; the mark makes the pair
+  // one step.
+  if (!SyncSavedFiles() || !Files::WriteText(inCache(kCommitMark), "commit\n")) {
     engine::LogError("[RefreshDPathManifestFileAndClientJson]cannot write the commit mark");
     return false;
   }
@@ -328,6 +329,8 @@ void ResourceUpdateModule::NoteMeasuredFile(const std::string& name, int64_t siz
 }
 
 bool ResourceUpdateModule::SaveMeasuredFilesVerify() {
+  // A claim may only name files that are on disk.
+  if (!SyncSavedFiles()) return false;
   // Lines kept in their order; a measured file's line is replaced, new ones follow.
   std::vector<std::string> order;
   std::map<std::string, std::string> lines;

@@ -335,7 +335,25 @@ std::shared_ptr<engine::AssetBundleManifest> ResourceUpdateModule::GetMainBundle
 
 // --- the cache writer and the read root
 
-bool ResourceUpdateModule::SaveBytesToFile(const std::string& name, const std::vector<uint8_t>& bytes) {
+namespace {
+bool& unsyncedSaves() {
+  static bool pending = false;
+  return pending;
+}
+}  // namespace
+
+bool ResourceUpdateModule::SyncSavedFiles() {
+  if (!unsyncedSaves()) return true;
+  if (!Files::SyncFileSystemOf(cacheFolder())) {
+    engine::LogError("[SyncSavedFiles]cannot sync {}", cacheFolder());
+    return false;
+  }
+  unsyncedSaves() = false;
+  return true;
+}
+
+bool ResourceUpdateModule::SaveBytesToFile(const std::string& name, const std::vector<uint8_t>& bytes,
+                                           engine::FileSync sync) {
   if (!engine::IsSafeRelativeName(name)) {
     engine::LogError("[SaveBytesToFile]refused a name outside the cache: {}", name);
     return false;
@@ -344,7 +362,8 @@ bool ResourceUpdateModule::SaveBytesToFile(const std::string& name, const std::v
   BundleLoadManager::SetABNameAndDownLoadTime(name, engine ? engine->Time().realtimeSinceStartup : 0);
   // Atomic, so an interrupted write never leaves a truncated bundle or list that later reads as present.
   fs::path path = fs::path(cacheFolder()) / name;
-  if (!engine::Files::WriteBytes(path.string(), bytes.data(), bytes.size())) {
+  if (sync == engine::FileSync::Deferred) unsyncedSaves() = true;
+  if (!engine::Files::WriteBytes(path.string(), bytes.data(), bytes.size(), sync)) {
     engine::LogError("[SaveBytesToFile]cannot write {}", path.string());
     return false;
   }
@@ -456,5 +475,6 @@ namespace {
   ResourceUpdateModule::m_ABNameAndMD5List.clear();
   ResourceUpdateModule::m_ABNameAndMD5List_Verify.clear();
   ResourceUpdateModule::m_ABNameAndFileSizeList_Verify.clear();
+  unsyncedSaves() = false;
 });
 }  // namespace

@@ -6,6 +6,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
+#include "engine/storage/AtomicFile.h"
 
 #include <functional>
 #include <map>
@@ -103,7 +104,11 @@ class ResourceUpdateModule : public engine::Component {
 
   // Writes a file into the cache folder (in blocks of 4096 bytes); false (logged) on a file-system error.
   // A name that is absolute or climbs out of the cache is refused.
-  static bool SaveBytesToFile(const std::string& name, const std::vector<uint8_t>& bytes);
+  // With FileSync::Deferred the file is still replaced whole, and SyncSavedFiles puts the batch on disk.
+  static bool SaveBytesToFile(const std::string& name, const std::vector<uint8_t>& bytes,
+                              engine::FileSync sync = engine::FileSync::Durable);
+  // Puts the files saved with FileSync::Deferred on disk in one step; false (logged) when it cannot.
+  static bool SyncSavedFiles();
   // The root folder from which bundle `name` is read; the loader appends the platform folder and name.
   // Empty (logged) while the loader has no manifest.
   std::string GetDataReadPath(const std::string& name);

@@ -55,16 +55,17 @@ bool AtomicFile::Write(const void* data, size_t size) {
   return true;
 }
 
-bool AtomicFile::Commit() {
+bool AtomicFile::Commit(FileSync sync) {
   if (fd_ < 0) return false;
-  bool ok = !failed_ && ::fsync(fd_) == 0;
+  const bool durable = sync == FileSync::Durable;
+  bool ok = !failed_ && (!durable || ::fsync(fd_) == 0);
   ok = ::close(fd_) == 0 && ok;
   fd_ = -1;
   if (!ok || std::rename(temp_.c_str(), path_.c_str()) != 0) {
     ::unlink(temp_.c_str());
     return false;
   }
-  return SyncFolderOf(path_);
+  return !durable || SyncFolderOf(path_);
 }
 
 void AtomicFile::Abort() {

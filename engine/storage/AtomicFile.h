@@ -5,6 +5,11 @@
 
 namespace engine {
 
+// Whether a commit waits for the disk: Deferred still replaces the file whole (a killed process leaves the
+// old file or the new one), but after a power loss the new one may be empty until the file system was
+// synced (Files::SyncFileSystemOf), which the writer does once for a batch of files.
+enum class FileSync { Durable, Deferred };
+
 // A file written in pieces that appears whole or not at all. The pieces go to a temporary file of its own
 // beside the target (missing parent folders are created); Commit syncs it to disk, renames it over the
 // target and syncs the folder. Dropped without a commit, or after a failed one, the temporary is removed
@@ -22,7 +27,7 @@ class AtomicFile {
   bool Write(const void* data, size_t size);
   // False when any step failed: the target is then the old file, or, when only the folder sync failed,
   // the new one (not yet known to be on disk).
-  bool Commit();
+  bool Commit(FileSync sync = FileSync::Durable);
   // Removes the temporary; the target stays as it was.
   void Abort();
   const std::string& Path() const { return path_; }

@@ -71,8 +71,17 @@ bool Files::WriteText(const std::string& path, std::string_view text) {
   return WriteBytes(path, text.data(), text.size());
 }
 
-bool Files::WriteBytes(const std::string& path, const void* data, size_t size) {
-  return WriteAtomic(path, std::string_view(static_cast<const char*>(data), size));
+bool Files::WriteBytes(const std::string& path, const void* data, size_t size, FileSync sync) {
+  AtomicFile file(path);
+  return file.IsOpen() && file.Write(data, size) && file.Commit(sync);
+}
+
+bool Files::SyncFileSystemOf(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = ::syncfs(fd) == 0;
+  ::close(fd);
+  return ok;
 }
 
 bool Files::WriteAtomic(const std::string& path, std::string_view content) {

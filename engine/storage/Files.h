@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/storage/AtomicFile.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -21,7 +23,10 @@ class Files {
   // synced. A crash leaves the old file or the new one, never a mix. False when any step fails (the
   // target is then the old file, or, when only the folder sync failed, the new one).
   static bool WriteText(const std::string& path, std::string_view text);
-  static bool WriteBytes(const std::string& path, const void* data, size_t size);
+  static bool WriteBytes(const std::string& path, const void* data, size_t size, FileSync sync = FileSync::Durable);
+  // Puts everything written to the file system that holds `path` on disk, in one step for a batch of
+  // files written with FileSync::Deferred. False when it cannot.
+  static bool SyncFileSystemOf(const std::string& path);
   static bool WriteAtomic(const std::string& path, std::string_view content);
   static bool AppendText(const std::string& path, std::string_view text);
   static bool Delete(const std::string& path);
