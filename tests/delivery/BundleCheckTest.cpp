@@ -7,8 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 namespace {
 
 using delivery_test::DeliveryFixture;
@@ -16,10 +14,6 @@ using engine::Files;
 using Source = ResourceUpdateModule::ClientVersionNewType;
 
 std::string md5(const std::string& text) { return engine::Hash128::Md5(text.data(), text.size()).ToString(); }
-
-bool has(const std::vector<std::string>& list, const std::string& name) {
-  return std::find(list.begin(), list.end(), name) != list.end();
-}
 
 // The standard tree packed in bundle mode, the update module on it and the loader started on the package
 // manifest; the test then puts a "server" manifest and lists in place.
