@@ -29,7 +29,6 @@
 #include "frame/AppFacade.h"
 #include "frame/FrameComponentTypes.h"
 #include "frame/GameManager.h"
-#include "frame/Main.h"
 #include "frame/ManagerName.h"
 #include "net/ResetNetState.h"
 #include "scene/SceneComponentTypes.h"

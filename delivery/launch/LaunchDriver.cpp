@@ -86,7 +86,6 @@ engine::Routine UI_ResUpdate_Panel_Update::DoConnectServerAndDownload() {
   engine::Ref<ResourceUpdateModule> update(module);
   LaunchManager& launch = LaunchManager::Instance();
   while (update) {
-    m_IgnoreNotice = false;
     update->PreloadLocalManifest();
     co_await Connect();
     if (!launch.IsGetGroupOk || !update) co_return;
@@ -107,9 +106,9 @@ engine::Routine UI_ResUpdate_Panel_Update::DoConnectServerAndDownload() {
     update->ReadFileTxtVerify();
     ChangeState(State::ForceUpdate);
 
-    if (engine::Files::Exists(GetEngine().App().persistentDataPath + kMarkerFile)) {
-      m_IgnoreNotice = true;
-    } else if (NoticeConfig::Instance().CheckNoticeExist(NoticeInfoType::CloseServerNotice)) {
+    // The marker file in the data folder lets the run ignore the close-server notice.
+    const bool ignoreNotice = engine::Files::Exists(GetEngine().App().persistentDataPath + kMarkerFile);
+    if (!ignoreNotice && NoticeConfig::Instance().CheckNoticeExist(NoticeInfoType::CloseServerNotice)) {
       PausePlayLoadingImage();
       engine::Ref<UI_ResUpdate_Panel_Update> self(this);
       NoticeConfig::Instance().ShowNoticeUI(

@@ -66,8 +66,6 @@ class UI_ResUpdate_Panel_Update : public engine::Component {
   void StartConnectServer();
   // Starts the version decision and update alone, then the frame's root object; no consent wait, no login.
   void StartReDownload();
-  // Whether the current run ignores the close-server notice (the marker file exists).
-  bool IgnoreNotice() const { return m_IgnoreNotice; }
 
   // The slideshow of pictures named "<prefix>_<n>", in listed order: n <= 0 makes the first picture (a later
   // one wins), n = 1 goes to the front, n >= 2 is appended; names without an integer are skipped.
@@ -112,7 +110,6 @@ class UI_ResUpdate_Panel_Update : public engine::Component {
   engine::Routine AnimateBar(float to, float seconds, std::shared_ptr<bool> finished);
   void PreloadManifest();
 
-  bool m_IgnoreNotice = false;
   engine::RoutineId m_Driver = 0;
 
   UIResUpdateStateEnum m_UI_State = UIResUpdateStateEnum::None;

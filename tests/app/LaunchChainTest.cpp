@@ -168,6 +168,29 @@ TEST_F(LaunchChainTest, CloseServerNoticeStopsUnlessTheMarkerIsThere) {
   EXPECT_EQ(dump.find("The servers are closed."), std::string::npos) << dump;
 }
 
+// Guards the close-server notice's button: it fetches the whole launch configuration again, which goes on
+// once the servers are open.
+TEST_F(LaunchChainTest, CloseServerNoticeButtonFetchesAgain) {
+  Serve("sample/notice.json", R"([{"type": 1, "show": 1, "messagebox": 1, "stringconst": 1,
+                                   "content": "The servers are closed."}])");
+  std::atomic<bool> stop{false};
+  std::thread opener([&] {
+    while (!stop && !Files::Exists(dir_.File("data/dadez/sample/notice.json")))
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    Serve("sample/notice.json", "[]");
+  });
+  Files::WriteText(dir_.File("taps.txt"), "4.0 tap 784 226\n8.0 tap 640 280\n");
+  HostOptions options = Run();
+  options.seconds = 11;
+  std::string dump = RunClient(options);
+  stop = true;
+  opener.join();
+  ExpectInOrder({"the servers are closed: the launch waits for the notice", "FindGroup:Url[",
+                 "[LaunchManager] version decision: file check", "[UI_ResUpdate_Panel_Update] the login panel opens"});
+  EXPECT_EQ(files_.RequestCount("/package.json"), 2);
+  EXPECT_EQ(dump.find("The servers are closed."), std::string::npos) << dump;
+}
+
 // Guards the way on after a launch file that does not load: the run ends at the connect step with
 // "Connecting...", and the clear-cache button (OK in its question) runs the launch again, which goes on to the
 // login panel once the server sends a good file.
