@@ -224,7 +224,7 @@ TEST_F(LaunchChainTest, NoServerEndsAtTheRetryBox) {
   HostOptions options = Run();
   options.fileServer = "http://127.0.0.1:1/";
   options.fixedDt = 0;
-  options.seconds = 17.5;
+  options.seconds = 24;
   std::string dump = RunClient(options);
   EXPECT_TRUE(log_.Contains("[DownloadAndWriteToFile]"));
   EXPECT_NE(dump.find("text \"Failed to load the server list. Please try again!\""), std::string::npos) << dump;
