@@ -123,6 +123,8 @@ end
 EnterGame = EnterGame or {}
 function EnterGame.Enter(entered)
   Debug.Log("EnterGame.Enter(" .. tostring(entered) .. ")")
+  -- The frame leaves the connection overlay of the role list up: the game takes over from here.
+  UI_Waiting_Panel_Manager.GetInstance():HideUI(FloatType.NETCONNECTING)
 end
 
 function Game.Clear()
