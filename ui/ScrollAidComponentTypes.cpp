@@ -15,6 +15,8 @@
 #include "ui/ReScrollRect.h"
 #include "ui/ScrollViewLayout.h"
 #include "ui/TabNavigator.h"
+#include "ui/UIDiffSizeWarpContent.h"
+#include "ui/UIWarpContent.h"
 
 #include <type_traits>
 
@@ -194,9 +196,46 @@ void RegisterListsAndTabs() {
   });
 }
 
+// The recycling lists; the scroll view is the list's own object's unless "scrollRect" names one.
+void RegisterRecyclingLists() {
+  engine::ComponentTypes::Register("UIWarpContent", [](GameObject& o, const json& p) -> Component* {
+    auto* w = GetOrAdd<UIWarpContent>(o);
+    EnumOf(p, "arrangement", w->arrangement, 0, 2, o);
+    EnumOf(p, "lerpType", w->lerpType, 0, 2, o);
+    w->CanLerp = p.value("CanLerp", w->CanLerp);
+    w->maxPerLine = p.value("maxPerLine", w->maxPerLine);
+    w->cellWidth = p.value("cellWidth", w->cellWidth);
+    w->cellHeight = p.value("cellHeight", w->cellHeight);
+    w->cellWidthSpace = p.value("cellWidthSpace", w->cellWidthSpace);
+    w->cellHeightSpace = p.value("cellHeightSpace", w->cellHeightSpace);
+    w->viewCount = p.value("viewCount", w->viewCount);
+    w->FixMaxCount = p.value("FixMaxCount", w->FixMaxCount);
+    w->visibleCount = p.value("visibleCount", w->visibleCount);
+    w->offsetForVisible = p.value("offsetForVisible", w->offsetForVisible);
+    w->notIndexingAuto = p.value("notIndexingAuto", w->notIndexingAuto);
+    w->ChangeItemSize = p.value("ChangeItemSize", w->ChangeItemSize);
+    if (!w->scrollRect) w->scrollRect = o.GetComponent<engine::ScrollRect>();
+    ReferTo(p, "scrollRect", w, &UIWarpContent::scrollRect);
+    ReferTo(p, "content", w, &UIWarpContent::content);
+    TemplateOf(p, "goItemPrefab", w, &UIWarpContent::goItemPrefab);
+    return w;
+  });
+  engine::ComponentTypes::Register("UIDiffSizeWarpContent", [](GameObject& o, const json& p) -> Component* {
+    auto* d = GetOrAdd<UIDiffSizeWarpContent>(o);
+    EnumOf(p, "layout", d->layout, 0, 1, o);
+    EnumOf(p, "alignment", d->alignment, 0, 4, o);
+    d->spacing = engine::json::Vec2(p, "spacing", d->spacing);
+    d->needMoveTop = p.value("needMoveTop", d->needMoveTop);
+    ReferTo(p, "scrollRect", d, &UIDiffSizeWarpContent::scrollRect);
+    TemplateOf(p, "itemPrefab", d, &UIDiffSizeWarpContent::itemPrefab);
+    return d;
+  });
+}
+
 }  // namespace
 
 void RegisterScrollAidComponentTypes() {
+  RegisterRecyclingLists();
   RegisterScrollViews();
   RegisterCarousels();
   RegisterListsAndTabs();

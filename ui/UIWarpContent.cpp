@@ -93,17 +93,18 @@ int UIWarpContent::LineOfPosition() const {
   engine::RectTransform* rect = content.Get();
   if (!rect) return 0;
   Vector2 p = rect->anchoredPosition();
-  if (arrangement == Arrangement::Vertical)
-    return static_cast<int>(std::floor(std::max(p.y, 0.f) / (cellHeight + cellHeightSpace)));
-  if (arrangement == Arrangement::Horizontal)
-    return static_cast<int>(std::floor(std::max(-p.x, 0.f) / (cellWidth + cellWidthSpace)));
-  return 0;
+  float stride = arrangement == Arrangement::Vertical     ? cellHeight + cellHeightSpace
+                 : arrangement == Arrangement::Horizontal ? cellWidth + cellWidthSpace
+                                                          : 0.f;
+  if (stride <= 0) return 0;  // no line to move to: a zero stride must not divide
+  float along = arrangement == Arrangement::Vertical ? p.y : -p.x;
+  return static_cast<int>(std::min(std::floor(std::max(along, 0.f) / stride), 1e9f));
 }
 
 void UIWarpContent::ResizeContent() {
   engine::RectTransform* rect = content.Get();
   if (!rect) return;
-  float lines = std::ceil(static_cast<float>(dataCount) / static_cast<float>(maxPerLine));
+  float lines = std::ceil(static_cast<float>(dataCount) / static_cast<float>(PerLine()));
   Vector2 size = rect->sizeDelta();
   if (arrangement == Arrangement::Vertical) size.y = lines * cellHeight + (lines - 1) * cellHeightSpace;
   else if (arrangement == Arrangement::Horizontal) size.x = lines * cellWidth + lines * cellWidthSpace;
@@ -112,7 +113,7 @@ void UIWarpContent::ResizeContent() {
 }
 
 engine::Vector3 UIWarpContent::getLocalPositionByIndex(int index) const {
-  int across = index % maxPerLine, along = index / maxPerLine;
+  int across = index % PerLine(), along = index / PerLine();
   if (arrangement == Arrangement::Vertical)
     return {across * (cellWidth + cellWidthSpace), -along * (cellHeight + cellHeightSpace), 0};
   if (arrangement == Arrangement::Horizontal)
@@ -129,8 +130,8 @@ void UIWarpContent::setUpdateRectItem(int line) {
 
 void UIWarpContent::ApplyWindow(int line) {
   int count = static_cast<int>(m_kItemList.size());
-  int begin = std::min(line * maxPerLine, count);
-  int end = std::min((line + viewCount) * maxPerLine, count);
+  int begin = std::min(line * PerLine(), count);
+  int end = std::min((line + viewCount) * PerLine(), count);
   // Only the rows leaving the window are recycled; every row in it is shown (placed, new ones filled).
   for (int i = std::max(0, liveBegin_); i < std::min(liveEnd_, count); ++i)
     if (i < begin || i >= end) Recycle(m_kItemList[static_cast<size_t>(i)]);

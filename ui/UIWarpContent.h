@@ -111,6 +111,8 @@ class UIWarpContent : public engine::Component {
   void CallRow(engine::GameObject* row, int index);
   void RedrawLive();
   bool AnyLiveFrom(int dataIndex) const;
+  // Rows per line and the strides, at least 1 and never 0: a script or file giving 0 must not divide by it.
+  int PerLine() const { return maxPerLine < 1 ? 1 : maxPerLine; }
   float ScrollbarValue() const;
   // Checks the jump's entry number; true when the jump goes on.
   bool JumpAllowed(int n);

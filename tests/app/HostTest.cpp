@@ -6,6 +6,8 @@
 #include "tools/fileserver/FileServer.h"
 
 #include <fmt/format.h>
+#include <regex>
+#include <sstream>
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
@@ -389,6 +391,41 @@ TEST(HostTest, SampleUsesThePushAndShareStandIns) {
       engine::Files::ReadBytes(data.File("ScreenShot.png")).value_or(std::vector<uint8_t>{});
   ASSERT_GT(png.size(), 26u);
   EXPECT_EQ(png[25], 2) << "colour type: RGB without alpha";
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Guards the sample list of ten thousand entries scrolled by the input script: it comes to rest past its
+// first lines, and the UI dump shows no more live rows than the window holds (6 lines of 1), each named
+// after the template and its index.
+TEST(HostTest, SampleListKeepsOnlyTheWindowLive) {
+  testing_support::TempDir data;
+  engine::LogCapture log;
+  engine::Logger::SetConsole(false);
+  HostOptions options = SampleContentRun(data);
+  options.inputScript = "content/input/sample-list.txt";
+  options.dumpUi = true;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(RunHost(options), 0);
+  const std::string dump = testing::internal::GetCapturedStdout();
+  EXPECT_GE(log.Find("Game: panel UI_Sample_List_Panel is open"), 0);
+  EXPECT_GE(log.Find("UI_Sample_List_Panel: at rest on line"), 0);
+  EXPECT_EQ(log.Find("UI_Sample_List_Panel: at rest on line 0 "), -1);
+  std::istringstream lines(dump);
+  std::string line;
+  int live = 0, first = -1;
+  const std::regex row(R"(^\s+Item(\d+) \[)");
+  for (std::smatch m; std::getline(lines, line);)
+    if (std::regex_search(line, m, row) && line.find("(inactive)") == std::string::npos) {
+      ++live;
+      if (first < 0) first = std::stoi(m[1]);
+    }
+  EXPECT_GT(live, 0) << dump;
+  EXPECT_LE(live, 6) << dump;
+  EXPECT_GT(first, 0) << dump;
   EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
 }
 

@@ -4,6 +4,8 @@
 
 #include "engine/canvas/CanvasComponentTypes.h"
 #include "engine/canvas/GridLayoutGroup.h"
+#include "engine/core/SceneFile.h"
+#include "ui/UIComponentTypes.h"
 #include "engine/input/Input.h"
 #include "frame/ModuleName.h"
 #include "frame/PoolModule.h"
@@ -329,6 +331,42 @@ TEST_F(UIWarpContentTest, VectorValuedScriptMembers) {
   EXPECT_EQ(ui.String("result"), "0,-600,20000");
   Step();
   EXPECT_NEAR(view_->content->anchoredPosition().y, 0, 0.1f);  // p clamped to the start
+}
+
+}  // namespace
+
+namespace {
+
+// Guards the scene-file makers: a list described with its scroll view, a content path and an inline row
+// template finds them once the tree is built and fills rows from the template; a bad arrangement is
+// refused with a log line.
+TEST_F(UIWarpContentTest, BuiltFromASceneDescription) {
+  RegisterUIComponentTypes();
+  auto description = nlohmann::json::parse(R"({
+    "name": "ListView", "components": [
+      {"type": "RectTransform", "sizeDelta": [240, 400]},
+      {"type": "ScrollRect", "horizontal": false, "content": {"ref": "Content"}},
+      {"type": "UIWarpContent", "arrangement": 1, "cellHeight": 80, "viewCount": 3, "lerpType": 7,
+       "content": {"ref": "Content"}, "goItemPrefab": {"template": {"name": "Row", "components": [{"type": "RectTransform"}]}}}],
+    "children": [{"name": "Content", "components": [
+      {"type": "RectTransform", "anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1], "sizeDelta": [240, 0]}]}]})");
+  GameObject* view = SceneFile::BuildObject(E(), description, view_->canvasObject);
+  ASSERT_TRUE(view);
+  auto* list = view->GetComponent<UIWarpContent>();
+  auto* scroll = view->GetComponent<ScrollRect>();
+  ASSERT_TRUE(list && scroll);
+  EXPECT_EQ(scroll->content(), list->content.Get());
+  EXPECT_EQ(list->scrollRect.Get(), scroll);
+  EXPECT_FALSE(scroll->horizontal);
+  EXPECT_EQ(list->lerpType, UIWarpContent::LerpType::Grid);
+  EXPECT_TRUE(log_.Contains("lerpType 7 is out of range"));
+  list->Init(100);
+  EXPECT_EQ(list->Records()[2].ItemPoolCtrl->GetGameObject().Name(), "Row2");
+  EXPECT_EQ(list->Records()[2].ItemPoolCtrl->GetTransform().LocalPosition().y, -160);
+  Step();
+  // The content stays at the view's top-left corner.
+  EXPECT_EQ(list->content->anchoredPosition(), Vector2(0, 0));
+  EXPECT_EQ(list->content->GetTransform().LocalPosition(), Vector3(-120, 200, 0));
 }
 
 }  // namespace

@@ -95,6 +95,11 @@ function Game.OnInitOK()
   -- A skill timeline on two actors of the battle formation.
   require("Sample_Skill")
   SampleSkill.Play()
+  -- A recycling list of ten thousand entries at the left of the screen.
+  require("UI_Sample_List_Panel")
+  PanelManager.GetInst():CreatePanel("UI_Sample_List_Panel", function(self, panel)
+    Debug.Log("Game: panel " .. panel.name .. " is open")
+  end)
   require("UI_Sample_Panel")
   PanelManager.GetInst():CreatePanel("UI_Sample_Panel", function(self, panel)
     Debug.Log("Game: panel " .. panel.name .. " is open")
