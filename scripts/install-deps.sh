@@ -13,7 +13,7 @@ packages=(
   libglm-dev libspdlog-dev libfmt-dev
   librecast-dev
   libopenal-dev libsndfile1-dev
-  libpng-dev libstb-dev libfreetype-dev fonts-dejavu-core
+  libpng-dev libstb-dev libfreetype-dev fonts-dejavu-core libpcre2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-dev clang-format
   libcpp-httplib-dev

@@ -1,10 +1,13 @@
 #include "ui/UIComponentTypes.h"
 
+#include "engine/canvas/CanvasComponentTypes.h"
 #include "engine/core/JsonValues.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneFile.h"
 #include "ui/Delay.h"
+#include "ui/EmojiText.h"
 #include "ui/EventRelays.h"
+#include "ui/ReInputField.h"
 #include "ui/FloatDelayCtrl.h"
 #include "ui/LanguageImage.h"
 #include "ui/LayoutFitters.h"
@@ -100,5 +103,22 @@ void RegisterUIComponentTypes() {
     auto* delay = GetOrAdd<Delay>(o);
     delay->delayTime = p.value("delayTime", delay->delayTime);
     return delay;
+  });
+  engine::ComponentTypes::Register("EmojiText", [](GameObject& o, const nlohmann::json& p) -> Component* {
+    auto* text = GetOrAdd<EmojiText>(o);
+    text->IsHandleHref = p.value("IsHandleHref", text->IsHandleHref);
+    engine::ReadTextSettings(*text, p);
+    return text;
+  });
+  engine::ComponentTypes::Register("ReInputField", [](GameObject& o, const nlohmann::json& p) -> Component* {
+    auto* field = GetOrAdd<ReInputField>(o);
+    engine::ReadInputFieldSettings(*field, p);
+    return field;
+  });
+  RegisterPlain<CaretPosRecorder>("CaretPosRecorder");
+  engine::ComponentTypes::Register("UICharLimit", [](GameObject& o, const nlohmann::json& p) -> Component* {
+    auto* limit = GetOrAdd<UICharLimit>(o);
+    limit->CharLimit = p.value("CharLimit", limit->CharLimit);
+    return limit;
   });
 }

@@ -8,6 +8,7 @@
 #include "engine/canvas/Selectable.h"
 #include "engine/canvas/Text.h"
 #include "engine/core/JsonValues.h"
+#include "engine/core/Log.h"
 #include "engine/core/SceneFile.h"
 
 namespace engine {
@@ -32,7 +33,41 @@ void ReadGraphic(Graphic& g, const nlohmann::json& p) {
 
 }  // namespace
 
+void ReadTextSettings(Text& text, const nlohmann::json& p) {
+  ReadGraphic(text, p);
+  text.supportRichText = p.value("supportRichText", text.supportRichText);
+  int anchor = p.value("alignment", static_cast<int>(text.alignment));
+  if (anchor >= 0 && anchor <= static_cast<int>(TextAnchor::LowerRight))
+    text.alignment = static_cast<TextAnchor>(anchor);
+  if (p.contains("fontSize")) text.SetFontSize(p.value("fontSize", 14));
+  if (p.contains("text")) text.SetText(p.value("text", std::string()));
+}
+
+void ReadInputFieldSettings(InputField& field, const nlohmann::json& p) {
+  int line = p.value("lineType", static_cast<int>(field.lineType));
+  if (line >= 0 && line <= static_cast<int>(InputField::LineType::MultiLineNewline))
+    field.lineType = static_cast<InputField::LineType>(line);
+  else LogError("InputField on \"{}\": unknown lineType {}", field.GetGameObject().Name(), line);
+  // The content type by name ("Standard", "Password") or by number (0, 7).
+  auto content = p.find("contentType");
+  if (content != p.end()) {
+    if (*content == "Password" || *content == static_cast<int>(InputField::ContentType::Password))
+      field.SetContentType(InputField::ContentType::Password);
+    else if (*content == "Standard" || *content == 0) field.SetContentType(InputField::ContentType::Standard);
+    else LogError("InputField on \"{}\": unknown contentType {}", field.GetGameObject().Name(), content->dump());
+  }
+  field.SetCharacterLimit(p.value("characterLimit", field.characterLimit()));
+  field.SetReadOnly(p.value("readOnly", field.readOnly()));
+  if (p.contains("textComponent")) field.SetTextComponentPath(p.value("textComponent", std::string()));
+  if (p.contains("text")) field.SetText(p.value("text", std::string()));
+}
+
 void RegisterCanvasComponentTypes() {
+  ComponentTypes::Register("InputField", [](GameObject& o, const nlohmann::json& p) -> Component* {
+    InputField* field = GetOrAdd<InputField>(o);
+    ReadInputFieldSettings(*field, p);
+    return field;
+  });
   ComponentTypes::Register("RectTransform", [](GameObject& o, const nlohmann::json& p) -> Component* {
     RectTransform* r = RectOf(o);
     r->SetAnchorMin(json::Vec2(p, "anchorMin", r->anchorMin()));
@@ -68,21 +103,11 @@ void RegisterCanvasComponentTypes() {
   });
   ComponentTypes::Register("Text", [](GameObject& o, const nlohmann::json& p) -> Component* {
     Text* text = GetOrAdd<Text>(o);
-    ReadGraphic(*text, p);
-    if (p.contains("text")) text->SetText(p.value("text", std::string()));
-    if (p.contains("fontSize")) text->SetFontSize(p.value("fontSize", 14));
+    ReadTextSettings(*text, p);
     return text;
   });
   ComponentTypes::Register("Button",
                            [](GameObject& o, const nlohmann::json&) -> Component* { return GetOrAdd<Button>(o); });
-  ComponentTypes::Register("InputField", [](GameObject& o, const nlohmann::json& p) -> Component* {
-    InputField* field = GetOrAdd<InputField>(o);
-    field->SetReadOnly(p.value("readOnly", field->readOnly()));
-    if (p.value("contentType", std::string()) == "Password") field->SetContentType(InputField::ContentType::Password);
-    if (p.contains("textComponent")) field->SetTextComponentPath(p.value("textComponent", std::string()));
-    if (p.contains("text")) field->SetText(p.value("text", std::string()));
-    return field;
-  });
   ComponentTypes::Register("Toggle", [](GameObject& o, const nlohmann::json& p) -> Component* {
     Toggle* t = GetOrAdd<Toggle>(o);
     t->SetIsOnWithoutNotify(p.value("isOn", t->isOn()));

@@ -108,6 +108,12 @@ struct DeselectHandler {
   virtual ~DeselectHandler() = default;
   virtual void OnDeselect(PointerEventData&) = 0;
 };
+// Called on the selected object once per frame, after the pointer input; the keyboard's events of the frame
+// are there to take (engine::Input::PopKeyEvent). A handler that takes them marks the data used.
+struct UpdateSelectedHandler {
+  virtual ~UpdateSelectedHandler() = default;
+  virtual void OnUpdateSelected(PointerEventData&) = 0;
+};
 
 // Sends events to handler components. Only active and enabled components receive them.
 namespace ExecuteEvents {

@@ -171,6 +171,10 @@ PointerInputModule* EventSystem::currentInputModule() const {
 void EventSystem::Update() {
   if (current() != this) return;
   if (PointerInputModule* m = currentInputModule()) m->Process();
+  if (GameObject* selected = selected_.Get()) {
+    PointerEventData data;
+    ExecuteEvents::Execute<UpdateSelectedHandler>(selected, data, &UpdateSelectedHandler::OnUpdateSelected);
+  }
 }
 
 void EventSystem::RegisterRaycaster(GraphicRaycaster* raycaster) {

@@ -88,7 +88,8 @@ class PointerInputModule : public Component {
   Vector2 lastMouse_{-1.f};
 };
 
-// The UI event hub: ray casts over all raycasters, the current selection, and the input module's tick.
+// The UI event hub: ray casts over all raycasters, the current selection, and the input module's tick,
+// after which the selected object gets its update-selected call.
 class EventSystem : public Component {
  public:
   int pixelDragThreshold = 10;

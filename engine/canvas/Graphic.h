@@ -56,7 +56,9 @@ class Graphic : public Component {
   int depth() const { return depth_; }
   void SetDepth(int d) { depth_ = d; }
 
-  void SetVerticesDirty();
+  // Marks the mesh for rebuilding; graphics that derive their drawn content from their settings (rich text
+  // with markup reduced) recompute it here.
+  virtual void SetVerticesDirty();
   void SetMaterialDirty();
   void SetAllDirty();
   // Called whenever the vertices are marked dirty; the id unregisters.

@@ -26,6 +26,13 @@ void Text::SetText(const std::string& utf8) {
   SetVerticesDirty();
 }
 
+void Text::SetText16(const std::u16string& text) {
+  if (text == text16_) return;
+  text16_ = text;
+  text_ = ToUtf8(text);
+  SetVerticesDirty();
+}
+
 void Text::SetFont(FontPtr f) {
   font_ = std::move(f);
   SetAllDirty();
@@ -73,19 +80,26 @@ TextGenerator& Text::cachedTextGenerator() {
   return generator_;
 }
 
-float Text::preferredWidth() {
-  return layoutGenerator_.GetPreferredWidth(text16_, GetGenerationSettings(Vector2(0.f))) / pixelsPerUnit();
+float Text::preferredWidth() { return PreferredWidthOf(text16_); }
+float Text::preferredHeight() { return PreferredHeightOf(text16_); }
+
+float Text::PreferredWidthOf(const std::u16string& text) {
+  return layoutGenerator_.GetPreferredWidth(text, GetGenerationSettings(Vector2(0.f))) / pixelsPerUnit();
 }
 
-float Text::preferredHeight() {
+float Text::PreferredHeightOf(const std::u16string& text) {
   Rect r = rectTransform().rect();
-  return layoutGenerator_.GetPreferredHeight(text16_, GetGenerationSettings({r.width, 0.f})) / pixelsPerUnit();
+  return layoutGenerator_.GetPreferredHeight(text, GetGenerationSettings({r.width, 0.f})) / pixelsPerUnit();
 }
 
 void Text::OnPopulateMesh(VertexHelper& vh) {
   vh.Clear();
   Rect r = rectTransform().rect();
   generator_.Populate(text16_, GetGenerationSettings(r.Size()));
+  AddGeneratedQuads(vh);
+}
+
+void Text::AddGeneratedQuads(VertexHelper& vh) {
   const auto& verts = generator_.verts();
   float s = 1.f / pixelsPerUnit();
   std::array<UIVertex, 4> quad;

@@ -16,6 +16,8 @@ class Text : public MaskableGraphic {
 
   const std::string& text() const { return text_; }
   void SetText(const std::string& utf8);
+  // The same in UTF-16, for editors that work on code units; an unchanged text changes nothing.
+  void SetText16(const std::u16string& text);
   // The text as the generator counts it (UTF-16, see UIString.h).
   const std::u16string& text16() const { return text16_; }
   FontPtr font() const { return font_; }
@@ -39,14 +41,22 @@ class Text : public MaskableGraphic {
   TextGenerator& cachedTextGenerator();
   // A second generator for size queries, so they leave the drawn layout alone.
   TextGenerator& cachedTextGeneratorForLayout() { return layoutGenerator_; }
-  float preferredWidth();
-  float preferredHeight();
+  virtual float preferredWidth();
+  virtual float preferredHeight();
   // The pivot of an alignment: (0, 1) for upper left and so on.
   static Vector2 GetTextAnchorPivot(TextAnchor anchor);
 
  protected:
   void Awake() override;
   void OnPopulateMesh(VertexHelper& vh) override;
+  // The preferred sizes of another text with this component's settings (for texts that lay out a text
+  // derived from theirs).
+  float PreferredWidthOf(const std::u16string& text);
+  float PreferredHeightOf(const std::u16string& text);
+  // The generator of the drawn mesh as it is, for fills that populate it themselves.
+  TextGenerator& generator() { return generator_; }
+  // Adds the generator's drawable quads (all but the closing one) to `vh`, scaled to canvas units.
+  void AddGeneratedQuads(VertexHelper& vh);
 
  private:
   std::string text_;

@@ -1,38 +1,24 @@
 #include "engine/canvas/UIString.h"
 
+#include "engine/core/Utf8.h"
+
 namespace engine {
 
 std::u16string ToUtf16(std::string_view s) {
   std::u16string out;
   out.reserve(s.size());
-  size_t i = 0;
-  while (i < s.size()) {
-    auto b = static_cast<unsigned char>(s[i]);
-    char32_t cp = 0xFFFD;
-    size_t len = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
-    if (len == 0 || i + len > s.size()) {
-      ++i;
-    } else {
-      char32_t v = len == 1 ? b : b & (0x7F >> len);
-      bool ok = true;
-      for (size_t k = 1; k < len; ++k) {
-        auto c = static_cast<unsigned char>(s[i + k]);
-        if ((c & 0xC0) != 0x80) ok = false;
-        v = (v << 6) | (c & 0x3F);
-      }
-      static const char32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-      if (ok && v >= kMin[len] && v <= 0x10FFFF && !(v >= 0xD800 && v <= 0xDFFF)) cp = v;
-      i += ok ? len : 1;
-    }
-    if (cp >= 0x10000) {
-      cp -= 0x10000;
-      out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-      out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-    } else {
-      out.push_back(static_cast<char16_t>(cp));
-    }
-  }
+  for (size_t i = 0; i < s.size();) AppendUtf16(out, NextCodePoint(s, i));
   return out;
+}
+
+void AppendUtf16(std::u16string& out, char32_t cp) {
+  if (cp >= 0x10000) {
+    cp -= 0x10000;
+    out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+    out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+  } else {
+    out.push_back(static_cast<char16_t>(cp));
+  }
 }
 
 char32_t CodePointAt(std::u16string_view t, size_t i) {
@@ -66,6 +52,16 @@ std::string ToUtf8(std::u16string_view t) {
     }
   }
   return out;
+}
+
+size_t UnitsBefore(std::u16string_view t, size_t i) {
+  if (i == 0 || i > t.size()) return 0;
+  return i >= 2 && IsLowSurrogate(t[i - 1]) && IsHighSurrogate(t[i - 2]) ? 2 : 1;
+}
+
+size_t UnitsAt(std::u16string_view t, size_t i) {
+  if (i >= t.size()) return 0;
+  return i + 1 < t.size() && IsHighSurrogate(t[i]) && IsLowSurrogate(t[i + 1]) ? 2 : 1;
 }
 
 }  // namespace engine

@@ -17,13 +17,16 @@ struct Application {
   bool fullScreen = true;
   bool runInBackground = false;
   bool isEditor = false;
-  std::string platform = "Linux";
+  std::string platform = "Linux";   // also "OSXEditor", "OSXPlayer", "Android", "IPhonePlayer", ...
   std::string persistentDataPath;   // the host sets it (--data)
   std::string streamingAssetsPath;  // content shipped with the package
   std::string version = "1.0.0";
   int versionCode = 1;  // the package's build number (Android version code)
   std::string systemLanguage = "English";
   NetworkReachability internetReachability = NetworkReachability::ViaLocalAreaNetwork;
+
+  // macOS, in the editor or as a player: keyboard shortcuts use the Command key there.
+  bool IsMacOS() const { return platform == "OSXEditor" || platform == "OSXPlayer"; }
 };
 
 inline constexpr int kSleepNever = -1;

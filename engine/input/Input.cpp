@@ -1,6 +1,7 @@
 #include "engine/input/Input.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Utf8.h"
 
 #include <algorithm>
 
@@ -41,6 +42,22 @@ void Input::KeyDown(int key) { Push(Kind::Key, key, Vector2(0.f), true); }
 void Input::KeyUp(int key) { Push(Kind::Key, key, Vector2(0.f), false); }
 void Input::TypeText(std::string text) { Push(Kind::Text, 0, Vector2(0.f), false, std::move(text)); }
 
+void Input::SendKeyEvent(KeyEvent event) {
+  Event e;
+  e.kind = Kind::KeyEvent;
+  e.id = event.keyCode;
+  e.down = event.type == KeyEvent::Type::KeyDown;
+  e.key = std::move(event);
+  queue_.push_back(std::move(e));
+}
+
+bool Input::PopKeyEvent(KeyEvent& out) {
+  if (keyEvents_.empty()) return false;
+  out = std::move(keyEvents_.front());
+  keyEvents_.pop_front();
+  return true;
+}
+
 Touch* Input::FindTouch(int fingerId) {
   auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == fingerId; });
   return it == touches_.end() ? nullptr : &*it;
@@ -64,6 +81,10 @@ void Input::BeginFrame() {
   keysDown_.clear();
   keysUp_.clear();
   text_.clear();
+  keyEvents_.clear();
+  for (int key : releaseNext_)
+    if (keysHeld_.erase(key)) keysUp_.insert(key);
+  releaseNext_.clear();
 
   // An event that would undo a change made in this same frame waits for the next frame, and so does
   // everything after it, so every change is seen for at least one frame, in order.
@@ -119,7 +140,22 @@ void Input::BeginFrame() {
         break;
       case Kind::Text:
         text_ += e.text;
+        for (size_t i = 0; i < e.text.size();) {
+          KeyEvent typed;
+          typed.character = NextCodePoint(e.text, i);
+          keyEvents_.push_back(typed);
+        }
         break;
+      case Kind::KeyEvent: {
+        // Key events never wait: the selected element sees each in the frame after it was sent.
+        int key = e.down ? e.id : 0;
+        keyEvents_.push_back(std::move(e.key));
+        if (key != 0) {
+          if (keysHeld_.insert(key).second) keysDown_.insert(key);
+          releaseNext_.insert(key);  // a key event is a press: the key is seen released in the next frame
+        }
+        break;
+      }
     }
     if (deferred) break;
     queue_.pop_front();

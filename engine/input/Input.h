@@ -26,7 +26,24 @@ struct Touch {
 namespace Key {
 inline constexpr int Backspace = 8, Tab = 9, Return = 13, Escape = 27, Space = 32, Delete = 127;
 inline constexpr int LeftArrow = 276, RightArrow = 275, UpArrow = 273, DownArrow = 274, Home = 278, End = 279;
+inline constexpr int KeypadEnter = 271;
 }  // namespace Key
+
+// One keyboard event for the selected UI element: a key going down (with the character it typed, if any),
+// or a named command the platform raises ("SelectAll" from a menu or shortcut). Typed text arrives as one
+// key-down per character with key code 0. The control, command (the Apple key), shift and alt flags are the
+// modifiers held at the time.
+struct KeyEvent {
+  enum class Type { KeyDown, ValidateCommand, ExecuteCommand };
+  Type type = Type::KeyDown;
+  int keyCode = 0;
+  char32_t character = 0;
+  bool control = false;
+  bool command = false;
+  bool shift = false;
+  bool alt = false;
+  std::string commandName{};
+};
 
 // The device's touches, mouse and keys as of the current frame. The host or a test injects events; they
 // take effect at the start of the next frame, in the order given. A finger that goes down and up before a
@@ -49,8 +66,12 @@ class Input {
   void MouseButton(int button, bool down);
   void KeyDown(int key);
   void KeyUp(int key);
-  // Text typed since the last frame (what the keyboard produced).
+  // Text typed since the last frame (what the keyboard produced); each character is also a key event.
   void TypeText(std::string text);
+  // A key event (key downs also count for GetKeyDown) or a command, for the next frame.
+  void SendKeyEvent(KeyEvent event);
+  // The input method's pending composition (UTF-8); empty when none. Takes effect at once.
+  void SetCompositionString(std::string text) { composition_ = std::move(text); }
 
   // --- the current frame
   // The acceleration sensor's reading in g (x right, y up, z out of the screen); zero until one is set.
@@ -69,15 +90,19 @@ class Input {
   bool GetKeyDown(int key) const { return keysDown_.count(key) > 0; }
   bool GetKeyUp(int key) const { return keysUp_.count(key) > 0; }
   const std::string& InputString() const { return text_; }
+  // Takes the next of this frame's key events in order; false when none is left.
+  bool PopKeyEvent(KeyEvent& out);
+  const std::string& compositionString() const { return composition_; }
 
  private:
-  enum class Kind { TouchDown, TouchMove, TouchUp, TouchCancel, MouseMove, MouseButton, Key, Text };
+  enum class Kind { TouchDown, TouchMove, TouchUp, TouchCancel, MouseMove, MouseButton, Key, Text, KeyEvent };
   struct Event {
     Kind kind;
     int id = 0;
     Vector2 position{0.f};
     bool down = false;
     std::string text{};
+    KeyEvent key{};
   };
   void Push(Kind kind, int id, Vector2 position = Vector2(0.f), bool down = false, std::string text = {});
 
@@ -96,6 +121,9 @@ class Input {
   std::set<int> mouseHeld_, mouseDown_, mouseUp_;
   std::set<int> keysHeld_, keysDown_, keysUp_;
   std::string text_;
+  std::deque<KeyEvent> keyEvents_;
+  std::set<int> releaseNext_;
+  std::string composition_;
 };
 
 }  // namespace engine

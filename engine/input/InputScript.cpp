@@ -4,6 +4,7 @@
 #include "engine/storage/Files.h"
 
 #include <algorithm>
+#include <cctype>
 #include <sstream>
 
 namespace engine {
@@ -21,10 +22,73 @@ bool InputScript::Load(const std::string& path, std::string& error) {
   return Parse(*text, error);
 }
 
+bool InputScript::ReadKey(const std::string& name, KeyEvent& out) {
+  static const std::pair<const char*, int> kNamed[] = {{"backspace", Key::Backspace},
+                                                       {"delete", Key::Delete},
+                                                       {"return", Key::Return},
+                                                       {"enter", Key::KeypadEnter},
+                                                       {"escape", Key::Escape},
+                                                       {"tab", Key::Tab},
+                                                       {"space", Key::Space},
+                                                       {"left", Key::LeftArrow},
+                                                       {"right", Key::RightArrow},
+                                                       {"up", Key::UpArrow},
+                                                       {"down", Key::DownArrow},
+                                                       {"home", Key::Home},
+                                                       {"end", Key::End}};
+  std::string rest = name;
+  out = KeyEvent{};
+  for (size_t plus; (plus = rest.find('+')) != std::string::npos && plus + 1 < rest.size();) {
+    std::string modifier = rest.substr(0, plus);
+    if (modifier == "ctrl") out.control = true;
+    else if (modifier == "cmd") out.command = true;
+    else if (modifier == "shift") out.shift = true;
+    else if (modifier == "alt") out.alt = true;
+    else return false;
+    rest = rest.substr(plus + 1);
+  }
+  for (auto [key, code] : kNamed)
+    if (rest == key) {
+      out.keyCode = code;
+      if (code == Key::Tab || code == Key::Space) out.character = static_cast<char32_t>(code);
+      if (code == Key::Return || code == Key::KeypadEnter) out.character = '\n';
+      return true;
+    }
+  if (rest.size() != 1 || rest[0] <= ' ' || rest[0] >= 127) return false;
+  char c = rest[0];
+  out.keyCode = std::tolower(static_cast<unsigned char>(c));
+  // A key with control, command or alt types nothing; shift types the upper case of a letter.
+  if (!out.control && !out.command && !out.alt)
+    out.character = static_cast<char32_t>(out.shift ? std::toupper(static_cast<unsigned char>(c)) : c);
+  return true;
+}
+
 bool InputScript::ReadEvent(std::istringstream& in, double t, std::vector<Event>& events) {
   std::string verb;
   in >> verb;
-  if (verb == "tap") {
+  if (verb == "text") {
+    std::string text;
+    std::getline(in, text);
+    if (!text.empty() && text[0] == ' ') text.erase(0, 1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\r')) text.pop_back();
+    if (text.empty()) return false;
+    Event e{t, Event::Kind::Text};
+    e.text = std::move(text);
+    events.push_back(std::move(e));
+    return true;
+  }
+  if (verb == "key" || verb == "command") {
+    std::string name;
+    if (!(in >> name)) return false;
+    Event e{t, Event::Kind::Key};
+    if (verb == "command") {
+      e.key.type = KeyEvent::Type::ExecuteCommand;
+      e.key.commandName = name;
+    } else if (!ReadKey(name, e.key)) {
+      return false;
+    }
+    events.push_back(std::move(e));
+  } else if (verb == "tap") {
     Vector2 p;
     if (!(in >> p.x >> p.y)) return false;
     events.push_back({t, Event::Kind::Down, 0, p});
@@ -103,6 +167,12 @@ void InputScript::Feed(Input& input, double time) {
         break;
       case Event::Kind::Up:
         input.TouchUp(e.finger);
+        break;
+      case Event::Kind::Key:
+        input.SendKeyEvent(e.key);
+        break;
+      case Event::Kind::Text:
+        input.TypeText(e.text);
         break;
     }
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/input/Input.h"
 #include "engine/math/Math.h"
 
 #include <sstream>
@@ -16,6 +17,11 @@ class Input;
 //   0.5 tap 640 360                   down, and up 0.05 s later
 //   1.0 drag 100 200 500 200 0.5      down at the first point, moves each 1/60 s, up at the second
 //   2.0 down 0 100 100 | move 0 120 100 | up 0   (finger id first)
+//   3.0 text hello [12]               typed text: the rest of the event as written ('|' and '#' end it)
+//   3.5 key backspace | key ctrl+a    a key: a letter, digit or sign, or backspace, delete, return, enter
+//                                     (the keypad's), escape, tab, space, left, right, up, down, home, end;
+//                                     after any of ctrl+, cmd+, shift+, alt+
+//   4.0 command SelectAll             a command event
 // A line with anything else (an unknown event, missing or extra values) makes the whole script invalid.
 class InputScript {
  public:
@@ -30,10 +36,14 @@ class InputScript {
  private:
   struct Event {
     double time;
-    enum class Kind { Down, Move, Up } kind;
-    int finger;
-    Vector2 position;
+    enum class Kind { Down, Move, Up, Key, Text } kind;
+    int finger = 0;
+    Vector2 position{0.f};
+    KeyEvent key{};
+    std::string text{};
   };
+  // A key name with its modifiers ("shift+left"); false for an unknown key or modifier.
+  static bool ReadKey(const std::string& name, KeyEvent& out);
   // Reads one event (its verb and values, and nothing after them) at time `t`; false when it can't.
   static bool ReadEvent(std::istringstream& in, double t, std::vector<Event>& events);
   std::vector<Event> events_;

@@ -14,6 +14,7 @@
 #include "ui/bind/DragAidsBind.h"
 #include "ui/bind/ListBind.h"
 #include "ui/bind/ScrollAidsBind.h"
+#include "ui/bind/TextBind.h"
 
 #include <fmt/format.h>
 
@@ -136,4 +137,5 @@ void BindUI(lua_State* L) {
   BindLists(L);
   BindDragAids(L);
   BindScrollAids(L);
+  BindTexts(L);
 }

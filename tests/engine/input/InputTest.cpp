@@ -114,4 +114,46 @@ TEST_F(InputTest, ScriptFeedsEveryEventOfALine) {
   EXPECT_TRUE(script.Done());
 }
 
+// Guards the key and text lines: text is typed as written (one key event per character, emoji whole), keys
+// carry their modifiers and typed character, a command event its name; unknown keys or modifiers refuse the
+// script.
+TEST_F(InputTest, ScriptKeyAndTextLines) {
+  engine::InputScript script;
+  std::string error;
+  ASSERT_TRUE(
+      script.Parse("0.1 text a \xF0\x9F\x98\x80[12] | key shift+left | key ctrl+x | key A\n"
+                   "0.2 key backspace | command SelectAll | key enter\n",
+                   error))
+      << error;
+  script.Feed(input_, 0.1);
+  Step();
+  std::vector<engine::KeyEvent> events;
+  for (engine::KeyEvent e; input_.PopKeyEvent(e);) events.push_back(e);
+  ASSERT_EQ(events.size(), 10u);
+  EXPECT_EQ(events[0].character, U'a');
+  EXPECT_EQ(events[1].character, U' ');
+  EXPECT_EQ(events[2].character, U'\U0001F600');
+  EXPECT_EQ(events[2].keyCode, 0);
+  EXPECT_EQ(events[7].keyCode, engine::Key::LeftArrow);
+  EXPECT_TRUE(events[7].shift);
+  EXPECT_EQ(events[8].keyCode, 'x');
+  EXPECT_TRUE(events[8].control);
+  EXPECT_EQ(events[8].character, 0u);
+  EXPECT_EQ(events[9].keyCode, 'a');
+  EXPECT_EQ(events[9].character, U'A');
+  EXPECT_TRUE(input_.GetKeyDown('x'));
+  script.Feed(input_, 0.2);
+  Step();
+  EXPECT_FALSE(input_.GetKey('x'));
+  events.clear();
+  for (engine::KeyEvent e; input_.PopKeyEvent(e);) events.push_back(e);
+  ASSERT_EQ(events.size(), 3u);
+  EXPECT_EQ(events[0].keyCode, engine::Key::Backspace);
+  EXPECT_EQ(events[1].type, engine::KeyEvent::Type::ExecuteCommand);
+  EXPECT_EQ(events[1].commandName, "SelectAll");
+  EXPECT_EQ(events[2].keyCode, engine::Key::KeypadEnter);
+  for (const char* bad : {"1 key", "1 key f1", "1 key meta+a", "1 text", "1 key a b"})
+    EXPECT_FALSE(script.Parse(bad, error)) << bad;
+}
+
 }  // namespace
