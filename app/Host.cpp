@@ -56,7 +56,7 @@ constexpr const char* kUsage =
     "  --content DIR    development start on a content source tree, served unpacked\n"
     "  --package DIR    the packed package to read the bundles from (default: the build's package/)\n"
     "  --log-level L    log, warning or error (default: log)\n"
-    "  --input FILE     replay a file of timed taps and drags (see engine/input/InputScript.h)\n"
+    "  --input FILE     replay a file of timed taps, drags, keys and text (see engine/input/InputScript.h)\n"
     "  --dump-ui        print the UI tree with screen rectangles when the run ends\n"
     "  --ca-bundle FILE also trust the certificate authorities in FILE (PEM) for HTTPS\n"
     "  --audio-out FILE render the sound headless and write it to FILE (WAV)\n"

@@ -44,6 +44,7 @@ class EmojiText : public engine::Text, public engine::PointerClickHandler, publi
   // text unchanged.
   std::u16string GetOutputText();
   const std::u16string& outputText() const { return m_OutputText; }
+  const std::u16string& laidOutText() const override { return m_OutputText; }
   const std::vector<HrefInfo>& hrefInfos() const { return m_HrefInfos; }
   // Measured on the output text.
   float preferredWidth() override;

@@ -8,6 +8,9 @@
 #include "ui/EmojiText.h"
 #include "ui/EventRelays.h"
 #include "ui/ReInputField.h"
+#include "ui/TextEffects.h"
+#include "ui/TextPic.h"
+#include "ui/UIImageText.h"
 #include "ui/FloatDelayCtrl.h"
 #include "ui/LanguageImage.h"
 #include "ui/LayoutFitters.h"
@@ -120,5 +123,51 @@ void RegisterUIComponentTypes() {
     auto* limit = GetOrAdd<UICharLimit>(o);
     limit->CharLimit = p.value("CharLimit", limit->CharLimit);
     return limit;
+  });
+  engine::ComponentTypes::Register("UIImageText", [](GameObject& o, const nlohmann::json& p) -> Component* {
+    auto* digits = GetOrAdd<UIImageText>(o);
+    digits->_zeroSpriteId = p.value("_zeroSpriteId", digits->_zeroSpriteId);
+    int kind = p.value("_atlasType", static_cast<int>(digits->_atlasType));
+    if (kind >= 0 && kind < static_cast<int>(UIConfigTypeEnum::Num))
+      digits->_atlasType = static_cast<UIConfigTypeEnum>(kind);
+    else engine::LogError("UIImageText on \"{}\": unknown _atlasType {}", o.Name(), kind);
+    digits->_spacing = p.value("_spacing", digits->_spacing);
+    return digits;
+  });
+  engine::ComponentTypes::Register("TextPic", [](GameObject& o, const nlohmann::json& p) -> Component* {
+    auto* text = GetOrAdd<TextPic>(o);
+    engine::ReadTextSettings(*text, p);
+    return text;
+  });
+  RegisterPlain<testHref>("testHref");
+  RegisterPlain<TextAlphaAdapter>("TextAlphaAdapter");
+  engine::ComponentTypes::Register("TweenTextWord", [](GameObject& o, const nlohmann::json& p) -> Component* {
+    auto* tween = GetOrAdd<TweenTextWord>(o);
+    tween->ShowWord = p.value("ShowWord", tween->ShowWord);
+    tween->from = p.value("from", tween->from);
+    tween->to = p.value("to", tween->to);
+    tween->duration = p.value("duration", tween->duration);
+    tween->delay = p.value("delay", tween->delay);
+    return tween;
+  });
+  engine::ComponentTypes::Register("Gradient", [](GameObject& o, const nlohmann::json& p) -> Component* {
+    auto* gradient = GetOrAdd<Gradient>(o);
+    int mode = p.value("gradientMode", static_cast<int>(gradient->gradientMode));
+    int dir = p.value("gradientDir", static_cast<int>(gradient->gradientDir));
+    if (mode >= 0 && mode <= 1 && dir >= 0 && dir <= 3) {
+      gradient->gradientMode = static_cast<GradientMode>(mode);
+      gradient->gradientDir = static_cast<GradientDir>(dir);
+    } else {
+      engine::LogError("Gradient on \"{}\": unknown gradientMode {} or gradientDir {}", o.Name(), mode, dir);
+    }
+    gradient->overwriteAllColor = p.value("overwriteAllColor", gradient->overwriteAllColor);
+    gradient->vertex1 = engine::json::Colour(p, "vertex1", gradient->vertex1);
+    gradient->vertex2 = engine::json::Colour(p, "vertex2", gradient->vertex2);
+    return gradient;
+  });
+  engine::ComponentTypes::Register("ShrinkText", [](GameObject& o, const nlohmann::json& p) -> Component* {
+    auto* text = GetOrAdd<ShrinkText>(o);
+    engine::ReadTextSettings(*text, p);
+    return text;
   });
 }

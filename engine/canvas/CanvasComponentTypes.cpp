@@ -39,6 +39,9 @@ void ReadTextSettings(Text& text, const nlohmann::json& p) {
   int anchor = p.value("alignment", static_cast<int>(text.alignment));
   if (anchor >= 0 && anchor <= static_cast<int>(TextAnchor::LowerRight))
     text.alignment = static_cast<TextAnchor>(anchor);
+  text.resizeTextForBestFit = p.value("resizeTextForBestFit", text.resizeTextForBestFit);
+  text.resizeTextMinSize = p.value("resizeTextMinSize", text.resizeTextMinSize);
+  text.resizeTextMaxSize = p.value("resizeTextMaxSize", text.resizeTextMaxSize);
   if (p.contains("fontSize")) text.SetFontSize(p.value("fontSize", 14));
   if (p.contains("text")) text.SetText(p.value("text", std::string()));
 }

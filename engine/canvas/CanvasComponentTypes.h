@@ -8,8 +8,8 @@ namespace engine {
 // RectTransform {anchorMin, anchorMax, pivot, sizeDelta, anchoredPosition}, Canvas {renderMode,
 // planeDistance, overrideSorting, sortingLayerName, sortingOrder}, CanvasScaler {uiScaleMode,
 // referenceResolution, matchWidthOrHeight}, GraphicRaycaster, Image / Text {color, raycastTarget; Text:
-// text, fontSize, supportRichText, alignment}, InputField (below), Button, Toggle {isOn}, Slider {minValue, maxValue,
-// value}.
+// text, fontSize, supportRichText, alignment, resizeTextForBestFit, resizeTextMinSize, resizeTextMaxSize}, InputField
+// (below), Button, Toggle {isOn}, Slider {minValue, maxValue, value}.
 void RegisterCanvasComponentTypes();
 
 }  // namespace engine

@@ -2,9 +2,11 @@
 
 #include "engine/canvas/Canvas.h"
 #include "engine/canvas/Image.h"
+#include "engine/canvas/InputField.h"
 #include "engine/canvas/RectTransform.h"
 #include "engine/canvas/Selectable.h"
 #include "engine/canvas/Text.h"
+#include "engine/canvas/UIString.h"
 #include "engine/core/Engine.h"
 
 #include <fmt/format.h>
@@ -30,7 +32,11 @@ void DumpObject(const GameObject& o, const Camera* cam, int indent, std::string&
                        c->overrideSorting ? ", override" : "");
   if (o.GetComponent<Image>()) out += " image";
   if (o.GetComponent<RawImage>()) out += " raw-image";
-  if (auto* t = o.GetComponent<Text>()) out += fmt::format(" text \"{}\"", t->text());
+  if (auto* t = o.GetComponent<Text>()) {
+    out += fmt::format(" text \"{}\"", t->text());
+    if (t->laidOutText() != t->text16()) out += fmt::format(" output \"{}\"", ToUtf8(t->laidOutText()));
+  }
+  if (auto* f = o.GetComponent<InputField>()) out += fmt::format(" input \"{}\"", f->text());
   if (o.GetComponent<Button>()) out += " button";
   if (auto* t = o.GetComponent<Toggle>()) out += t->isOn() ? " toggle(on)" : " toggle(off)";
   if (auto* s = o.GetComponent<Slider>()) out += fmt::format(" slider({})", s->value());

@@ -20,6 +20,8 @@ class Text : public MaskableGraphic {
   void SetText16(const std::u16string& text);
   // The text as the generator counts it (UTF-16, see UIString.h).
   const std::u16string& text16() const { return text16_; }
+  // The text that is laid out: the text itself, or one derived from it (rich text with its links reduced).
+  virtual const std::u16string& laidOutText() const { return text16_; }
   FontPtr font() const { return font_; }
   void SetFont(FontPtr f);
   int fontSize() const { return fontSize_; }

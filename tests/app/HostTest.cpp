@@ -343,6 +343,26 @@ TEST(HostTest, SampleDumpShowsAnchoredPartsAndTheLaterPanelTakesTheTap) {
   EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
 }
 
+// Guards the chat sample: the input script's tap selects the field and its text and keys edit it
+// (Backspace takes the code "[1]" whole, the scripts' filter drops "~"); --dump-ui shows the field's text and
+// the chat line's laid-out text with its link reduced to the label.
+TEST(HostTest, SampleChatFieldTakesTheScriptedTyping) {
+  testing_support::TempDir data;
+  engine::LogCapture log;
+  engine::Logger::SetConsole(false);
+  HostOptions options = SampleContentRun(data);
+  options.inputScript = "content/input/sample-chat.txt";
+  options.dumpUi = true;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(RunHost(options), 0);
+  std::string dump = testing::internal::GetCapturedStdout();
+  EXPECT_GE(log.Find("Game: panel UI_Sample_Chat_Panel is open"), 0);
+  const char* typed = "hi [2] <a href=shop>go</a>";
+  EXPECT_NE(dump.find(fmt::format("image input \"{}\"", typed)), std::string::npos) << dump;
+  EXPECT_NE(dump.find(fmt::format("text \"{}\" output \"hi [2] go\"", typed)), std::string::npos) << dump;
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+}
+
 }  // namespace
 
 namespace {

@@ -9,6 +9,7 @@
 #include "engine/canvas/RectTransform.h"
 #include "tests/support/CameraCanvas.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/QueuedSprites.h"
 #include "tests/support/TempDir.h"
 
 #include <filesystem>
@@ -20,35 +21,10 @@ namespace {
 
 using engine::GameObject;
 
-// Sprite loads that wait for the test: each answer names the sprite after its kind and id ("1:10"), or fails.
-class QueuedSprites : public BundleLoader {
- public:
-  struct Load {
-    int kind, id;
-    std::function<void(engine::SpriteAsset*)> callback;
-  };
-  std::vector<Load> pending;
-  std::vector<std::shared_ptr<engine::SpriteAsset>> made;
-
-  void LoadSprite(int kind, int id, std::function<void(engine::SpriteAsset*)> cb, bool) override {
-    pending.push_back({kind, id, std::move(cb)});
-  }
-  void Answer(size_t index, bool ok = true) {
-    Load& load = pending.at(index);
-    engine::SpriteAsset* asset = nullptr;
-    if (ok) {
-      made.push_back(std::make_shared<engine::SpriteAsset>(std::to_string(load.kind) + ":" + std::to_string(load.id), 4,
-                                                           4, std::vector<uint8_t>(64)));
-      asset = made.back().get();
-    }
-    load.callback(asset);
-  }
-};
-
 class UIToolsTest : public testing_support::EngineFixture {
  protected:
   UIToolsTest() {
-    auto owned = std::make_unique<QueuedSprites>();
+    auto owned = std::make_unique<testing_support::QueuedSprites>();
     sprites_ = owned.get();
     BundleLoader::Install(std::move(owned));
     image_ = E().CreateObject("Row")->AddComponent<engine::Image>();
@@ -56,7 +32,7 @@ class UIToolsTest : public testing_support::EngineFixture {
   ~UIToolsTest() override { BundleLoader::Install(nullptr); }
   static std::string SpriteName(const engine::Image* image) { return image->sprite() ? image->sprite()->name : "-"; }
 
-  QueuedSprites* sprites_ = nullptr;
+  testing_support::QueuedSprites* sprites_ = nullptr;
   engine::Image* image_ = nullptr;
 };
 

@@ -4,9 +4,49 @@
 #include "engine/script/Bind.h"
 #include "ui/EmojiText.h"
 #include "ui/ReInputField.h"
+#include "ui/TextEffects.h"
+#include "ui/TextPic.h"
+#include "ui/UIImageText.h"
+#include "ui/bind/PointerEventValues.h"
 #include "engine/canvas/InputField.h"
 
 using engine::script::Class;
+
+namespace {
+
+// A gradient colour crosses the binding as a table {r, g, b, a}; a missing field reads 0 (a reads 1).
+struct ColorTable {
+  engine::Color c;
+};
+
+}  // namespace
+
+template <>
+struct engine::script::Stack<ColorTable> {
+  static int Push(lua_State* L, const ColorTable& v) {
+    lua_createtable(L, 0, 4);
+    const std::pair<const char*, float> fields[] = {{"r", v.c.r}, {"g", v.c.g}, {"b", v.c.b}, {"a", v.c.a}};
+    for (auto [key, value] : fields) {
+      lua_pushnumber(L, static_cast<lua_Number>(value));
+      lua_setfield(L, -2, key);
+    }
+    return 1;
+  }
+  static bool Is(lua_State* L, int i) { return lua_istable(L, i); }
+  static ColorTable Get(lua_State* L, int i) {
+    if (!lua_istable(L, i)) ThrowTypeError(L, i, "table {r, g, b, a}");
+    if (i < 0) i = lua_gettop(L) + i + 1;
+    ColorTable out;
+    float* fields[] = {&out.c.r, &out.c.g, &out.c.b, &out.c.a};
+    const char* keys[] = {"r", "g", "b", "a"};
+    for (int k = 0; k < 4; ++k) {
+      lua_getfield(L, i, keys[k]);
+      *fields[k] = lua_isnumber(L, -1) ? static_cast<float>(lua_tonumber(L, -1)) : (k == 3 ? 1.f : 0.f);
+      lua_pop(L, 1);
+    }
+    return out;
+  }
+};
 
 void BindTexts(lua_State* L) {
   Class<engine::Text, engine::Component>(L, "Text")
@@ -38,4 +78,36 @@ void BindTexts(lua_State* L) {
       .Field("CharLimit", &UICharLimit::CharLimit)
       .Method("SetCharLimit", &UICharLimit::SetCharLimit)
       .Method("OnEnable", &UICharLimit::OnEnable);
+
+  Class<UIImageText, engine::Component>(L, "UIImageText")
+      .Method("SetValue", engine::script::Overload(
+                              +[](UIImageText& t, int value) { t.SetValue(value); },
+                              +[](UIImageText& t, const std::string& value) { t.SetValue(value); }))
+      .Method("SetSprite", &UIImageText::SetSprite)
+      .Field("RawImg", &UIImageText::RawImg);
+  // The click event is for components; scripts hold luaFunction.
+  Class<TextPic, engine::Text>(L, "TextPic")
+      .Method(
+          "SetVerticesDirty", +[](TextPic& t) { t.SetVerticesDirty(); })
+      .Method(
+          "OnPointerClick", +[](TextPic& t, engine::PointerEventData data) { t.OnPointerClick(data); })
+      .Field("luaFunction", &TextPic::m_luaFunction);
+  engine::script::Enum<GradientMode>(L, "GradientMode",
+                                     {{"Global", GradientMode::Global}, {"Local", GradientMode::Local}});
+  engine::script::Enum<GradientDir>(L, "GradientDir",
+                                    {{"Vertical", GradientDir::Vertical},
+                                     {"Horizontal", GradientDir::Horizontal},
+                                     {"DiagonalLeftToRight", GradientDir::DiagonalLeftToRight},
+                                     {"DiagonalRightToLeft", GradientDir::DiagonalRightToLeft}});
+  Class<Gradient, engine::Component>(L, "Gradient")
+      .Field("gradientMode", &Gradient::gradientMode)
+      .Field("gradientDir", &Gradient::gradientDir)
+      .Field("overwriteAllColor", &Gradient::overwriteAllColor)
+      .Property(
+          "vertex1", +[](Gradient& g) { return ColorTable{g.vertex1}; },
+          +[](Gradient& g, ColorTable c) { g.vertex1 = c.c; })
+      .Property(
+          "vertex2", +[](Gradient& g) { return ColorTable{g.vertex2}; },
+          +[](Gradient& g, ColorTable c) { g.vertex2 = c.c; });
+  Class<ShrinkText, engine::Text>(L, "ShrinkText").Property("VisibleLines", &ShrinkText::VisibleLines);
 }

@@ -108,6 +108,11 @@ function Game.OnInitOK()
     PanelManager.GetInst():CreatePanel("UI_Sample_Back_Panel", function(self, back)
       PanelManager.GetInst():CreatePanel("UI_Sample_Front_Panel", function(self, front)
         Debug.Log("Game: panels " .. back.name .. " and " .. front.name .. " are open")
+        -- A chat line with emoji codes and a link, and an input field that the chat input script types into.
+        require("UI_Sample_Chat_Panel")
+        PanelManager.GetInst():CreatePanel("UI_Sample_Chat_Panel", function(self, chat)
+          Debug.Log("Game: panel " .. chat.name .. " is open")
+        end)
         -- The launch waits for the player's consent; it opens last, so it lies in front.
         if not Lumbra.GameManager.IsPrivacyOk then
           require("UI_Privacy_Panel")
