@@ -370,3 +370,19 @@ TEST_F(UIWarpContentTest, BuiltFromASceneDescription) {
 }
 
 }  // namespace
+
+namespace {
+
+// Guards the zero settings a script or file may give: no rows per line and no stride lay out one row per
+// line at line 0 instead of dividing by zero.
+TEST_F(UIWarpContentTest, ZeroLineWidthAndStrideDoNotDivide) {
+  list_->maxPerLine = 0;
+  list_->cellHeight = 0;
+  list_->Init(10);
+  ScrollTo(300);
+  EXPECT_EQ(list_->GetCurrentScrollPerLineIndex(), 0);
+  EXPECT_EQ(list_->getLocalPositionByIndex(3), Vector3(0, 0, 0));
+  EXPECT_EQ(Live(), (std::vector<int>{0, 1, 2, 3, 4}));
+}
+
+}  // namespace
