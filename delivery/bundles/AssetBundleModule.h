@@ -158,6 +158,7 @@ class AssetBundleDownload {
   CallBackList<LoadedAB*> m_kLoadCallBack;
   std::string m_Url;
   std::string m_sCheckError;  // the size or digest fault of the request's bytes, once checked
+  std::string m_sDigest;      // the MD5 of the request's bytes, once they passed the check
   bool m_bChecked = false;
 };
 

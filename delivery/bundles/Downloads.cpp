@@ -74,7 +74,7 @@ std::string AssetBundleDownload::Error() {
     m_sCheckError = "MD5 " + actual + " of " + name + " differs from files.txt";
     return m_sCheckError;
   }
-  ResourceUpdateModule::NoteMeasuredFile(name, static_cast<int64_t>(bytes.size()), actual);
+  m_sDigest = actual;
   return m_sCheckError;
 }
 
@@ -111,7 +111,10 @@ bool AssetBundleDownload::OnFinish() {
     return true;
   }
   // One sync for the whole patch, before anything claims these files (the verify list, the commit).
-  return ResourceUpdateModule::SaveBytesToFile(name, bytes, engine::FileSync::Deferred);
+  if (!ResourceUpdateModule::SaveBytesToFile(name, bytes, engine::FileSync::Deferred)) return false;
+  // Only a file that holds the checked bytes is noted as measured.
+  ResourceUpdateModule::NoteMeasuredFile(name, static_cast<int64_t>(bytes.size()), m_sDigest);
+  return true;
 }
 
 void AssetBundleDownload::Clear() {
