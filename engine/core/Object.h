@@ -46,7 +46,7 @@ class Ref {
  public:
   Ref() = default;
   Ref(std::nullptr_t) {}
-  Ref(T* target) : id_(target ? target->Id() : ObjectId{}) {}
+  Ref(T* target) : id_(target ? static_cast<const Object*>(target)->Id() : ObjectId{}) {}
 
   T* Get() const { return static_cast<T*>(Object::Resolve(id_)); }
   T* operator->() const { return Get(); }

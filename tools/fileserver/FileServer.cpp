@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/storage/Files.h"
+#include "tools/fileserver/LoopbackServer.h"
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -49,27 +50,19 @@ bool FileServer::Start(int port) {
   server_->set_keep_alive_timeout(1);
   server_->set_tcp_nodelay(true);
   Install();
-  if (port == 0) {
-    port_ = server_->bind_to_any_port("127.0.0.1");
-  } else {
-    port_ = server_->bind_to_port("127.0.0.1", port) ? port : -1;
-  }
+  port_ = RunOnLoopback(*server_, port, thread_);
   if (port_ <= 0) {
     engine::LogError("[FileServer] cannot listen on 127.0.0.1:{}", port);
     server_.reset();
     port_ = 0;
     return false;
   }
-  thread_ = std::thread([server = server_.get()] { server->listen_after_bind(); });
-  // A stop before the accept loop runs would be missed, so Start returns only once it runs.
-  while (!server_->is_running()) std::this_thread::yield();
   return true;
 }
 
 void FileServer::Stop() {
   if (!server_) return;
-  server_->stop();
-  if (thread_.joinable()) thread_.join();
+  StopLoopback(*server_, thread_);
   server_.reset();
 }
 
