@@ -9,7 +9,11 @@
 #include "publisher/Codec.h"
 #include "publisher/CreateSign.h"
 #include "publisher/MD5Managed.h"
+#include "engine/device/Browser.h"
 #include "publisher/OVSDKConector.h"
+#include "publisher/PendingReports.h"
+#include "publisher/PurchaseControl.h"
+#include "publisher/XmlReply.h"
 #include "publisher/RememberedSignIn.h"
 #include "publisher/Requests.h"
 #include "publisher/UrlInvariant.h"
@@ -18,6 +22,8 @@
 
 #include <fmt/format.h>
 #include <pugixml.hpp>
+
+#include <stdexcept>
 
 namespace Orrivane {
 
@@ -112,13 +118,137 @@ bool OVSDK::ParseInitialize(const std::string& text) {
   return true;
 }
 
-std::string OVSDK::GetPage(const std::string& url) {
+std::optional<std::string> OVSDK::TryGetPage(const std::string& url) {
   auto request = engine::WebRequest::GetAndWait(url, "application/x-www-form-urlencoded");
   if (!request->Error().empty()) {
     engine::LogError("[OVSDK] GetPage failed: {}", FailureKind(request->IsNetworkError(), request->ResponseCode()));
-    return {};
+    return std::nullopt;
   }
   return request->Text();
+}
+
+std::string OVSDK::GetPage(const std::string& url) { return TryGetPage(url).value_or(std::string()); }
+
+void OVSDK::PaymentController(engine::GameObject* panel, bool isOnlyMicrosoft, const std::string& productId, int count,
+                              const std::string& description, const std::string& callbackId) {
+  if (!isOnlyMicrosoft) OVSDKConector::UIEventMaskBegin();
+  if (!panel) return;
+  panel->SetActive(!isOnlyMicrosoft);
+  if (auto* chooser = panel->GetComponent<PurchaseControl>())
+    chooser->initPurchase(isOnlyMicrosoft, productId, count, description, callbackId);
+}
+
+void OVSDK::OpenStore(const StoreNavigationCommand* command, const PayMethodMode& mode) {
+  if (!command) throw std::invalid_argument("command");
+  if (!StoreUri) return;
+  std::string address = AppendCommand(*StoreUri, *command, mode);
+  if (!command->OpenMicrosoftPay && mode.PaymentType.value_or(std::string()) != "S") {
+    engine::Browser::OpenURL(address);
+    return;
+  }
+  if (MicrosoftPayments::isBuyEnd) GetMSOrderResult(address, command->Comment.value_or(std::string()));
+}
+
+std::string OVSDK::AppendCommand(const std::string& storeUri, const StoreNavigationCommand& command,
+                                 const PayMethodMode& mode) const {
+  std::string out = storeUri;
+  std::string_view query = Uri::Query(storeUri);
+  if (query.size() >= 2) out += "&";
+  else if (query.empty()) out += "?";
+  bool wrote = false;
+  if (command.Comment) {
+    out += "comment=" + Uri::EscapeData(*command.Comment);
+    wrote = true;
+  }
+  if (!command.CallbackId.empty()) {
+    out += "&callback=" + Uri::EscapeData(command.CallbackId);
+    wrote = true;
+  }
+  if (wrote) out += "&";
+  // "Sign" here is a timestamp, not a signature.
+  out += fmt::format("token={}&Sign={}", Token, Ticks());
+  out += "&paymenttype=" + mode.PaymentType.value_or(std::string());
+  out += "&paymentcode=" + mode.PaymentCode.value_or(std::string());
+  out += "&paymentcountry=" + mode.PaymentCountry.value_or(std::string());
+  if (!command.DigitalGoodsKey.empty() && command.DigitalGoodsCount() >= 1)
+    out +=
+        fmt::format("&goodskey={}&goodsnum={}", Uri::EscapeData(command.DigitalGoodsKey), command.DigitalGoodsCount());
+  return Uri::Absolute(out).value_or(std::string());
+}
+
+void OVSDK::GetMSOrderResult(const std::string& url, const std::string& comment) {
+  std::string body = GetPage(url);
+  if (body.empty()) {
+    engine::Log("获取微软订单xml失败!");
+    return;
+  }
+  XmlParse(body, comment);
+}
+
+void OVSDK::XmlParse(const std::string& xml, const std::string&) {
+  XmlReply reply(xml);
+  if (!reply.Root("microsoft") || reply.ChildText("xmlResult", true) != "success") {
+    engine::Log("创建订单失败.Error::{}", reply.ChildText("xmlErrorMsg"));
+    return;
+  }
+  MicrosoftPurchaseOrderInfo order;
+  for (auto [name, field] : {std::pair{"productId", &order.productId},
+                             {"orderKey", &order.orderKey},
+                             {"amount", &order.amount},
+                             {"currencyCode", &order.currencyCode},
+                             {"description", &order.description},
+                             {"notifyUrl", &order.notifyUrl},
+                             {"returnUrl", &order.returnUrl},
+                             {"secretKey", &order.secretKey}}) {
+    if (!reply.HasChild(name)) {
+      engine::Log("Fail:can't get orderInfo!!");
+      return;
+    }
+    *field = reply.ChildText(name, true);
+  }
+  engine::Log("orderInfo.productId:{}", order.productId);
+  engine::Log("orderInfo.orderKey{}", order.orderKey);
+  if (!order.secretKey.empty()) OVSDKConector::MicrosoftPurchase(order);
+}
+
+namespace {
+
+// Order addresses come from the service: only https ones are fetched.
+bool HttpsOnly(const std::string& url, const char* which) {
+  if (Uri::Scheme(url) == "https" && Uri::Absolute(url)) return true;
+  engine::LogError("[OVSDK] the order's {} address is no https address; nothing is sent", which);
+  return false;
+}
+
+}  // namespace
+
+void OVSDK::MSPaymentCanle(const MicrosoftPurchaseOrderInfo& order) {
+  if (!HttpsOnly(order.returnUrl, "return")) return;
+  engine::Log("MSPurchaseSendReport>>www::{}", GetPage(order.returnUrl));
+}
+
+std::string OVSDK::ReportUrl(const MicrosoftPurchaseOrderInfo& order) {
+  Utilities::MD5Managed md5;
+  std::string secret = Codec::Hex(md5.ComputeHash(order.secretKey));
+  std::string signedText = fmt::format("{0}|{1}|{2}|{3}|{4}|{5}", "microsoft", order.amount, order.currencyCode,
+                                       order.productId, "Succeeded", secret);
+  std::string sign = Codec::Hex(md5.ComputeHash(signedText));
+  return fmt::format(
+      "{}?orderkey={}&transactionid={}&amount={}&description={}&currencycode={}&status=Succeeded&version=v1&sign={}",
+      order.notifyUrl, order.orderKey, order.productId, order.amount, URLEncoder::Encode(order.description),
+      order.currencyCode, sign);
+}
+
+void OVSDK::MSPurchaseSendReport(const MicrosoftPurchaseOrderInfo& order) {
+  engine::Log("MSPurchaseSendReport>>>{}", order.productId);
+  if (!HttpsOnly(order.notifyUrl, "notification")) return;
+  std::string url = ReportUrl(order);
+  auto reply = TryGetPage(url);
+  if (!reply) {
+    PendingReports::Add(url);
+    return;
+  }
+  engine::Log("MSPurchaseSendReport>>www::{}", *reply);
 }
 
 void OVSDK::ShowRatingReview() {

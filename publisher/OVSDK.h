@@ -3,6 +3,10 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 
+#include "publisher/MicrosoftPayments.h"
+#include "publisher/PayChannel.h"
+#include "publisher/StoreNavigationCommand.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -46,6 +50,30 @@ class OVSDK : public engine::Component {
   bool ParseInitialize(const std::string& text);
   // A blocking GET; the whole body, or the empty text on any failure (logged by its kind only).
   static std::string GetPage(const std::string& url);
+  // The same, telling a failure (nothing) from an empty body.
+  static std::optional<std::string> TryGetPage(const std::string& url);
+
+  // Opens the store page with the purchase appended, or starts the store purchase for the Microsoft method.
+  // Throws std::invalid_argument ("command") without a command; does nothing while unregistered.
+  void OpenStore(const StoreNavigationCommand* command, const PayMethodMode& mode);
+  // The store page address with the purchase appended; empty when it is no absolute address.
+  std::string AppendCommand(const std::string& storeUri, const StoreNavigationCommand& command,
+                            const PayMethodMode& mode) const;
+  // Shows the chooser (hidden for a Microsoft-only purchase) and starts it.
+  static void PaymentController(engine::GameObject* panel, bool isOnlyMicrosoft, const std::string& productId,
+                                int count, const std::string& description, const std::string& callbackId);
+
+  // Fetches and reads the order document behind a store address.
+  void GetMSOrderResult(const std::string& url, const std::string& comment);
+  // Reads an order document and starts the store purchase; refused documents only log.
+  void XmlParse(const std::string& xml, const std::string& comment);
+  // The cancel notice to the order's return address (https only).
+  static void MSPaymentCanle(const MicrosoftPurchaseOrderInfo& order);
+  // The signed purchase report to the order's notification address (https only); an unanswered one is kept
+  // and sent again.
+  static void MSPurchaseSendReport(const MicrosoftPurchaseOrderInfo& order);
+  // The report's address with its MD5 signature.
+  static std::string ReportUrl(const MicrosoftPurchaseOrderInfo& order);
 
   void ShowRatingReview();
   // False (and nothing sent) before registration; otherwise sends the rating-state request.

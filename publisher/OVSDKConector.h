@@ -3,6 +3,7 @@
 #include "engine/canvas/UIEvent.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "publisher/MicrosoftPayments.h"
 
 #include <map>
 #include <optional>
@@ -80,6 +81,20 @@ class OVSDKConector : public engine::Component {
   static void LoginResultSuccess(const std::string& userID, const std::string& token);
   static void EnterGame();
 
+  // Binds the game product to its Store product and opens the pay-method chooser (hidden when only the
+  // Microsoft method is wanted: the store purchase then starts at once).
+  void Payment(const std::string& gameProductId, const std::string& storeProductId, bool isOnlyMicrosoft, int count,
+               const std::string& comment, const std::string& callbackId);
+  // A new chooser under the canvas.
+  engine::GameObject* PurchaseMethodPanel();
+  // Starts the store purchase of an order read from its document, under the bound Store product id.
+  static void MicrosoftPurchase(MicrosoftPurchaseOrderInfo order);
+  static void PayResultUserCancel(const MicrosoftPurchaseOrderInfo& order);
+  static void PayResultSuccess(const MicrosoftPurchaseOrderInfo& order);
+  // The purchase poll, every frame: asks the store library every `timeCold` seconds while a purchase runs;
+  // kept reports the service never answered are sent again at the same pace.
+  void getMicrosoftPaymentStatus();
+
   // The repeated sign-in: false when no sign-in is remembered.
   bool secondaryLogonStap_1();
   void secondaryLogonStap_2();
@@ -87,10 +102,14 @@ class OVSDKConector : public engine::Component {
  protected:
   void Awake() override;
   void Start() override;
+  void Update() override { getMicrosoftPaymentStatus(); }
   void OnDestroy() override;
 
  private:
   engine::GameObject* OpenSignInPanel();
+  void ReportStep();
+
+  float retryTimer_ = 0;
 };
 
 }  // namespace Orrivane

@@ -6,10 +6,16 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneFile.h"
 #include "publisher/BindEmail.h"
+#include "publisher/Example.h"
+#include "publisher/Example.h"
 #include "publisher/GuestControl.h"
 #include "publisher/LauangeChange.h"
 #include "publisher/OVSDK.h"
 #include "publisher/OVSDKConector.h"
+#include "publisher/PayPanelLayout.h"
+#include "publisher/PurchaseControl.h"
+#include "publisher/PayPanelLayout.h"
+#include "publisher/PurchaseControl.h"
 #include "publisher/Register.h"
 #include "publisher/SignInControl.h"
 #include "publisher/UrlInvariant.h"
@@ -94,6 +100,28 @@ void RegisterPublisherComponentTypes() {
                                      }
                                      return change;
                                    });
+  engine::ComponentTypes::Register("PurchaseControl",
+                                   [](engine::GameObject& o, const nlohmann::json& p) -> engine::Component* {
+                                     PurchaseControl* chooser = Add<PurchaseControl>(o);
+                                     chooser->payMethodBtnTemplate = TemplateOf(p, "payMethodBtnTemplate");
+                                     return chooser;
+                                   });
+  engine::ComponentTypes::Register("PayPanelLayout",
+                                   [](engine::GameObject& o, const nlohmann::json& p) -> engine::Component* {
+                                     PayPanelLayout* layout = Add<PayPanelLayout>(o);
+                                     if (auto items = p.find("m_itemRectTran"); items != p.end() && items->is_array())
+                                       for (const auto& path : *items)
+                                         if (path.is_string())
+                                           layout->m_itemRectTran.push_back(path.get<std::string>());
+                                     Text(p, "m_gridLayoutGroup", layout->m_gridLayoutGroup);
+                                     layout->m_rectOffset.bottom = p.value("bottom", layout->m_rectOffset.bottom);
+                                     return layout;
+                                   });
+  engine::ComponentTypes::Register("Example", [](engine::GameObject& o, const nlohmann::json& p) -> engine::Component* {
+    Example* demo = Add<Example>(o);
+    demo->isMsPay = p.value("isMsPay", demo->isMsPay);
+    return demo;
+  });
 }
 
 }  // namespace Orrivane

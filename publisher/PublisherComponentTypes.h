@@ -9,6 +9,8 @@ namespace Orrivane {
 //   OVSDKConector {sdkCanvas, SignInObj, purchaseObj, timeCold}
 //   SignInControl {Register, Guest, BindEmailObj}, GuestControl, Register, BindEmail
 //   LauangeChange {_lauange: "English" or "Chinese", labels: {group: [paths]}}
+//   PurchaseControl {payMethodBtnTemplate}, PayPanelLayout {m_itemRectTran: [paths], m_gridLayoutGroup, bottom}
+//   Example {isMsPay}
 void RegisterPublisherComponentTypes();
 
 }  // namespace Orrivane

@@ -2,6 +2,7 @@
 
 #include "engine/canvas/Canvas.h"
 #include "engine/canvas/EventSystem.h"
+#include "engine/canvas/GridLayoutGroup.h"
 #include "engine/canvas/Image.h"
 #include "engine/canvas/InputField.h"
 #include "engine/canvas/RectTransform.h"
@@ -111,6 +112,13 @@ void RegisterCanvasComponentTypes() {
   });
   ComponentTypes::Register("Button",
                            [](GameObject& o, const nlohmann::json&) -> Component* { return GetOrAdd<Button>(o); });
+  ComponentTypes::Register("GridLayoutGroup", [](GameObject& o, const nlohmann::json& p) -> Component* {
+    auto* grid = GetOrAdd<GridLayoutGroup>(o);
+    grid->cellSize = json::Vec2(p, "cellSize", grid->cellSize);
+    grid->spacing = json::Vec2(p, "spacing", grid->spacing);
+    grid->constraintCount = p.value("constraintCount", grid->constraintCount);
+    return grid;
+  });
   ComponentTypes::Register("Toggle", [](GameObject& o, const nlohmann::json& p) -> Component* {
     Toggle* t = GetOrAdd<Toggle>(o);
     t->SetIsOnWithoutNotify(p.value("isOn", t->isOn()));

@@ -156,7 +156,6 @@ TEST_F(AccountPanelsTest, SignUpNeedsAnAccountReply) {
   ASSERT_TRUE(Until([&] { return Count("/user/signin") == 1; }));
   ASSERT_TRUE(Until([&] { return RememberedSignIn::IsSignInSuccess() == 1; }));
   EXPECT_EQ(Panel<Register>(), nullptr);
-  Click(*panel, "GuestBtn");  // hidden while signed in, but its panel opens
   engine::Browser::Reset();
   Panel<SignInControl>()->ForgetPassword();
   ASSERT_EQ(engine::Browser::Opened().size(), 1u);

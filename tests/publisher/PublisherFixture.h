@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/assets/Asset.h"
 #include "engine/assets/Resources.h"
 #include "engine/canvas/CanvasComponentTypes.h"
 #include "engine/canvas/InputField.h"
@@ -56,15 +57,13 @@ class PublisherFixture : public EngineFixture {
     peer_->Stop();
   }
 
-  // The canvas and the connector's object, as the demo scene has them.
-  void Place(const std::string& extra = "") {
-    std::string scene = fmt::format(R"({{"objects": [
-        {{"name": "SDKCanvas", "components": [{{"type": "Canvas"}}, {{"type": "RectTransform", "sizeDelta": [1280, 720]}}]}},
-        {{"name": "OVSDK", "components": [{{"type": "OVSDK", "appKey": "{}", "TermsPageId": "T7"}},
-          {{"type": "OVSDKConector", "sdkCanvas": "SDKCanvas", "SignInObj": "Publisher/OV_SignIn_Panel",
-           "purchaseObj": "Publisher/OV_Purchase_Panel", "timeCold": 3}}{}]}}]}})",
-                                    kAppKey, extra);
-    ASSERT_TRUE(engine::SceneFile::Build(E(), nlohmann::json::parse(scene)));
+  // The demo scene: the canvas, the core and the connector on one object, the demo screen; its service
+  // address is the peer's.
+  void Place() {
+    auto* scene = engine::Resources::Load<engine::SceneAsset>("Publisher/OV_Demo", engine::AssetType::Scene);
+    ASSERT_NE(scene, nullptr);
+    ASSERT_TRUE(scene->Build(E()));
+    Orrivane::Service::UrlInvariant::Host = peer_->Host();
   }
   // Places the client and runs until the core is registered.
   void Registered() {
