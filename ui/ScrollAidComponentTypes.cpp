@@ -1,7 +1,6 @@
 #include "ui/ScrollAidComponentTypes.h"
 
 #include "engine/assets/InlineTemplates.h"
-#include "engine/canvas/GridLayoutGroup.h"
 #include "engine/canvas/RectTransform.h"
 #include "engine/canvas/ScrollRect.h"
 #include "engine/canvas/Selectable.h"
@@ -91,13 +90,6 @@ void RegisterScrollViews() {
   engine::ComponentTypes::Register("ReScrollRect", &MakeScrollRect<ReScrollRect>);
   engine::ComponentTypes::Register(
       "Scrollbar", [](GameObject& o, const json&) -> Component* { return GetOrAdd<engine::Scrollbar>(o); });
-  engine::ComponentTypes::Register("GridLayoutGroup", [](GameObject& o, const json& p) -> Component* {
-    auto* g = GetOrAdd<engine::GridLayoutGroup>(o);
-    g->cellSize = engine::json::Vec2(p, "cellSize", g->cellSize);
-    g->spacing = engine::json::Vec2(p, "spacing", g->spacing);
-    g->constraintCount = p.value("constraintCount", g->constraintCount);
-    return g;
-  });
 }
 
 void RegisterCarousels() {
