@@ -9,7 +9,7 @@
 #include "frame/ModuleName.h"
 #include "scene/CameraModule.h"
 
-CameraModule* BattleCamera::Module() {
+CameraModule* GameCameraModule() {
   GameManager* gm = Lumbra::LuaHelper::GetGameManager();
   return gm ? gm->FindGameModule<CameraModule>(ModuleName::Camera) : nullptr;
 }
@@ -47,7 +47,7 @@ bool BattleCamera::LookGeometry(engine::Vector3& look, engine::Vector3& spot) co
 
 void BattleCamera::ImmediateCamera() {
   engine::Vector3 look, spot;
-  CameraModule* module = Module();
+  CameraModule* module = GameCameraModule();
   if (!module || !LookGeometry(look, spot)) return;
   module->SetPos(spot);
   module->SetRot(engine::math::LookRotation(look - spot));
@@ -57,7 +57,7 @@ void BattleCamera::ImmediateCamera() {
 
 void BattleCamera::LateUpdate() {
   engine::Vector3 look, spot;
-  CameraModule* module = Module();
+  CameraModule* module = GameCameraModule();
   if (!module || !LookGeometry(look, spot)) return;
   const float dt = static_cast<float>(GetEngine().Time().deltaTime);
   module->SetPos(engine::math::SmoothDamp(module->GetPos(), spot, cameraVelocity, cameraPositionSmoothing, dt));

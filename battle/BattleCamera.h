@@ -9,6 +9,9 @@
 
 class CameraModule;
 
+// The game manager's camera module, which the battle cameras and camera commands write; null without one.
+CameraModule* GameCameraModule();
+
 // A view of the follow camera: the camera offset, the rotation added to the target's, and the smoothing.
 struct offset_cfg {
   engine::Vector3 vectorOffset{0.f};
@@ -58,6 +61,4 @@ class BattleCamera : public engine::Component {
  private:
   // The look point and the camera spot for the current target; false without one.
   bool LookGeometry(engine::Vector3& look, engine::Vector3& spot) const;
-  // Null without a game manager or its camera module.
-  CameraModule* Module();
 };

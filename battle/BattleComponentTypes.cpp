@@ -6,16 +6,27 @@
 #include "battle/commands/EvolutionMaterial.h"
 #include "battle/commands/OrvoCmtAnimation.h"
 #include "battle/commands/OrvoCmtAudio.h"
+#include "battle/commands/OrvoCmtCameraAnim.h"
+#include "battle/commands/OrvoCmtCameraFocus.h"
+#include "battle/commands/OrvoCmtCameraFollow.h"
+#include "battle/commands/OrvoCmtCameraNearFar.h"
+#include "battle/commands/OrvoCmtCameraRotate.h"
+#include "battle/commands/OrvoCmtCameraScale.h"
+#include "battle/commands/OrvoCmtCameraShake.h"
 #include "battle/commands/OrvoCmtEffectOnNode.h"
 #include "battle/commands/OrvoCmtEffectOnPos.h"
 #include "battle/commands/OrvoCmtEvolutionMaterial.h"
+#include "battle/commands/OrvoCmtHideScene.h"
+#include "battle/commands/OrvoCmtHideTrivvets.h"
 #include "battle/commands/OrvoCmtMove.h"
 #include "battle/commands/OrvoCmtPauseAnimation.h"
 #include "battle/commands/OrvoCmtReturn.h"
 #include "battle/commands/OrvoCmtRotate.h"
+#include "battle/commands/OrvoCmtTimeScale.h"
 #include "battle/commands/OrvoCmtTrack.h"
 #include "battle/commands/OrvoCmtTurnTo.h"
 #include "battle/commands/OrvoCmtUIEffect.h"
+#include "engine/anim/AnimComponentTypes.h"
 #include "engine/core/JsonValues.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneFile.h"
@@ -201,9 +212,64 @@ void RegisterCameras() {
   });
 }
 
+void RegisterCameraCommands() {
+  RegisterCommand<OrvoCmtCameraAnim>("OrvoCmtCameraAnim", [](OrvoCmtCameraAnim& c, const Json& p) {
+    ReadEnum(p, "StartPos", 5, c.StartPos);
+    if (auto it = p.find("m_kAnimClip"); it != p.end()) c.m_kAnimClip = engine::ClipFromDescription(*it);
+    ReadValue(p, "MirrorCamera", c.MirrorCamera);
+    ReadValue(p, "FirstTime", c.FirstTime);
+    ReadValue(p, "ThirdTime", c.ThirdTime);
+  });
+  RegisterCommand<OrvoCmtCameraFocus>("OrvoCmtCameraFocus", [](OrvoCmtCameraFocus& c, const Json& p) {
+    ReadValue(p, "FirstTime", c.FirstTime);
+    ReadValue(p, "ThirdTime", c.ThirdTime);
+    ReadEnum(p, "TargetPos", 4, c.TargetPos);
+  });
+  RegisterCommand<OrvoCmtCameraNearFar>("OrvoCmtCameraNearFar", [](OrvoCmtCameraNearFar& c, const Json& p) {
+    ReadValue(p, "OffsetY", c.OffsetY);
+    ReadValue(p, "FirstTime", c.FirstTime);
+    ReadValue(p, "ThirdTime", c.ThirdTime);
+    ReadValue(p, "Distance", c.Distance);
+  });
+  RegisterCommand<OrvoCmtCameraRotate>("OrvoCmtCameraRotate", [](OrvoCmtCameraRotate& c, const Json& p) {
+    ReadEnum(p, "RotateType", 3, c.RotateType);
+    ReadValue(p, "FirstTime", c.FirstTime);
+    ReadValue(p, "ThirdTime", c.ThirdTime);
+    c.m_kRotate = engine::json::Vec3(p, "Rotate", c.m_kRotate);
+    ReadEnum(p, "RotationAxis", 3, c.m_eRotationAxis);
+    ReadEnum(p, "EffectNode", kRootTypeCount, c.m_eEffectNode);
+  });
+  RegisterCommand<OrvoCmtCameraFollow>("OrvoCmtCameraFollow", [](OrvoCmtCameraFollow&, const Json&) {});
+  RegisterCommand<OrvoCmtCameraScale>("OrvoCmtCameraScale", [](OrvoCmtCameraScale& c, const Json& p) {
+    ReadValue(p, "Fov", c.Fov);
+    ReadValue(p, "FirstMotionDuration", c.FirstMotionDuration);
+    ReadValue(p, "LastMotionDuration", c.LastMotionDuration);
+  });
+  RegisterCommand<OrvoCmtCameraShake>("OrvoCmtCameraShake", [](OrvoCmtCameraShake& c, const Json& p) {
+    ReadEnum(p, "ShakeType", 3, c.ShakeType);
+    ReadValue(p, "Amplitude", c.Amplitude);
+    ReadValue(p, "Frequency", c.Frequency);
+    ReadValue(p, "Acceleration", c.Acceleration);
+  });
+}
+
+void RegisterSceneCommands() {
+  RegisterCommand<OrvoCmtHideScene>("OrvoCmtHideScene",
+                                    [](OrvoCmtHideScene& c, const Json& p) { ReadValue(p, "FadeTime", c.FadeTime); });
+  RegisterCommand<OrvoCmtHideTrivvets>(
+      "OrvoCmtHideTrivvets", [](OrvoCmtHideTrivvets& c, const Json& p) { ReadEnum(p, "HideType", 8, c.HideType); });
+  RegisterCommand<OrvoCmtTimeScale>("OrvoCmtTimeScale", [](OrvoCmtTimeScale& c, const Json& p) {
+    ReadValue(p, "TimeScaleRate", c.TimeScaleRate);
+    ReadValue(p, "FirstTime", c.FirstTime);
+    ReadValue(p, "ThirdTime", c.ThirdTime);
+  });
+}
+
 }  // namespace
 
 void RegisterBattleComponentTypes() {
+  RegisterSceneCommands();
+  RegisterCameraCommands();
   RegisterCameras();
   RegisterController();
   RegisterActorCommands();

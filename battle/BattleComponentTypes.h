@@ -16,6 +16,13 @@
 //   OrvoCmtEffectOnPos {Prefab, PosType, DelayReleaseTime, IsScale},
 //   OrvoCmtTrack {Mode, Prefab, SelfNode, TargetNode, DelayReleaseTime, Acceleration}, OrvoCmtUIEffect {Prefab}:
 //     Prefab names a template of a bundle already loaded (list its bundle in the timeline's deps.txt);
+//   OrvoCmtCameraAnim {StartPos, m_kAnimClip (a clip as in an Animation's clips), MirrorCamera, FirstTime,
+//     ThirdTime}, OrvoCmtCameraFocus {FirstTime, ThirdTime, TargetPos}, OrvoCmtCameraNearFar {OffsetY, FirstTime,
+//     ThirdTime, Distance}, OrvoCmtCameraRotate {RotateType, FirstTime, ThirdTime, Rotate, RotationAxis, EffectNode},
+//     OrvoCmtCameraFollow {}, OrvoCmtCameraScale {Fov, FirstMotionDuration, LastMotionDuration},
+//     OrvoCmtCameraShake {ShakeType, Amplitude, Frequency, Acceleration};
+//   OrvoCmtHideScene {FadeTime}, OrvoCmtHideTrivvets {HideType}, OrvoCmtTimeScale {TimeScaleRate, FirstTime,
+//     ThirdTime};
 //   EvolutionMaterial {Normal, Evolution}: material descriptions; without Normal the mesh's own material.
 // And the battle cameras: BattleCamera {TrivvetDefaultOffset_, TrivvetEvolutionOffset_ (each {vectorOffset,
 // rotationOffset, vectorSmooth, rotationSmooth}), PlayerTargetOffset, cameraPositionSmoothing,

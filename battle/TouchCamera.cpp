@@ -1,5 +1,7 @@
 #include "battle/TouchCamera.h"
 
+#include "battle/BattleCamera.h"
+
 #include "engine/core/Engine.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
@@ -14,22 +16,13 @@
 
 #include <algorithm>
 
-namespace {
-
-CameraModule* Module() {
-  GameManager* gm = Lumbra::LuaHelper::GetGameManager();
-  return gm ? gm->FindGameModule<CameraModule>(ModuleName::Camera) : nullptr;
-}
-
-}  // namespace
-
 void TouchCamera::Active(bool _bIsActive) {
   isActive = _bIsActive;
   if (!m_kCenter) {
     m_kCenter = GetEngine().Find(CenterPath);
     if (!m_kCenter) engine::LogError("[TouchCamera]no this node:BattleCamera\\Node5_BattleTactics");
   }
-  CameraModule* module = Module();
+  CameraModule* module = GameCameraModule();
   if (!_bIsActive) return;
   oldTouchPositions[0].reset();
   oldTouchPositions[1].reset();
@@ -97,7 +90,7 @@ void TouchCamera::Zoom(float d) {
 }
 
 void TouchCamera::MoveCamera() {
-  CameraModule* module = Module();
+  CameraModule* module = GameCameraModule();
   engine::GameObject* centre = m_kCenter.Get();
   if (!module || !centre) return;
   const engine::Quaternion rot = engine::math::Euler({y, x, 0});

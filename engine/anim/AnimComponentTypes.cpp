@@ -45,7 +45,9 @@ void ReadCurves(const nlohmann::json& keys, AnimationCurve (&out)[3]) {
   }
 }
 
-std::shared_ptr<AnimationClip> ReadClip(const nlohmann::json& c) {
+}  // namespace
+
+std::shared_ptr<AnimationClip> ClipFromDescription(const nlohmann::json& c) {
   if (!c.is_object() || !c.contains("name") || !c["name"].is_string()) return nullptr;
   float length = c.value("length", 0.f);
   if (!(length >= 0.f)) length = 0.f;
@@ -63,14 +65,12 @@ std::shared_ptr<AnimationClip> ReadClip(const nlohmann::json& c) {
   return clip;
 }
 
-}  // namespace
-
 void RegisterAnimComponentTypes() {
   ComponentTypes::Register("Animation", [](GameObject& o, const nlohmann::json& p) -> Component* {
     auto* a = o.AddComponent<Animation>();
     if (auto it = p.find("clips"); it != p.end() && it->is_array()) {
       for (const auto& c : *it) {
-        if (auto clip = ReadClip(c)) a->AddClip(std::move(clip));
+        if (auto clip = ClipFromDescription(c)) a->AddClip(std::move(clip));
         else LogWarning("[Animation] a clip without a name on {} is skipped", o.Name());
       }
     }

@@ -33,6 +33,9 @@ class GameObject final : public Object {
   bool CompareTag(std::string_view tag) const { return tag_ == tag; }
   int Layer() const { return layer_; }
   void SetLayer(int layer) { layer_ = layer; }
+  // The editor's hide flags (61: hidden and never saved); code that sweeps a scene leaves such objects alone.
+  int HideFlags() const { return hideFlags_; }
+  void SetHideFlags(int flags) { hideFlags_ = flags; }
 
   bool ActiveSelf() const { return activeSelf_; }
   bool ActiveInHierarchy() const { return activeInHierarchy_; }
@@ -136,6 +139,7 @@ class GameObject final : public Object {
   std::string name_;
   std::string tag_ = "Untagged";
   int layer_ = 0;
+  int hideFlags_ = 0;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
   bool destroying_ = false;

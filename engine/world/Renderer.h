@@ -2,6 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/world/Material.h"
+#include "engine/world/MaterialPropertyBlock.h"
 
 #include <string>
 #include <vector>
@@ -21,6 +22,10 @@ class Renderer : public Component {
   // The world-space box around `localBounds` as its object places it.
   Bounds bounds() const;
 
+  // The renderer's property block, copied out and in.
+  void GetPropertyBlock(MaterialPropertyBlock& out) const { out = propertyBlock_; }
+  void SetPropertyBlock(const MaterialPropertyBlock& block) { propertyBlock_ = block; }
+
   // The material of the first slot; null when there is none.
   Material* material() const { return materials.empty() ? nullptr : materials.front().get(); }
   // Puts `m` in the first slot.
@@ -30,6 +35,9 @@ class Renderer : public Component {
   // The first slot's material as this renderer's own instance: a shared one is copied into the slot first,
   // so changes reach this renderer alone. Null when there is none.
   Material* OwnMaterial();
+
+ private:
+  MaterialPropertyBlock propertyBlock_;
 };
 
 // A static mesh's renderer.
