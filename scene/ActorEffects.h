@@ -12,8 +12,8 @@ namespace GameBase {
 class PoolCtrl;
 }
 
-// What the actors ask of the battle stage (battle/ is above scene/): its pooled particle effects. app/
-// installs the one over OrvoBattleEngine; tests install a fake.
+// What the actors, dolls and walking controllers ask of the battle stage (battle/ is above scene/): its pooled
+// particle effects and timelines. app/ installs the one over OrvoBattleEngine; tests install a fake.
 class ActorEffects : public Provided<ActorEffects> {
  public:
   virtual ~ActorEffects() = default;
@@ -25,4 +25,17 @@ class ActorEffects : public Provided<ActorEffects> {
                                            engine::GameObjectTemplate* /*prefab*/) {
     return nullptr;
   }
+  // OrvoBattleEngine.PlayEffectOnPosition(name, x, y, z, release time); null when none was made.
+  virtual GameBase::PoolCtrl* PlayEffectOnPosition(const std::string& /*name*/, float /*x*/, float /*y*/, float /*z*/,
+                                                   float /*releaseTime*/) {
+    return nullptr;
+  }
+  // OrvoBattleEngine.PlayTimeLine(name, caster, target, DUNGEON_MODE, not from the loop start, camera PLAY):
+  // the playing timeline, or null when none plays (always null without a timeline stage).
+  virtual GameBase::PoolCtrl* PlayDungeonTimeLine(const std::string& /*name*/, engine::GameObject* /*caster*/,
+                                                  engine::GameObject* /*target*/) {
+    return nullptr;
+  }
+  // Stops a timeline PlayDungeonTimeLine gave (`force`: at once, back to its pool).
+  virtual void StopTimeLine(GameBase::PoolCtrl* /*timeline*/, bool /*force*/) {}
 };
