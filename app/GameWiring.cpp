@@ -208,6 +208,21 @@ GameBase::PoolCtrl* BattleActorEffects::CreateEffect(const std::string& name, en
   return OrvoBattleEngine::CreateEffect(name, posNode, follow, releaseTime, allowPause, prefab);
 }
 
+GameBase::PoolCtrl* BattleActorEffects::PlayEffectOnPosition(const std::string& name, float x, float y, float z,
+                                                             float releaseTime) {
+  return OrvoBattleEngine::PlayEffectOnPosition(name, x, y, z, releaseTime);
+}
+
+GameBase::PoolCtrl* BattleActorEffects::PlayDungeonTimeLine(const std::string& name, engine::GameObject* caster,
+                                                            engine::GameObject* target) {
+  return OrvoBattleEngine::PlayTimeLine(name, caster, target, PlayTimeLineMode::DUNGEON_MODE, false,
+                                        CameraAnimMode::PLAY);
+}
+
+void BattleActorEffects::StopTimeLine(GameBase::PoolCtrl* timeline, bool force) {
+  if (auto* t = dynamic_cast<OrvoCmtTimeLineCtrl*>(timeline)) t->Stop(force);
+}
+
 engine::Routine GameDownloadServices::Fetch(std::string url, std::string file, std::vector<uint8_t>& bytes,
                                             std::string& error) {
   const std::vector<std::string> mirrors{url};

@@ -83,6 +83,11 @@ class GameBattleStage : public BattleStage {
 // The actors' effects, from the battle stage.
 class BattleActorEffects : public ActorEffects {
  public:
+  GameBase::PoolCtrl* PlayEffectOnPosition(const std::string& name, float x, float y, float z,
+                                           float releaseTime) override;
+  GameBase::PoolCtrl* PlayDungeonTimeLine(const std::string& name, engine::GameObject* caster,
+                                          engine::GameObject* target) override;
+  void StopTimeLine(GameBase::PoolCtrl* timeline, bool force) override;
   GameBase::PoolCtrl* CreateEffect(const std::string& name, engine::GameObject* posNode, bool follow, float releaseTime,
                                    bool allowPause, engine::GameObjectTemplate* prefab) override;
 };

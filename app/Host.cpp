@@ -1,6 +1,7 @@
 #include "app/Host.h"
 
 #include "app/DeliveryStart.h"
+#include "app/DollWalkDemo.h"
 #include "app/HostWiring.h"
 #include "battle/BattleComponentTypes.h"
 #include "delivery/DeliveryComponentTypes.h"
@@ -205,6 +206,7 @@ int RunHost(const HostOptions& options) {
   engine::RegisterDeviceComponentTypes();
   RegisterFrameComponentTypes();
   RegisterSceneComponentTypes();
+  RegisterDollWalkDemo();
   RegisterBattleComponentTypes();
   RegisterUIComponentTypes();
   RegisterDeliveryComponentTypes();

@@ -1,5 +1,8 @@
 #include "app/HostWiring.h"
 
+#include "scene/BubbleInfo.h"
+#include "ui/UIManager.h"
+
 #include "delivery/bundles/AssetBundleModule.h"
 #include "delivery/bundles/AssetBundleModuleAudio.h"
 #include "delivery/bundles/AssetBundleModuleLoader.h"
@@ -38,6 +41,7 @@ HostWiring::HostWiring(const HostOptions& options) {
     engine::Resources::SetRoot(options.packageDir + "/Resources");
   }
   Gestra::SetUIHitTest(&uiHitTest_);
+  UIManager::SetBubbleCanvasShow([](bool show) { BubbleInfo::SetUICanvas3DObjShow(show); });
   Client::SetChannelIdSource(&SDKManager::ChannelId);
   DebugConfig::Hooks debug;
   debug.clientIds = [] { return std::pair<int, int>{Client::sdkid(), Client::Channel()}; };
@@ -65,6 +69,7 @@ HostWiring::~HostWiring() {
   DebugConfig::SetHooks({});
   Client::SetChannelIdSource(nullptr);
   Gestra::SetUIHitTest(nullptr);
+  UIManager::SetBubbleCanvasShow(nullptr);
   engine::Resources::SetRoot("");
   AssetBundleModule::SetLooseContent("");
   ConfigSource::SetLoaders(nullptr, nullptr);

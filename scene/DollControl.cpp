@@ -3,6 +3,7 @@
 #include "engine/anim/Animation.h"
 #include "engine/assets/Resources.h"
 #include "engine/canvas/Image.h"
+#include "engine/canvas/RectTransform.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
@@ -17,6 +18,7 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 
 engine::MaterialPtr DollControl::m_MatNoAlpha;
 
@@ -109,6 +111,7 @@ void DollControl::ReCreateDollAsync(bool syncPose, std::function<void()> loaded)
   float yaw = node ? node->GetTransform().LocalEulerAngles().y * engine::kDeg2Rad : 0.f;
   engine::Ref<DollControl> self = this;
   int serial = ++loadSerial_;
+  inLoadCall_ = true;
   int id = ResourceManager::LoadPrefabAsyncAndCreateActorCtrl(
       1, 1, pos.x, pos.y, pos.z, std::sin(yaw), std::cos(yaw), ModelName, ModelScale,
       [self, serial, syncPose, loaded](engine::Object* answer) {
@@ -126,9 +129,18 @@ void DollControl::ReCreateDollAsync(bool syncPose, std::function<void()> loaded)
           d->m_ModelObj = &actor->GetGameObject();
           d->m_AniCtrl = actor->GetGameObject().GetComponentInChildren<engine::Animation>(true);
         }
-        if (syncPose) d->UpdateModelPos();
-        if (loaded) loaded();
+        auto arrive = [self, syncPose, loaded] {
+          DollControl* doll = self.Get();
+          if (!doll) return;
+          if (syncPose) doll->UpdateModelPos();
+          if (loaded) loaded();
+        };
+        // An answer inside the load call (the template was at hand) completes in the next late step, after
+        // the caller has finished making and registering the doll.
+        if (d->inLoadCall_) d->deferredArrival_ = arrive;
+        else arrive();
       });
+  inLoadCall_ = false;
   if (answeredSerial_ != serial) m_LoadPrefabAsyncAndCreateActorCtrl_id = id;
 }
 
@@ -206,6 +218,20 @@ OrvoActorCtrl* DollControl::ActorCtrl() const {
 engine::GameObject* DollControl::TextureRTObj() const {
   engine::RawImage* image = m_imageRT.Get();
   return image ? &image->GetGameObject() : nullptr;
+}
+
+void DollControl::FitToParentRect(engine::GameObject& node, engine::GameObject* parent, const engine::Vector3& at) {
+  if (node.GetComponent<engine::RectTransform>()) return;
+  auto* rect = node.AddComponent<engine::RectTransform>();
+  auto* from = parent ? parent->GetComponent<engine::RectTransform>() : nullptr;
+  if (!from) return;
+  rect->SetAnchorMax(from->anchorMax());
+  rect->SetAnchorMin(from->anchorMin());
+  rect->SetOffsetMax(from->offsetMax());
+  rect->SetOffsetMin(from->offsetMin());
+  rect->SetPivot(from->pivot());
+  rect->SetSizeDelta(from->sizeDelta());
+  rect->SetAnchoredPosition3D(at);
 }
 
 void DollControl::SetActorCtrl(OrvoActorCtrl* actor) {
@@ -409,6 +435,7 @@ void DollControl::RTUpdate() {
 }
 
 void DollControl::LateUpdate() {
+  if (deferredArrival_) std::exchange(deferredArrival_, nullptr)();
   if (IsUpdate) UpdateModelPos();
   RTUpdate();
 }

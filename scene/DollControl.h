@@ -84,6 +84,10 @@ class DollControl : public engine::Component {
   // The last treasure-opening effect.
   static GameBase::PoolCtrl* TreasureEff();
 
+  // For a UI doll's node without a UI rectangle: one copying the parent's (anchors, offsets, pivot, size)
+  // when the parent has one, anchored at `at`.
+  static void FitToParentRect(engine::GameObject& node, engine::GameObject* parent, const engine::Vector3& at);
+
   // Sets the actor only when none is set.
   void SetActorCtrl(OrvoActorCtrl* actor);
 
@@ -143,6 +147,8 @@ class DollControl : public engine::Component {
   // Counts load starts, so an answer that comes inside the start call is not mistaken for a later one.
   int loadSerial_ = 0;
   bool releasing_ = false;
+  bool inLoadCall_ = false;
+  std::function<void()> deferredArrival_;
   int answeredSerial_ = 0;
 
   static engine::MaterialPtr m_MatNoAlpha;

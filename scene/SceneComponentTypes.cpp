@@ -1,6 +1,9 @@
 #include "scene/SceneComponentTypes.h"
 
+#include "engine/core/JsonValues.h"
 #include "engine/core/SceneFile.h"
+#include "scene/BubbleInfo.h"
+#include "scene/ShadowProjector.h"
 #include "scene/AdjustCameraFovCtrl.h"
 #include "scene/GravityCameraCtrl.h"
 #include "scene/MapCameraComponentTypes.h"
@@ -10,6 +13,34 @@
 #include <string>
 
 void RegisterSceneComponentTypes() {
+  // A scene's projected shadow: {"textureWidth", "textureHeight", "shadowFactor", "bulerWidth", "boundsOffset"}.
+  engine::ComponentTypes::Register("ShadowProjector",
+                                   [](engine::GameObject& o, const nlohmann::json& p) -> engine::Component* {
+                                     auto* c = o.AddComponent<ShadowProjector>();
+                                     c->SetShadowFactor(p.value("shadowFactor", c->ShadowFactor()));
+                                     c->SetBulerWidth(p.value("bulerWidth", c->BulerWidth()));
+                                     c->boundsOffset = p.value("boundsOffset", c->boundsOffset);
+                                     return c;
+                                   });
+  // A bubble a scene places on one of its points: its kind, offsets, texts and text ids.
+  engine::ComponentTypes::Register(
+      "BubbleInfo", [](engine::GameObject& o, const nlohmann::json& p) -> engine::Component* {
+        auto* b = o.AddComponent<BubbleInfo>();
+        int kind = p.value("EBubbleType", 0);
+        if (kind < 0 || kind > static_cast<int>(BubbleInfo::BubbbleTypeEnum::Num)) kind = 0;
+        b->EBubbleType = static_cast<BubbleInfo::BubbbleTypeEnum>(kind);
+        b->RotateSameCamera = p.value("RotateSameCamera", b->RotateSameCamera);
+        b->IsAutoSize = p.value("IsAutoSize", b->IsAutoSize);
+        b->UIOffset = engine::json::Vec3(p, "UIOffset", b->UIOffset);
+        b->UIRotation = engine::json::Vec3(p, "UIRotation", b->UIRotation);
+        b->UIScale = engine::json::Vec3(p, "UIScale", b->UIScale);
+        b->m_TitleID = p.value("TitleID", b->m_TitleID);
+        b->m_Title = p.value("Title", b->m_Title);
+        b->m_MessageID = p.value("MessageID", b->m_MessageID);
+        b->m_Message = p.value("Message", b->m_Message);
+        b->CheckCameraCanViewLength = p.value("CheckCameraCanViewLength", b->CheckCameraCanViewLength);
+        return b;
+      });
   RegisterMapCameraComponentTypes();
   engine::ComponentTypes::Register("GravityCameraCfg",
                                    [](engine::GameObject& o, const nlohmann::json& p) -> engine::Component* {

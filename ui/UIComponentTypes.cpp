@@ -4,6 +4,7 @@
 #include "engine/core/JsonValues.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneFile.h"
+#include "ui/AddGUIOverlayShader.h"
 #include "ui/Delay.h"
 #include "ui/EmojiText.h"
 #include "ui/EventRelays.h"
@@ -82,6 +83,7 @@ void RegisterUIComponentTypes() {
   RegisterLayoutFitters();
   RegisterScrollAidComponentTypes();
   RegisterPlain<UI_MessageBox_Update>("UI_MessageBox_Update");
+  RegisterPlain<AddGUIOverlayShader>("AddGUIOverlayShader");
   RegisterPlain<UI_FadeInOut_Update>("UI_FadeInOut_Update");
   RegisterPlain<FloatDelayCtrl>("FloatDelayCtrl");
   RegisterPlain<EventForward>("EventForward");

@@ -4,6 +4,7 @@
 #include "engine/canvas/EventSystem.h"
 #include "engine/canvas/GridLayoutGroup.h"
 #include "engine/canvas/Image.h"
+#include "engine/canvas/Shadow.h"
 #include "engine/canvas/InputField.h"
 #include "engine/canvas/RectTransform.h"
 #include "engine/canvas/Selectable.h"
@@ -105,6 +106,11 @@ void RegisterCanvasComponentTypes() {
     ReadGraphic(*image, p);
     return image;
   });
+  // Text effects; their look is not drawn, so they take no values.
+  ComponentTypes::Register("Shadow",
+                           [](GameObject& o, const nlohmann::json&) -> Component* { return o.AddComponent<Shadow>(); });
+  ComponentTypes::Register(
+      "Outline", [](GameObject& o, const nlohmann::json&) -> Component* { return o.AddComponent<Outline>(); });
   ComponentTypes::Register("Text", [](GameObject& o, const nlohmann::json& p) -> Component* {
     Text* text = GetOrAdd<Text>(o);
     ReadTextSettings(*text, p);

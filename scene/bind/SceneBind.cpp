@@ -2,6 +2,7 @@
 
 #include "engine/script/VectorValues.h"
 
+#include "scene/bind/DollBind.h"
 #include "scene/bind/MapCameraBind.h"
 
 #include "engine/audio/AudioSource.h"
@@ -184,6 +185,7 @@ void BindScene(lua_State* L) {
   BindActor(L);
   BindCameraModule(L);
   BindMapCameras(L);
+  BindDolls(L);
   Enum<RoleExpressionType>(
       L, "RoleExpressionType",
       {{"Normal", RoleExpressionType::Normal}, {"Smile", RoleExpressionType::Smile}, {"Num", RoleExpressionType::Num}});

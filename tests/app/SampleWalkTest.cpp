@@ -1,0 +1,45 @@
+#include "app/Host.h"
+#include "engine/core/Log.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+// Guards the sample walk scene on the loose content: the mesh is built from the scene's floor and wall, the
+// doll walks round the wall into the gate area and stops near its point, and the UI dump lists its name
+// bubble on the shared world-space canvas.
+TEST(SampleWalkTest, DollWalksRoundTheWallWithItsName) {
+  testing_support::TempDir data;
+  engine::LogCapture log;
+  engine::Logger::SetConsole(false);
+  HostOptions options;
+  options.seconds = 16;
+  options.fixedDt = 1.0 / 30;
+  options.dataDir = data.Path();
+  options.contentDir = "content";
+  options.looseScripts = true;
+  options.dumpUi = true;
+  testing::internal::CaptureStdout();
+  int code = RunHost(options);
+  std::string dump = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(code, 0);
+  EXPECT_GE(log.Find("navigation: mesh of"), 0);
+  EXPECT_GE(log.Find("DollWalkDemo: Walker walks from (-4.00, "), 0);
+  EXPECT_EQ(log.Count(engine::LogLevel::Log, "DollWalkDemo: start-move at (-3.99, "), 1);
+  EXPECT_EQ(log.Count(engine::LogLevel::Log, "DollWalkDemo: entered Area_Gate"), 1);
+  int stop = log.Find("DollWalkDemo: stop-move at (");
+  ASSERT_GE(stop, 0);
+  std::string text = log.Lines()[static_cast<size_t>(stop)].text;
+  float x = 0, y = 0, z = 0;
+  ASSERT_EQ(std::sscanf(text.c_str(), "DollWalkDemo: stop-move at (%f, %f, %f)", &x, &y, &z), 3) << text;
+  EXPECT_NEAR(std::hypot(x - 4.f, z - 3.f), 0.5f, 0.2f) << text;
+  EXPECT_NE(dump.find("Walker_doll_BubblePlayerName"), std::string::npos) << dump;
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+}
+
+}  // namespace
