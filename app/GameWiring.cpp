@@ -4,6 +4,7 @@
 #include "battle/OrvoCmtTimeLineCtrl.h"
 #include "battle/TimelineModule.h"
 #include "battle/bind/BattleBind.h"
+#include "maps/bind/MapsBind.h"
 #include "delivery/BundleLoadManager.h"
 #include "delivery/scenes/SceneSchedulerNative.h"
 #include "delivery/update/ResourceUpdateModule.h"
@@ -76,6 +77,7 @@ void GameScriptExtensions::BindScriptClasses(lua_State* L) {
   BindNetClasses(L);
   BindScene(L);
   BindBattle(L);
+  BindMaps(L);
 }
 
 bool GameScriptExtensions::GMViewFlag() { return DebugConfig::Instance().GMViewFlag() == 1; }

@@ -4,6 +4,7 @@
 #include "app/DollWalkDemo.h"
 #include "app/HostWiring.h"
 #include "battle/BattleComponentTypes.h"
+#include "maps/MapsComponentTypes.h"
 #include "delivery/DeliveryComponentTypes.h"
 #include "engine/anim/AnimComponentTypes.h"
 #include "engine/assets/ContentLayout.h"
@@ -208,6 +209,7 @@ int RunHost(const HostOptions& options) {
   RegisterSceneComponentTypes();
   RegisterDollWalkDemo();
   RegisterBattleComponentTypes();
+  RegisterMapsComponentTypes();
   RegisterUIComponentTypes();
   RegisterDeliveryComponentTypes();
   int exitCode = 0;

@@ -1,0 +1,4 @@
+#include "maps/MapsComponentTypes.h"
+
+// Each map scene's component makers join here.
+void RegisterMapsComponentTypes() {}
