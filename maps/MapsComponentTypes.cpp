@@ -1,4 +1,6 @@
 #include "maps/MapsComponentTypes.h"
 
+#include "maps/StoryComponentTypes.h"
+
 // Each map scene's component makers join here.
-void RegisterMapsComponentTypes() {}
+void RegisterMapsComponentTypes() { RegisterStoryComponentTypes(); }

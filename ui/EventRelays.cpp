@@ -17,7 +17,8 @@ void EventForward::OnPointerClick(engine::PointerEventData& data) {
 }
 
 void EventForward::DoSuccess() {
-  if (SuccessAction) SuccessAction();
+  // A copy: the action may replace or clear itself.
+  if (std::function<void()> action = SuccessAction) action();
 }
 
 void EventPass::OnPointerClick(engine::PointerEventData& data) {

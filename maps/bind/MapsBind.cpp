@@ -2,6 +2,7 @@
 
 #include "engine/script/Bind.h"
 #include "maps/SceneObjEnum.h"
+#include "maps/bind/StoryBind.h"
 
 #include <string>
 #include <vector>
@@ -30,4 +31,7 @@ void BindSceneEnums(lua_State* L) {
 
 }  // namespace
 
-void BindMaps(lua_State* L) { BindSceneEnums(L); }
+void BindMaps(lua_State* L) {
+  BindSceneEnums(L);
+  BindStory(L);
+}

@@ -1,0 +1,37 @@
+#include "maps/StoryComponentTypes.h"
+
+#include "engine/core/JsonValues.h"
+#include "engine/core/SceneFile.h"
+#include "maps/DialogueSceneTest.h"
+#include "maps/DramaWordPlay.h"
+
+using engine::Component;
+using engine::GameObject;
+using nlohmann::json;
+
+void RegisterStoryComponentTypes() {
+  // A typed line: {"speed", "CallFinishedTime"}; it writes the TextPic of its object.
+  engine::ComponentTypes::Register("DramaWordPlay", [](GameObject& o, const json& p) -> Component* {
+    auto* c = o.AddComponent<DramaWordPlay>();
+    c->speed = p.value("speed", c->speed);
+    c->CallFinishedTime = p.value("CallFinishedTime", c->CallFinishedTime);
+    return c;
+  });
+  // The developer dialogue scene with its editor fields.
+  engine::ComponentTypes::Register("DialogueSceneTest", [](GameObject& o, const json& p) -> Component* {
+    auto* c = o.AddComponent<DialogueSceneTest>();
+    c->DialogueID = p.value("DialogueID", c->DialogueID);
+    c->PeltoMode = p.value("PeltoMode", c->PeltoMode);
+    c->ActorIndex = p.value("ActorIndex", c->ActorIndex);
+    c->PeltoIndex = p.value("PeltoIndex", c->PeltoIndex);
+    c->ActorIDMin = p.value("ActorIDMin", c->ActorIDMin);
+    c->ActorIDMax = p.value("ActorIDMax", c->ActorIDMax);
+    c->ActorScale = p.value("ActorScale", c->ActorScale);
+    c->ActorPos = engine::json::Vec3(p, "ActorPos", c->ActorPos);
+    c->ModelPosToCamera = engine::json::Vec3(p, "ModelPosToCamera", c->ModelPosToCamera);
+    c->ModelRotate = p.value("ModelRotate", c->ModelRotate);
+    c->RenderTextureSizeRatio = p.value("RenderTextureSizeRatio", c->RenderTextureSizeRatio);
+    c->antiAliasing = p.value("antiAliasing", c->antiAliasing);
+    return c;
+  });
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "frame/AppFacade.h"
+#include "frame/LuaManager.h"
+#include "frame/ManagerName.h"
+#include "maps/bind/MapsBind.h"
+#include "services/ConfigSource.h"
+#include "tests/support/FrameFixture.h"
+
+#include <map>
+#include <string>
+
+namespace testing_support {
+
+// The frame with its script host running the map scenes' bindings, and config tables served from memory.
+class StoryFixture : public FrameFixture {
+ protected:
+  struct Scripts : RecordingNeighbours {
+    void BindScriptClasses(lua_State* L) override { BindMaps(L); }
+  };
+
+  void StartStory(std::map<std::string, std::string, std::less<>> tables) {
+    ConfigSource::SetLoaders(ConfigSource::FromMemory(tables), ConfigSource::FromMemory({}));
+    UseNeighbours(std::make_unique<Scripts>());
+    StartFrame();
+    lua_ = AppFacade::Instance().GetManager<LuaManager>(ManagerName::Lua);
+    lua_->InitStart();
+  }
+  ~StoryFixture() override { ConfigSource::SetLoaders({}, {}); }
+
+  void Run(const std::string& chunk) { lua_->lua->DoString(chunk, "test"); }
+  // The global `name` as text ("nil" when unset).
+  std::string Global(const char* name) {
+    lua_State* L = lua_->lua->L();
+    lua_getglobal(L, name);
+    const char* s = lua_tostring(L, -1);
+    std::string text = s ? s : (lua_isboolean(L, -1) ? (lua_toboolean(L, -1) ? "true" : "false") : "nil");
+    lua_pop(L, 1);
+    return text;
+  }
+
+  LuaManager* lua_ = nullptr;
+};
+
+}  // namespace testing_support
