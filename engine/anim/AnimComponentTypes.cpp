@@ -79,6 +79,9 @@ void RegisterAnimComponentTypes() {
   ComponentTypes::Register("Animator", [](GameObject& o, const nlohmann::json& p) -> Component* {
     auto* a = o.AddComponent<Animator>();
     a->speed = p.value("speed", a->speed);
+    if (auto c = p.find("controller"); c != p.end())
+      a->SetRuntimeAnimatorController(AnimatorController::FromDescription(*c));
+    if (auto e = p.find("enabled"); e != p.end() && e->is_boolean()) a->SetEnabled(e->get<bool>());
     return a;
   });
   ComponentTypes::Register("ParticleSystem", [](GameObject& o, const nlohmann::json& p) -> Component* {
