@@ -8,6 +8,8 @@
 #include "engine/world/Physics.h"
 #include "ui/UIManager.h"
 
+#include <algorithm>
+
 namespace {
 
 std::unique_ptr<ShowCharacterModel> g_instance;
@@ -46,25 +48,31 @@ void ShowCharacterModel::HidePlayerModel() {
   lastModelName.clear();
 }
 
-TrivvetRotateController::~TrivvetRotateController() {
-  if (mPanRecognizer) Gestra::removeGestureRecognizer(mPanRecognizer.get());
+TrivvetRotateController::~TrivvetRotateController() { Unregister(); }
+
+void TrivvetRotateController::Unregister() {
+  if (!Gestra::existing()) return;
+  auto& registered = Gestra::existing()->Recognizers();
+  for (QXAbstractGestureRecognizer* r : {static_cast<QXAbstractGestureRecognizer*>(anyTouch.get()),
+                                         static_cast<QXAbstractGestureRecognizer*>(mPanRecognizer.get())})
+    if (r && std::find(registered.begin(), registered.end(), r) != registered.end()) Gestra::removeGestureRecognizer(r);
 }
 
 void TrivvetRotateController::OnEnable() {
-  if (!mPanRecognizer) {
-    mPanRecognizer = std::make_unique<QXPanRecognizer>(0.5f);
-    mPanRecognizer->gestureRecognizedEvent.Add([this](QXPanRecognizer& pan) { Rotate(pan); });
-    mPanRecognizer->gestureCompleteEvent.Add([this](QXPanRecognizer&) {
-      panning_ = false;
-      onModel_ = false;
-    });
-  }
+  const engine::Application& app = GetEngine().App();
+  anyTouch = std::make_unique<QXAnyTouchRecognizer>(
+      QXRect(0, 0, static_cast<float>(app.screenWidth), static_cast<float>(app.screenHeight)));
+  anyTouch->onEnteredEvent.Add([this](QXAnyTouchRecognizer& any) { HitTest(any.touchLocation()); });
+  anyTouch->onExitedEvent.Add([this](QXAnyTouchRecognizer&) { onModel_ = false; });
+  mPanRecognizer = std::make_unique<QXPanRecognizer>(0.5f);
+  mPanRecognizer->gestureRecognizedEvent.Add([this](QXPanRecognizer& pan) { Rotate(pan); });
+  Gestra::addGestureRecognizer(anyTouch.get());
   Gestra::addGestureRecognizer(mPanRecognizer.get());
 }
 
 void TrivvetRotateController::OnDisable() {
-  if (mPanRecognizer) Gestra::removeGestureRecognizer(mPanRecognizer.get());
-  panning_ = onModel_ = false;
+  Unregister();
+  onModel_ = false;
 }
 
 void TrivvetRotateController::HitTest(engine::Vector2 screen) {
@@ -87,10 +95,6 @@ void TrivvetRotateController::HitTest(engine::Vector2 screen) {
 }
 
 void TrivvetRotateController::Rotate(QXPanRecognizer& pan) {
-  if (!panning_) {
-    panning_ = true;
-    HitTest(pan.startPoint());
-  }
   if (pan.isOnOGUI || !onModel_) return;
   if (engine::GameObject* target = rotateGameObject.Get())
     target->GetTransform().SetRotation(target->GetTransform().Rotation() *

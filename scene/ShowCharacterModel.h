@@ -3,10 +3,11 @@
 #include "engine/core/Component.h"
 #include "scene/DollControl.h"
 
+#include "engine/gestures/QXAnyTouchRecognizer.h"
+#include "engine/gestures/QXPanRecognizer.h"
+
 #include <memory>
 #include <string>
-
-#include "engine/gestures/QXPanRecognizer.h"
 
 // Shows one player-character model in a UI panel as a UI doll, replacing the one shown before.
 class ShowCharacterModel : public engine::Object {
@@ -28,7 +29,7 @@ class ShowCharacterModel : public engine::Object {
 
 // Spins `rotateGameObject` about its up axis while the player drags over it (as the main camera sees it, or
 // through the UI camera over its render-texture image with `CanUICamera`): -0.4 degrees per unit to the right.
-// The hit test runs at the drag's start point.
+// Whether a touch is on the model is decided where the first finger lands.
 class TrivvetRotateController : public engine::Component {
  public:
   const char* TypeName() const override { return "TrivvetRotateController"; }
@@ -39,6 +40,7 @@ class TrivvetRotateController : public engine::Component {
   bool CanUICamera = false;
 
   QXPanRecognizer* Pan() const { return mPanRecognizer.get(); }
+  QXAnyTouchRecognizer* AnyTouch() const { return anyTouch.get(); }
 
  protected:
   void OnEnable() override;
@@ -47,8 +49,9 @@ class TrivvetRotateController : public engine::Component {
  private:
   void HitTest(engine::Vector2 screen);
   void Rotate(QXPanRecognizer& pan);
+  void Unregister();
 
   std::unique_ptr<QXPanRecognizer> mPanRecognizer;
+  std::unique_ptr<QXAnyTouchRecognizer> anyTouch;
   bool onModel_ = false;
-  bool panning_ = false;
 };

@@ -5,6 +5,8 @@
 #include "scene/ShowCharacterModel.h"
 #include "tests/scene/DollFixture.h"
 
+#include <algorithm>
+
 namespace {
 
 using engine::GameObject;
@@ -15,6 +17,26 @@ class ShowCharacterModelTest : public testing_support::DollFixture {
   ~ShowCharacterModelTest() override {
     Gestra::removeAllGestureRecognizers();
     Gestra::SetUIHitTest(nullptr);
+  }
+  // A model with a 2-unit box 10 units before the main camera on an 800 x 600 screen, and its rotator.
+  struct Turntable {
+    GameObject* model;
+    GameObject* hit;
+    TrivvetRotateController* rotate;
+  };
+  Turntable MakeTurntable() {
+    E().App().dpi = 160;
+    E().App().screenWidth = 800;
+    E().App().screenHeight = 600;
+    Gestra::instance();
+    MakeMainCamera()->GetTransform().SetPosition({0, 0, -10});
+    Turntable t{E().CreateObject("model"), nullptr, nullptr};
+    t.hit = E().CreateObject("hit", t.model);
+    t.hit->AddComponent<engine::BoxCollider>()->size = {2, 2, 2};
+    t.rotate = E().CreateObject("rotator")->AddComponent<TrivvetRotateController>();
+    t.rotate->rotateGameObject = t.model;
+    Step();
+    return t;
   }
 };
 
@@ -36,19 +58,9 @@ TEST_F(ShowCharacterModelTest, SameModelKeepsTheDoll) {
 
 // A drag starting on the model turns it by -0.4 degrees per unit to the right; one missing it does nothing.
 TEST_F(ShowCharacterModelTest, DragTurnsTheModel) {
-  E().App().dpi = 160;
-  E().App().screenWidth = 800;
-  E().App().screenHeight = 600;
-  Gestra::instance();
+  Turntable t = MakeTurntable();
   engine::Input input(E());
-  engine::Camera* camera = MakeMainCamera();
-  camera->GetTransform().SetPosition({0, 0, -10});
-  GameObject* model = E().CreateObject("model");
-  GameObject* hit = E().CreateObject("hit", model);
-  hit->AddComponent<engine::BoxCollider>()->size = {2, 2, 2};
-  auto* rotate = E().CreateObject("rotator")->AddComponent<TrivvetRotateController>();
-  rotate->rotateGameObject = model;
-  Step();
+  GameObject* model = t.model;
   auto drag = [&](engine::Vector2 from) {
     input.TouchDown(0, from);
     Step();
@@ -65,6 +77,55 @@ TEST_F(ShowCharacterModelTest, DragTurnsTheModel) {
   };
   EXPECT_NEAR(drag({400, 300}), -4.f, 1e-3);
   EXPECT_NEAR(drag({40, 40}), 0.f, 1e-6);  // off the model
+}
+
+// Whether a drag turns the model is decided where and when the first finger lands (the any-touch enter), not
+// where the pan is recognised: a model that slides away under a held finger still turns, and a finger that
+// lands beside the model never turns it.
+TEST_F(ShowCharacterModelTest, OnModelIsDecidedWhereTheFingerLands) {
+  Turntable t = MakeTurntable();
+  engine::Input input(E());
+  GameObject* model = t.model;
+  GameObject* hit = t.hit;
+  TrivvetRotateController* rotate = t.rotate;
+  auto registered = [&](QXAbstractGestureRecognizer* r) {
+    const auto& list = Gestra::instance()->Recognizers();
+    return std::find(list.begin(), list.end(), r) != list.end();
+  };
+  QXAbstractGestureRecognizer* any = rotate->AnyTouch();
+  QXAbstractGestureRecognizer* pan = rotate->Pan();
+  EXPECT_TRUE(registered(any));
+  EXPECT_TRUE(registered(pan));
+
+  input.TouchDown(0, {400, 300});
+  Step();
+  hit->SetActive(false);  // the model's collider is gone before the pan starts
+  input.TouchMove(0, {440, 300});
+  Step();
+  float before = model->GetTransform().EulerAngles().y;
+  input.TouchMove(0, {450, 300});
+  Step();
+  EXPECT_NEAR(std::remainder(model->GetTransform().EulerAngles().y - before, 360.f), -4.f, 1e-3);
+  input.TouchUp(0);
+  Steps(2);
+
+  // Lands beside the model, then drags across it: the exit of the last touch cleared the flag.
+  hit->SetActive(true);
+  input.TouchDown(0, {200, 300});
+  Step();
+  input.TouchMove(0, {400, 300});
+  Step();
+  before = model->GetTransform().EulerAngles().y;
+  input.TouchMove(0, {420, 300});
+  Step();
+  EXPECT_NEAR(std::remainder(model->GetTransform().EulerAngles().y - before, 360.f), 0.f, 1e-6);
+  input.TouchUp(0);
+  Steps(2);
+
+  rotate->GetGameObject().SetActive(false);
+  EXPECT_FALSE(registered(any));
+  EXPECT_FALSE(registered(pan));
+  EXPECT_EQ(log_.Count(engine::LogLevel::Error), 0);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "engine/gestures/Gestra.h"
+#include "engine/gestures/QXAnyTouchRecognizer.h"
 #include "engine/gestures/QXPanRecognizer.h"
 #include "engine/gestures/QXTapRecognizer.h"
+#include "engine/gestures/QXTouchPadRecognizer.h"
 #include "engine/input/Input.h"
 #include "tests/support/EngineFixture.h"
 
@@ -20,6 +22,11 @@ class GestureTest : public testing_support::EngineFixture {
   ~GestureTest() override {
     Gestra::removeAllGestureRecognizers();
     Gestra::SetUIHitTest(nullptr);
+  }
+  // Rectangles in screen pixels as given.
+  void NoAutoScale() {
+    Gestra::instance()->autoScaleRectsAndDistances = false;
+    Gestra::instance()->setupRuntimeScale();
   }
   engine::Input input_{E()};
 };
@@ -204,19 +211,190 @@ TEST_F(GestureTest, RemovingAnUnregisteredRecogniserIsLogged) {
             1);
 }
 
-// A touch the device never ends is ended by the manager, so the gesture still gets its end.
-TEST_F(GestureTest, ForgottenTouchesAreEnded) {
+// A cancelled touch, and one that vanishes from the device without an end (ended by the manager, with a
+// warning), still give the gesture its end.
+TEST_F(GestureTest, CancelledAndVanishedTouchesAreEnded) {
+  for (bool vanish : {false, true}) {
+    QXPanRecognizer pan(0.1f);
+    int completed = 0;
+    pan.gestureCompleteEvent.Add([&](QXPanRecognizer&) { ++completed; });
+    Gestra::addGestureRecognizer(&pan);
+    input_.TouchDown(0, {100, 100});
+    Step();
+    input_.TouchMove(0, {200, 100});
+    Step();
+    if (vanish) {
+      engine::Input silent(E());  // the device now reports no touches at all
+      Steps(2);
+      input_.TouchUp(0);  // the old device forgets the finger too
+    } else {
+      input_.TouchCancel(0);
+    }
+    Steps(2);
+    EXPECT_EQ(completed, 1) << vanish;
+    EXPECT_EQ(log_.Count(engine::LogLevel::Warning, "found touch Orvo forgot to end with phase: Moved"),
+              vanish ? 1 : 0);
+    Gestra::removeGestureRecognizer(&pan);
+  }
+}
+
+// A device that reports 0 dpi counts as 160 dpi.
+TEST_F(GestureTest, ZeroDpiCountsAs160) {
+  E().App().dpi = 0;
+  EXPECT_NEAR(Gestra::ScreenPixelsPerCm(), 62.992126f, 1e-4f);
+  E().App().dpi = 254;
+  EXPECT_NEAR(Gestra::ScreenPixelsPerCm(), 100.f, 1e-4f);
+}
+
+// With every recogniser at zIndex 0 the list keeps registration order and a began touch reaches all.
+TEST_F(GestureTest, ZIndexZeroKeepsOrderAndConsumesNothing) {
+  QXTapRecognizer first, second;
+  int taps = 0;
+  first.gestureRecognizedEvent.Add([&](QXTapRecognizer&) { ++taps; });
+  second.gestureRecognizedEvent.Add([&](QXTapRecognizer&) { ++taps; });
+  Gestra::addGestureRecognizer(&first);
+  Gestra::addGestureRecognizer(&second);
+  ASSERT_EQ(Gestra::instance()->Recognizers().size(), 2u);
+  EXPECT_EQ(Gestra::instance()->Recognizers()[0], &first);
+  input_.TouchDown(0, {10, 10});
+  Step();
+  input_.TouchUp(0);
+  Steps(2);
+  EXPECT_EQ(taps, 2);
+}
+
+// A consuming recogniser only takes the touches that began: a pan below it keeps following a moving finger.
+TEST_F(GestureTest, ConsumingTakesOnlyBeganTouches) {
+  QXTapRecognizer high;
+  high.zIndex = 1;
   QXPanRecognizer pan(0.1f);
-  int completed = 0;
-  pan.gestureCompleteEvent.Add([&](QXPanRecognizer&) { ++completed; });
+  int pans = 0;
+  pan.gestureRecognizedEvent.Add([&](QXPanRecognizer&) { ++pans; });
   Gestra::addGestureRecognizer(&pan);
   input_.TouchDown(0, {100, 100});
   Step();
-  input_.TouchMove(0, {200, 100});
+  Gestra::addGestureRecognizer(&high);
+  input_.TouchMove(0, {150, 100});
+  input_.TouchDown(1, {300, 300});
   Step();
-  input_.TouchCancel(0);
+  EXPECT_EQ(pans, 1);  // the pan saw the move, never the second finger (which would have failed it)
+  EXPECT_EQ(pan.state(), QXGestureRecognizerState::RecognizedAndStillRecognizing);
+}
+
+struct PadCase {
+  const char* what;
+  Vector2 at;
+  Vector2 value;
+};
+
+// Pad values: the offset from the frame's centre over half its size, clamped, through the curve, signed.
+TEST_F(GestureTest, TouchPadValues) {
+  NoAutoScale();
+  const PadCase cases[] = {
+      {"centre", {200, 100}, {0, 0}},
+      {"right edge", {400, 100}, {1, 0}},
+      {"half left, half up", {100, 150}, {-0.25f, 0.25f}},  // through the square curve
+      {"beyond the frame", {600, -200}, {1, -1}},
+  };
+  for (const PadCase& c : cases) {
+    QXTouchPadRecognizer pad(QXRect(0, 0, 400, 200));
+    pad.inputCurve = engine::AnimationCurve({{0, 0, 0, 0}, {0.5f, 0.25f, 1, 1}, {1, 1, 2, 2}});
+    Vector2 seen{9.f};
+    int completed = 0;
+    pad.gestureRecognizedEvent.Add([&](QXTouchPadRecognizer& p) { seen = p.value; });
+    pad.gestureCompleteEvent.Add([&](QXTouchPadRecognizer&) { ++completed; });
+    Gestra::addGestureRecognizer(&pad);
+    input_.TouchDown(0, {200, 100});
+    Step();
+    input_.TouchMove(0, c.at);
+    Step();
+    EXPECT_NEAR(seen.x, c.value.x, 1e-4f) << c.what;
+    EXPECT_NEAR(seen.y, c.value.y, 1e-4f) << c.what;
+    input_.TouchUp(0);
+    Step();
+    EXPECT_EQ(completed, 1) << c.what;
+    EXPECT_EQ(pad.value, Vector2(0.f)) << c.what;
+    Gestra::removeGestureRecognizer(&pad);
+  }
+}
+
+// The pad's frame is given in design pixels (320 x 180) and scaled to the screen.
+TEST_F(GestureTest, PadFrameScalesToTheScreen) {
+  E().App().screenWidth = 640;
+  E().App().screenHeight = 360;
+  Gestra::instance()->setupRuntimeScale();
+  QXTouchPadRecognizer pad(QXRect(0, 0, 320, 180));
+  EXPECT_EQ(pad.boundaryFrame->width, 640.f);
+  EXPECT_EQ(pad.boundaryFrame->center(), Vector2(320, 180));
+}
+
+// Entered when the first finger is in the frame, exited when none is left; fingers moving in and out count.
+TEST_F(GestureTest, AnyTouchEntersAndExits) {
+  NoAutoScale();
+  QXAnyTouchRecognizer any(QXRect(0, 0, 100, 100));
+  std::vector<std::string> events;
+  any.onEnteredEvent.Add([&](QXAnyTouchRecognizer& a) {
+    events.push_back("enter " + std::to_string(static_cast<int>(a.touchLocation().x)));
+  });
+  any.onExitedEvent.Add([&](QXAnyTouchRecognizer&) { events.push_back("exit"); });
+  Gestra::addGestureRecognizer(&any);
+
+  input_.TouchDown(0, {10, 10});
   Step();
-  EXPECT_EQ(completed, 1);
+  input_.TouchDown(1, {20, 20});  // a second finger: no second enter
+  Step();
+  input_.TouchUp(1);
+  input_.TouchMove(0, {30, 30});
+  Step();
+  input_.TouchMove(0, {200, 10});  // out of the frame
+  Step();
+  input_.TouchMove(0, {50, 50});  // and back in
+  Step();
+  input_.TouchUp(0);
+  Steps(2);
+  // A finger that begins outside and slides in also enters.
+  input_.TouchDown(0, {300, 10});
+  Step();
+  input_.TouchMove(0, {60, 10});
+  Step();
+  input_.TouchUp(0);
+  Steps(2);
+  EXPECT_EQ(events, (std::vector<std::string>{"enter 10", "exit", "enter 50", "exit", "enter 60", "exit"}));
+}
+
+// A finger lifting in the frame while another moves is not a finger entering: no enter without an exit.
+TEST_F(GestureTest, AnyTouchLiftWithAMoveIsNoEnter) {
+  NoAutoScale();
+  QXAnyTouchRecognizer any(QXRect(0, 0, 100, 100));
+  int entered = 0, exited = 0;
+  any.onEnteredEvent.Add([&](QXAnyTouchRecognizer&) { ++entered; });
+  any.onExitedEvent.Add([&](QXAnyTouchRecognizer&) { ++exited; });
+  Gestra::addGestureRecognizer(&any);
+  input_.TouchDown(0, {10, 10});
+  Step();
+  input_.TouchDown(1, {20, 20});  // not tracked: the first finger holds the gesture
+  Step();
+  input_.TouchMove(0, {200, 10});  // the tracked finger leaves while the other lifts inside the frame
+  input_.TouchUp(1);
+  Step();
+  EXPECT_EQ(entered, 1);
+  EXPECT_EQ(exited, 1);
+  input_.TouchUp(0);
+  Steps(2);
+  input_.TouchDown(1, {20, 20});  // a new finger enters
+  Step();
+  EXPECT_EQ(entered, 2);
+  input_.TouchUp(1);
+  Steps(2);
+  EXPECT_EQ(exited, 2);
+}
+
+TEST_F(GestureTest, TextForms) {
+  NoAutoScale();
+  QXTouchPadRecognizer pad(QXRect(0, 0, 10, 10));
+  EXPECT_EQ(pad.ToString(), "[QXTouchPadRecognizer] state: Possible, value: (0.0, 0.0)");
+  QXAnyTouchRecognizer any(QXRect(0, 0, 10, 10));
+  EXPECT_EQ(any.ToString(), "[QXAnyTouchRecognizer] state: Possible, location: (0.0, 0.0), zIndex: 0");
 }
 
 }  // namespace
