@@ -36,4 +36,11 @@ std::string_view Layers::LayerToName(int layer) {
   return layer >= 0 && layer < static_cast<int>(kNames.size()) ? kNames[static_cast<size_t>(layer)] : "";
 }
 
+int Layers::GetMask(const std::vector<std::string>& names) {
+  unsigned mask = 0;
+  for (const std::string& name : names)
+    if (int layer = NameToLayer(name); layer >= 0) mask |= 1u << layer;
+  return static_cast<int>(mask);
+}
+
 }  // namespace engine

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -11,6 +13,8 @@ class Layers {
   static int NameToLayer(std::string_view name);
   // "" for an unnamed layer.
   static std::string_view LayerToName(int layer);
+  // The culling or ray mask of the named layers; unknown names add no bit.
+  static int GetMask(const std::vector<std::string>& names);
 };
 
 }  // namespace engine

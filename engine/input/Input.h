@@ -27,6 +27,9 @@ namespace Key {
 inline constexpr int Backspace = 8, Tab = 9, Return = 13, Escape = 27, Space = 32, Delete = 127;
 inline constexpr int LeftArrow = 276, RightArrow = 275, UpArrow = 273, DownArrow = 274, Home = 278, End = 279;
 inline constexpr int KeypadEnter = 271;
+// The numeric keypad's digits: Keypad0 + digit.
+inline constexpr int Keypad0 = 256, Keypad1 = 257, Keypad2 = 258, Keypad3 = 259, Keypad4 = 260, Keypad5 = 261,
+                     Keypad6 = 262, Keypad7 = 263, Keypad8 = 264, Keypad9 = 265;
 }  // namespace Key
 
 // One keyboard event for the selected UI element: a key going down (with the character it typed, if any),

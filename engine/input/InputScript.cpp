@@ -35,7 +35,17 @@ bool InputScript::ReadKey(const std::string& name, KeyEvent& out) {
                                                        {"up", Key::UpArrow},
                                                        {"down", Key::DownArrow},
                                                        {"home", Key::Home},
-                                                       {"end", Key::End}};
+                                                       {"end", Key::End},
+                                                       {"keypad0", Key::Keypad0},
+                                                       {"keypad1", Key::Keypad1},
+                                                       {"keypad2", Key::Keypad2},
+                                                       {"keypad3", Key::Keypad3},
+                                                       {"keypad4", Key::Keypad4},
+                                                       {"keypad5", Key::Keypad5},
+                                                       {"keypad6", Key::Keypad6},
+                                                       {"keypad7", Key::Keypad7},
+                                                       {"keypad8", Key::Keypad8},
+                                                       {"keypad9", Key::Keypad9}};
   std::string rest = name;
   out = KeyEvent{};
   for (size_t plus; (plus = rest.find('+')) != std::string::npos && plus + 1 < rest.size();) {

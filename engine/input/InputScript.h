@@ -19,7 +19,8 @@ class Input;
 //   2.0 down 0 100 100 | move 0 120 100 | up 0   (finger id first)
 //   3.0 text hello [12]               typed text: the rest of the event as written ('|' and '#' end it)
 //   3.5 key backspace | key ctrl+a    a key: a letter, digit or sign, or backspace, delete, return, enter
-//                                     (the keypad's), escape, tab, space, left, right, up, down, home, end;
+//                                     (the keypad's), escape, tab, space, left, right, up, down, home, end,
+//                                     keypad0 .. keypad9;
 //                                     after any of ctrl+, cmd+, shift+, alt+
 //   4.0 command SelectAll             a command event
 // A line with anything else (an unknown event, missing or extra values) makes the whole script invalid.

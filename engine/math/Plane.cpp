@@ -10,6 +10,10 @@ Plane::Plane(const Vector3& inNormal, const Vector3& point) {
   distance = -glm::dot(normal, point);
 }
 
+Plane Plane::From3Points(const Vector3& a, const Vector3& b, const Vector3& c) {
+  return Plane(glm::cross(b - a, c - a), a);
+}
+
 bool Plane::Raycast(const Ray& ray, float& enter) const {
   float along = glm::dot(ray.direction, normal);
   float toPlane = -glm::dot(ray.origin, normal) - distance;

@@ -55,6 +55,8 @@ struct RaycastHit {
 class Physics {
  public:
   static constexpr int kAllLayers = -1;
+  // Every layer but "Ignore Raycast" (layer 2): what a ray cast without a mask meets.
+  static constexpr int kDefaultRaycastLayers = ~(1 << 2);
   // Every enabled collider on an active object of the layers in `layerMask` that the ray meets within
   // `maxDistance`, in no particular order (callers sort by distance when they need to).
   static std::vector<RaycastHit> RaycastAll(const Ray& ray, float maxDistance = std::numeric_limits<float>::infinity(),

@@ -152,7 +152,14 @@ TEST_F(InputTest, ScriptKeyAndTextLines) {
   EXPECT_EQ(events[1].type, engine::KeyEvent::Type::ExecuteCommand);
   EXPECT_EQ(events[1].commandName, "SelectAll");
   EXPECT_EQ(events[2].keyCode, engine::Key::KeypadEnter);
-  for (const char* bad : {"1 key", "1 key f1", "1 key meta+a", "1 text", "1 key a b"})
+  // The keypad's digits are their own keys, not the digit row's.
+  script.Parse("0.3 key keypad1 | key keypad9\n", error);
+  script.Feed(input_, 0.3);
+  Step();
+  EXPECT_TRUE(input_.GetKeyDown(engine::Key::Keypad1));
+  EXPECT_TRUE(input_.GetKeyDown(engine::Key::Keypad9));
+  EXPECT_FALSE(input_.GetKeyDown('1'));
+  for (const char* bad : {"1 key", "1 key f1", "1 key meta+a", "1 text", "1 key a b", "1 key keypad10"})
     EXPECT_FALSE(script.Parse(bad, error)) << bad;
 }
 

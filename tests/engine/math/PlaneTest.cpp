@@ -16,6 +16,19 @@ void ExpectNear(const Vector3& got, const Vector3& want) {
   EXPECT_NEAR(glm::distance(got, want), 0.f, 1e-4f) << got.x << "," << got.y << "," << got.z;
 }
 
+// Guards the three-point plane the stage camera's view plane is made of: all three points lie on it, the
+// projection drops exactly the normal's part, and a degenerate triple still gives a usable plane.
+TEST(PlaneTest, ThroughThreePointsAndProjection) {
+  Plane plane = Plane::From3Points(Vector3(0, 1, 0), Vector3(1, 1, 0), Vector3(0, 1, 1));
+  for (Vector3 p : {Vector3(0, 1, 0), Vector3(1, 1, 0), Vector3(0, 1, 1)})
+    EXPECT_NEAR(plane.GetDistanceToPoint(p), 0.f, 1e-6f);
+  EXPECT_NEAR(std::fabs(plane.normal.y), 1.f, 1e-6f);
+  ExpectNear(plane.ProjectVector(Vector3(2, 3, 4)), Vector3(2, 0, 4));
+  Plane line = Plane::From3Points(Vector3(1, 0, 0), Vector3(2, 0, 0), Vector3(3, 0, 0));
+  EXPECT_EQ(line.normal, Vector3(0, 0, 1));
+  EXPECT_NEAR(line.GetDistanceToPoint(Vector3(1, 0, 0)), 0.f, 1e-6f);
+}
+
 // Guards the plane test the near-plane projection relies on: a hit in front of the origin, none behind or
 // along the plane, and the signed distance from a plane through a point.
 TEST(PlaneTest, RaysMeetThePlaneOnlyAhead) {

@@ -1,4 +1,5 @@
 #include "engine/world/Physics.h"
+#include "engine/core/Layers.h"
 #include "tests/support/EngineFixture.h"
 
 namespace {
@@ -41,6 +42,29 @@ TEST_F(PhysicsTest, RotatedBox) {
   EXPECT_NEAR(hit.distance, 10.f - std::sqrt(2.f), 1e-3);
   EXPECT_TRUE(Physics::Raycast({{1.3f, 0, 0}, {0, 0, 1}}, hit));  // outside the unrotated box
   EXPECT_FALSE(Physics::Raycast({{1.5f, 0, 0}, {0, 0, 1}}, hit));
+}
+
+// Guards the masks the map scenes' taps use: a mask made from layer names keeps only those layers (unknown
+// names add nothing), and the default mask passes over "Ignore Raycast" to the object behind.
+TEST_F(PhysicsTest, MasksByLayerName) {
+  GameObject* near = E().CreateObject("near");
+  near->GetTransform().SetLocalPosition({0, 0, 5});
+  near->AddComponent<BoxCollider>();
+  near->SetLayer(Layers::NameToLayer("Ignore Raycast"));
+  GameObject* far = E().CreateObject("far");
+  far->GetTransform().SetLocalPosition({0, 0, 500});
+  far->AddComponent<BoxCollider>();
+  far->SetLayer(Layers::NameToLayer("Character"));
+
+  EXPECT_EQ(Layers::GetMask({"Character", "no such layer", "UI"}), (1 << 8) | (1 << 5));
+  EXPECT_EQ(Layers::GetMask({}), 0);
+  Ray ray{{0, 0, 0}, {0, 0, 1}};
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast(ray, hit, std::numeric_limits<float>::infinity(), Physics::kDefaultRaycastLayers));
+  EXPECT_EQ(&hit.collider->GetGameObject(), far);
+  ASSERT_TRUE(Physics::Raycast(ray, hit));
+  EXPECT_EQ(&hit.collider->GetGameObject(), near);
+  EXPECT_FALSE(Physics::Raycast(ray, hit, std::numeric_limits<float>::infinity(), Layers::GetMask({"UI"})));
 }
 
 }  // namespace
