@@ -1,6 +1,10 @@
 #include "maps/MapsComponentTypes.h"
 
+#include "maps/AdventureComponentTypes.h"
 #include "maps/StoryComponentTypes.h"
 
 // Each map scene's component makers join here.
-void RegisterMapsComponentTypes() { RegisterStoryComponentTypes(); }
+void RegisterMapsComponentTypes() {
+  RegisterStoryComponentTypes();
+  RegisterAdventureComponentTypes();
+}

@@ -2,6 +2,8 @@
 
 #include "engine/script/Bind.h"
 #include "maps/SceneObjEnum.h"
+#include "maps/bind/GenericMapBind.h"
+#include "maps/bind/WorldMapBind.h"
 #include "maps/bind/StoryBind.h"
 
 #include <string>
@@ -34,4 +36,6 @@ void BindSceneEnums(lua_State* L) {
 void BindMaps(lua_State* L) {
   BindSceneEnums(L);
   BindStory(L);
+  BindGenericMap(L);
+  BindWorldMap(L);
 }

@@ -1,0 +1,153 @@
+#include "maps/AdventureComponentTypes.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/JsonValues.h"
+#include "engine/core/Layers.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneFile.h"
+#include "maps/AdvChallengeCtrl.h"
+#include "maps/AdventureMapCtrl.h"
+#include "maps/DungeonMapPect.h"
+#include "maps/GenericMapSceneCtrl.h"
+#include "scene/BezierCurve.h"
+#include "scene/LerpMoveCamera.h"
+#include "scene/HeadLookCamera.h"
+#include "scene/HeadLookCameraConfigObj.h"
+
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+namespace {
+
+using engine::Component;
+using engine::ComponentTypes;
+using engine::GameObject;
+using engine::SceneFile;
+using nlohmann::json;
+
+// The object (or its component T) that p[key] names, handed to `set` once the tree stands.
+template <class T, class Set>
+void ReferTo(const json& p, const char* key, Set set) {
+  if (!p.contains(key)) return;
+  SceneFile::Refer(p[key], [set](GameObject* g) {
+    if constexpr (std::is_same_v<T, GameObject>) set(g);
+    else set(g ? g->GetComponent<T>() : nullptr);
+  });
+}
+
+// A layer mask given as a number or as a list of layer names; unknown names are logged and add nothing.
+int ReadMask(const json& p, const char* key, int fallback) {
+  auto it = p.find(key);
+  if (it == p.end()) return fallback;
+  if (it->is_number_integer()) return it->get<int>();
+  std::vector<std::string> names;
+  if (it->is_array())
+    for (const auto& n : *it)
+      if (n.is_string()) names.push_back(n.get<std::string>());
+  for (const std::string& n : names)
+    if (engine::Layers::NameToLayer(n) < 0) engine::LogWarning("layer mask \"{}\": unknown layer \"{}\"", key, n);
+  return engine::Layers::GetMask(names);
+}
+
+// The component comes enabled out of AddComponent, before its fields are read: it is switched off while they
+// are set and on again once the tree's references stand, so its enable step sees the described set-up.
+template <class C>
+C* AddDisabled(GameObject& o) {
+  C* c = o.AddComponent<C>();
+  c->SetEnabled(false);
+  return c;
+}
+template <class C>
+void EnableWhenBuilt(C* c) {
+  engine::Ref<C> handle(c);
+  SceneFile::Refer(json{{"ref", ""}}, [handle](GameObject*) {
+    if (C* component = handle.Get()) component->SetEnabled(true);
+  });
+}
+
+// {"cameraCtrl": {"eventLayer": mask or [layer names], "dragSpeed", "playerLookPoint", "boundsOffset",
+//  "headLookObj": ref, "camFollow": ref}, "modelRoot": ref, "pointLB": ref, "pointRT": ref}
+void RegisterGenericMap() {
+  ComponentTypes::Register("GenericMapSceneCtrl", [](GameObject& o, const json& p) -> Component* {
+    auto* c = AddDisabled<GenericMapSceneCtrl>(o);
+    if (auto it = p.find("cameraCtrl"); it != p.end() && it->is_object()) {
+      const json& d = *it;
+      auto ctrl = std::make_shared<MapCameraCtrl>();
+      ctrl->EventLayer = ReadMask(d, "eventLayer", ctrl->EventLayer);
+      ctrl->DragSpeed = d.value("dragSpeed", ctrl->DragSpeed);
+      ctrl->_playerLookPoint = engine::json::Vec3(d, "playerLookPoint", ctrl->_playerLookPoint);
+      ctrl->BoundsOffset = engine::json::Vec3(d, "boundsOffset", ctrl->BoundsOffset);
+      std::weak_ptr<MapCameraCtrl> weak = ctrl;
+      ReferTo<HeadLookCameraConfigObj>(d, "headLookObj", [weak](HeadLookCameraConfigObj* h) {
+        if (auto s = weak.lock()) s->_headLookObj = h;
+      });
+      ReferTo<HeadLookCamera>(d, "camFollow", [weak](HeadLookCamera* f) {
+        if (auto s = weak.lock()) s->_camFollow = f;
+      });
+      c->CameraCtrl = std::move(ctrl);
+    }
+    engine::Ref<GenericMapSceneCtrl> handle(c);
+    ReferTo<GameObject>(p, "modelRoot", [handle](GameObject* g) {
+      if (auto* s = handle.Get()) s->ModelRoot = g;
+    });
+    ReferTo<GameObject>(p, "pointLB", [handle](GameObject* g) {
+      if (auto* s = handle.Get()) s->_PointLB = g;
+    });
+    ReferTo<GameObject>(p, "pointRT", [handle](GameObject* g) {
+      if (auto* s = handle.Get()) s->_PointRT = g;
+    });
+    EnableWhenBuilt(c);
+    return c;
+  });
+}
+
+// {"isCanMoveCamera", "curvePect", "curvePectSpeed", "cameraLerpSpeed"} ; "DungeonMapPect" {"areaPect"};
+// "AdvChallengeCtrl" {"mapCtrl", "mapFuncEnter", "bossAnchors", "camLerp": refs}
+void RegisterWorldMap() {
+  ComponentTypes::Register("AdventureMapCtrl", [](GameObject& o, const json& p) -> Component* {
+    auto* c = o.AddComponent<AdventureMapCtrl>();
+    c->IsCanMoveCamera = p.value("isCanMoveCamera", c->IsCanMoveCamera);
+    c->m_CurvePect = p.value("curvePect", c->m_CurvePect);
+    c->m_CurvePectSpeed = p.value("curvePectSpeed", c->m_CurvePectSpeed);
+    c->m_CameraLerpSpeed = p.value("cameraLerpSpeed", c->m_CameraLerpSpeed);
+    // The path may be described after the map: it is looked for again once the tree stands.
+    engine::Ref<AdventureMapCtrl> handle(c);
+    SceneFile::Refer(json{{"ref", ""}}, [handle](GameObject*) {
+      AdventureMapCtrl* map = handle.Get();
+      if (map && !map->Curve()) map->SetCurve(map->GetEngine().FindObjectOfType<BezierCurve>());
+    });
+    return c;
+  });
+  ComponentTypes::Register("DungeonMapPect", [](GameObject& o, const json& p) -> Component* {
+    auto* c = o.AddComponent<DungeonMapPect>();
+    c->m_AreaPect = p.value("areaPect", c->m_AreaPect);
+    return c;
+  });
+  ComponentTypes::Register("AdvChallengeCtrl", [](GameObject& o, const json& p) -> Component* {
+    auto* c = AddDisabled<AdvChallengeCtrl>(o);
+    engine::Ref<AdvChallengeCtrl> handle(c);
+    ReferTo<AdventureMapCtrl>(p, "mapCtrl", [handle](AdventureMapCtrl* m) {
+      if (auto* s = handle.Get()) s->m_kMapCtrl = m;
+    });
+    ReferTo<GameObject>(p, "mapFuncEnter", [handle](GameObject* g) {
+      if (auto* s = handle.Get()) s->m_kMapFuncEnter = g;
+    });
+    ReferTo<GameObject>(p, "bossAnchors", [handle](GameObject* g) {
+      if (auto* s = handle.Get()) s->m_kBossAnchors = g;
+    });
+    ReferTo<LerpMoveCamera>(p, "camLerp", [handle](LerpMoveCamera* l) {
+      if (auto* s = handle.Get()) s->SetCamLerp(l);
+    });
+    EnableWhenBuilt(c);
+    return c;
+  });
+}
+
+}  // namespace
+
+void RegisterAdventureComponentTypes() {
+  RegisterGenericMap();
+  RegisterWorldMap();
+}
