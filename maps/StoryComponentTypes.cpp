@@ -4,6 +4,7 @@
 #include "engine/core/SceneFile.h"
 #include "maps/DialogueSceneTest.h"
 #include "maps/DramaWordPlay.h"
+#include "maps/TutorialNav.h"
 
 using engine::Component;
 using engine::GameObject;
@@ -17,6 +18,15 @@ void RegisterStoryComponentTypes() {
     c->CallFinishedTime = p.value("CallFinishedTime", c->CallFinishedTime);
     return c;
   });
+  // The path arrows: {"Distance", "ArrowHeight"}; the look-at has no settings.
+  engine::ComponentTypes::Register("TutorialNav", [](GameObject& o, const json& p) -> Component* {
+    auto* c = o.AddComponent<TutorialNav>();
+    c->Distance = p.value("Distance", c->Distance);
+    c->ArrowHeight = p.value("ArrowHeight", c->ArrowHeight);
+    return c;
+  });
+  engine::ComponentTypes::Register(
+      "TutorialLookAt", [](GameObject& o, const json&) -> Component* { return o.AddComponent<TutorialLookAt>(); });
   // The developer dialogue scene with its editor fields.
   engine::ComponentTypes::Register("DialogueSceneTest", [](GameObject& o, const json& p) -> Component* {
     auto* c = o.AddComponent<DialogueSceneTest>();

@@ -5,6 +5,7 @@
 #include "maps/DialogueAction.h"
 #include "maps/DialogueMgr.h"
 #include "maps/DramaWordPlay.h"
+#include "maps/TutorialNav.h"
 
 #include <memory>
 
@@ -75,9 +76,29 @@ void BindTypewriter(lua_State* L) {
       .Method("ShowAllText", &DramaWordPlay::ShowAllText);
 }
 
+void BindTutorial(lua_State* L) {
+  Class<TutorialNav, engine::Component>(L, "TutorialNav")
+      .StaticProperty("Instance", &TutorialNav::Instance)
+      .Field("_target", &TutorialNav::_target)
+      .Field("Distance", &TutorialNav::Distance)
+      .Field("ArrowHeight", &TutorialNav::ArrowHeight)
+      .Method(
+          "SetTarget",
+          Overload(
+              +[](TutorialNav& n, const std::string& cell, engine::GameObject* target) { n.SetTarget(cell, target); },
+              +[](TutorialNav& n, const std::string& cell, const std::string& path) { n.SetTarget(cell, path); }))
+      .Method("Hide", &TutorialNav::Hide);
+  Class<TutorialLookAt, engine::Component>(L, "TutorialLookAt")
+      .Field("Target", &TutorialLookAt::Target)
+      .Method("LookAt", &TutorialLookAt::LookAt)
+      .Method("StopLookAt", &TutorialLookAt::StopLookAt)
+      .Method("ResetTransform", &TutorialLookAt::ResetTransform);
+}
+
 }  // namespace
 
 void BindStory(lua_State* L) {
   BindDialogue(L);
   BindTypewriter(L);
+  BindTutorial(L);
 }

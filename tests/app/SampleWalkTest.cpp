@@ -1,6 +1,5 @@
-#include "app/Host.h"
 #include "engine/core/Log.h"
-#include "tests/support/TempDir.h"
+#include "tests/app/SampleRun.h"
 
 #include <gtest/gtest.h>
 
@@ -14,20 +13,11 @@ namespace {
 // doll walks round the wall into the gate area and stops near its point, and the UI dump lists its name
 // bubble on the shared world-space canvas.
 TEST(SampleWalkTest, DollWalksRoundTheWallWithItsName) {
-  testing_support::TempDir data;
   engine::LogCapture log;
   engine::Logger::SetConsole(false);
-  HostOptions options;
-  options.seconds = 16;
-  options.fixedDt = 1.0 / 30;
-  options.dataDir = data.Path();
-  options.contentDir = "content";
-  options.looseScripts = true;
-  options.dumpUi = true;
-  testing::internal::CaptureStdout();
-  int code = RunHost(options);
-  std::string dump = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(code, 0);
+  testing_support::SampleRun run = testing_support::RunSampleContent(16, 1.0 / 30);
+  const std::string& dump = run.dump;
+  EXPECT_EQ(run.code, 0);
   EXPECT_GE(log.Find("navigation: mesh of"), 0);
   EXPECT_GE(log.Find("DollWalkDemo: Walker walks from (-4.00, "), 0);
   EXPECT_EQ(log.Count(engine::LogLevel::Log, "DollWalkDemo: start-move at (-3.99, "), 1);

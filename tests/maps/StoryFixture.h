@@ -5,22 +5,33 @@
 #include "frame/ManagerName.h"
 #include "maps/bind/MapsBind.h"
 #include "services/ConfigSource.h"
+#include "frame/ResourceManager.h"
 #include "tests/support/FrameFixture.h"
+#include "tests/support/QueuedBundles.h"
 
 #include <map>
 #include <string>
 
 namespace testing_support {
 
-// The frame with its script host running the map scenes' bindings, and config tables served from memory.
+// The frame with its script host running the map scenes' bindings, config tables served from memory and a
+// bundle loader whose template loads wait for the test (`bundles_`).
 class StoryFixture : public FrameFixture {
  protected:
   struct Scripts : RecordingNeighbours {
     void BindScriptClasses(lua_State* L) override { BindMaps(L); }
   };
+  struct Bundles : QueuedBundles {
+    std::optional<std::vector<uint8_t>> LoadLua(const std::string& name) override { return scripts.LoadLua(name); }
+    FolderScripts scripts{"tests/fixtures/lua"};
+  };
 
   void StartStory(std::map<std::string, std::string, std::less<>> tables) {
     ConfigSource::SetLoaders(ConfigSource::FromMemory(tables), ConfigSource::FromMemory({}));
+    auto owned = std::make_unique<Bundles>();
+    bundles_ = owned.get();
+    BundleLoader::Install(std::move(owned));
+    ResourceManager::Reset();
     UseNeighbours(std::make_unique<Scripts>());
     StartFrame();
     lua_ = AppFacade::Instance().GetManager<LuaManager>(ManagerName::Lua);
@@ -40,6 +51,7 @@ class StoryFixture : public FrameFixture {
   }
 
   LuaManager* lua_ = nullptr;
+  QueuedBundles* bundles_ = nullptr;
 };
 
 }  // namespace testing_support
