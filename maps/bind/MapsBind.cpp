@@ -2,6 +2,7 @@
 
 #include "engine/script/Bind.h"
 #include "maps/SceneObjEnum.h"
+#include "maps/bind/AdventureBind.h"
 #include "maps/bind/GenericMapBind.h"
 #include "maps/bind/WorldMapBind.h"
 #include "maps/bind/StoryBind.h"
@@ -36,6 +37,7 @@ void BindSceneEnums(lua_State* L) {
 void BindMaps(lua_State* L) {
   BindSceneEnums(L);
   BindStory(L);
+  BindAdventureStage(L);
   BindGenericMap(L);
   BindWorldMap(L);
 }

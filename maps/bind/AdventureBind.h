@@ -1,0 +1,6 @@
+#pragma once
+
+struct lua_State;
+
+// The adventure stage (AdventureLevelCtrl).
+void BindAdventureStage(lua_State* L);
