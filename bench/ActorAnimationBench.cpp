@@ -83,9 +83,7 @@ void BM_ActorsAdvanceThreeClipStates(benchmark::State& state) {
     AdvancePlain(plain, kDt);
   };
   for (int warm = 0; warm < 2 * actors; ++warm) ours();  // every actor has swapped once
-  long long before = AllocationCount();
-  RunSideBySide(state, ours, baseline);
-  ReportAllocations(state, before, "allocs_per_frame");
+  state.counters["allocs_per_frame"] = RunSideBySide(state, ours, baseline);
   state.counters["per_actor_ns"] = state.counters["ours_ns"].value / actors;
   benchmark::DoNotOptimize(plain.data());
 }

@@ -114,8 +114,7 @@ void BM_CanvasRaycast(benchmark::State& state) {
     state.SkipWithError("the ray cast point hits no single cell");
     return;
   }
-  long long before = AllocationCount();
-  RunSideBySide(
+  state.counters["allocs/cast"] = RunSideBySide(
       state,
       [&] {
         all.es->RaycastAll(data, hitsAll);
@@ -125,7 +124,6 @@ void BM_CanvasRaycast(benchmark::State& state) {
         visible.es->RaycastAll(data, hitsVisible);
         benchmark::DoNotOptimize(hitsVisible.data());
       });
-  ReportAllocations(state, before, "allocs/cast");
 }
 BENCHMARK(BM_CanvasRaycast);
 

@@ -155,9 +155,7 @@ void BM_HundredWalkingDollsWithNames(benchmark::State& state) {
     if (state.error_occurred()) {
       for (auto _ : state) {}
     } else {
-      long long before = AllocationCount();
-      RunSideBySide(state, ours, baseline);
-      ReportAllocations(state, before, "allocs_per_frame");
+      state.counters["allocs_per_frame"] = RunSideBySide(state, ours, baseline);
       state.counters["per_doll_ns"] = state.counters["ours_ns"].value / kDolls;
     }
     engine.Shutdown();

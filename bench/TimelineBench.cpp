@@ -196,9 +196,7 @@ void BM_TimelinesStepTogether(benchmark::State& state) {
       for (PlainTimeline& t : plain) FramePlain(t, static_cast<float>(kDt));
   };
   for (int warm = 0; warm < 240; ++warm) ours();  // four loops: every pool and list has grown
-  long long before = AllocationCount();
-  RunSideBySide(state, ours, baseline);
-  ReportAllocations(state, before, "allocs_per_step");
+  state.counters["allocs_per_step"] = RunSideBySide(state, ours, baseline);
   int stillPlaying = 0;
   for (OrvoCmtTimeLineCtrl* ctrl : playing) stillPlaying += ctrl->IsPlaying() ? 1 : 0;
   state.counters["timelines"] = stillPlaying;

@@ -261,7 +261,8 @@ float AnimationCtrl::GetAnimLength(AnimType _eAnimType) {
   engine::Animation* clips = m_kAnimation.Get();
   if (!clips) return 0.f;
   engine::AnimationState* state = clips->GetState(FirstName(_eAnimType));
-  return state ? state->length() : 0.f;
+  // A missing clip is -1, so a return to idle scheduled after it comes at once (the UI model display).
+  return state ? state->length() : -1.f;
 }
 
 float AnimationCtrl::GetRemainLength(AnimType _eAnimType) {

@@ -54,7 +54,7 @@ class AnimationCtrl : public engine::Object {
   void Stop();
   // Stops the kind's first clip, unless it is empty or (for a kind other than IDLE) the idle fallback.
   void Stop(AnimType _eAnimType);
-  // Seconds; 0 without a component or clip.
+  // Seconds; 0 without a clip component, -1 when the kind's clip is missing.
   float GetAnimLength(AnimType _eAnimType);
   // Time left in the current loop; 0 without a component or clip, and for a clip of length 0.
   float GetRemainLength(AnimType _eAnimType);

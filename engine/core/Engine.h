@@ -99,10 +99,16 @@ class Engine {
   template <class T>
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
     std::vector<T*> out;
+    FindObjectsOfType(out, includeInactive);
+    return out;
+  }
+  // The same into `out` (cleared first), so a caller that asks every frame keeps its storage.
+  template <class T>
+  void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const {
+    out.clear();
     for (Component* c : live_)
       if (auto* t = dynamic_cast<T*>(c); t && (includeInactive || c->GetGameObject().ActiveInHierarchy()))
         out.push_back(t);
-    return out;
   }
   size_t ObjectCount() const { return objects_.size(); }
 

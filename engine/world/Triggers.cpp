@@ -141,9 +141,8 @@ TriggerReports::TriggerReports(Engine& engine) : engine_(engine) {
 TriggerReports::~TriggerReports() { engine_.RemoveFrameStartHook(hookId_); }
 
 void TriggerReports::Step() {
-  scratch_.clear();
-  for (Collider* c : engine_.FindObjectsOfType<Collider>())
-    if (c->Enabled()) scratch_.push_back(c);
+  engine_.FindObjectsOfType(scratch_);
+  std::erase_if(scratch_, [](Collider* c) { return !c->Enabled(); });
   for (Pair& p : pairs_) p.seen = false;
   events_.clear();
   for (size_t i = 0; i < scratch_.size(); ++i) {

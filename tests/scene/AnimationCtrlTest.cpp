@@ -113,6 +113,8 @@ TEST_F(AnimationCtrlTest, RemainingTimeAndSamplingReduceIntoTheClip) {
   c.Sample(model_, AnimType::WAVE, 1e30f);
   c.Sample(model_, AnimType::HURT, 1.f);  // the idle fallback, sampled
   EXPECT_EQ(log_.Count(LogLevel::Error, "[AnimationCtrl.Sample]"), 0);
+  model_->GetComponent<engine::Animation>()->RemoveClip("Ani_Mossling_Wave_01");
+  EXPECT_EQ(c.GetAnimLength(AnimType::WAVE), -1.f);  // named, but its clip is gone
 }
 
 // Guards pause and resume: pausing twice keeps the first saved speeds, resuming gives every clip its
