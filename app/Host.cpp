@@ -6,6 +6,7 @@
 #include "battle/BattleComponentTypes.h"
 #include "maps/MapsComponentTypes.h"
 #include "delivery/DeliveryComponentTypes.h"
+#include "net/NetComponentTypes.h"
 #include "engine/anim/AnimComponentTypes.h"
 #include "engine/assets/ContentLayout.h"
 #include "engine/audio/AudioSystem.h"
@@ -212,6 +213,7 @@ int RunHost(const HostOptions& options) {
   RegisterMapsComponentTypes();
   RegisterUIComponentTypes();
   RegisterDeliveryComponentTypes();
+  RegisterNetComponentTypes();
   int exitCode = 0;
   {
     HostWiring wiring(options);

@@ -7,6 +7,7 @@
 #include "delivery/bundles/AssetBundleModuleAudio.h"
 #include "delivery/bundles/AssetBundleModuleLoader.h"
 #include "delivery/config/Client.h"
+#include "delivery/config/NoticeConfig.h"
 #include "delivery/update/ResourceUpdateModule.h"
 #include "engine/assets/Resources.h"
 #include "engine/gestures/Gestra.h"
@@ -17,6 +18,7 @@
 #include "frame/ManagerName.h"
 #include "frame/ResourceManager.h"
 #include "net/login/LoginSceneCtrl.h"
+#include "net/screens/UI_LoginNotice_Panel_Update.h"
 #include "net/sdk/SDKManager.h"
 #include "services/AudioAssets.h"
 #include "services/ConfigSource.h"
@@ -43,6 +45,7 @@ HostWiring::HostWiring(const HostOptions& options) {
   Gestra::SetUIHitTest(&uiHitTest_);
   UIManager::SetBubbleCanvasShow([](bool show) { BubbleInfo::SetUICanvas3DObjShow(show); });
   Client::SetChannelIdSource(&SDKManager::ChannelId);
+  NoticeConfig::SetPanelView(std::make_shared<LoginNoticePanelView>());
   DebugConfig::Hooks debug;
   debug.clientIds = [] { return std::pair<int, int>{Client::sdkid(), Client::Channel()}; };
   debug.showLoginSceneGroup = [](int type) {
@@ -68,6 +71,7 @@ HostWiring::~HostWiring() {
   Client::SetFileServerOverride("");
   DebugConfig::SetHooks({});
   Client::SetChannelIdSource(nullptr);
+  NoticeConfig::SetPanelView(nullptr);
   Gestra::SetUIHitTest(nullptr);
   UIManager::SetBubbleCanvasShow(nullptr);
   engine::Resources::SetRoot("");

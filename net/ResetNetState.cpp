@@ -2,6 +2,7 @@
 
 #include "engine/core/ProcessState.h"
 #include "net/login/LoginRecord.h"
+#include "net/screens/UI_Login_Panel_Update.h"
 #include "net/sdk/SDKManager.h"
 #include "net/sdk/VoskSDKMgr.h"
 #include "net/state/Player.h"
@@ -13,6 +14,7 @@ void ResetNetState() {
   Player::Destroy();
   ServerTime::Reset();
   LoginRecord::Reset();
+  UI_Login_Panel_Update::forbidAutoSDKLogin = false;
 }
 
 namespace {

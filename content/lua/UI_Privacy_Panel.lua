@@ -1,5 +1,5 @@
 -- The privacy consent: the launch waits for Lumbra.GameManager.IsPrivacyOk before the login panel. Its
--- accept button gives the consent, closes the panel and starts the sample login.
+-- accept button gives the consent and closes the panel.
 UI_Privacy_Panel = {}
 
 function UI_Privacy_Panel.Awake(panel)
@@ -9,6 +9,5 @@ function UI_Privacy_Panel.Awake(panel)
     Debug.Log("UI_Privacy_Panel: the privacy terms are accepted")
     Lumbra.GameManager.IsPrivacyOk = true
     PanelManager.GetInst():ClosePanelUI(panel)
-    require("SampleLogin").Start()
   end)
 end

@@ -73,8 +73,9 @@ class ResourceUpdateModule : public engine::Component {
   bool CheckIsFirstRun();
   bool IsMiniClient() const;
   void SetIsMiniClient(bool value);
-  // Deletes the files directly in the cache folder and the cache's preferences; never fails.
-  void DeleteLocalCache();
+  // Deletes the files directly in the cache folder and the cache's preferences; never fails. Needs no
+  // instance: the login screen's cache reset runs after the module is gone.
+  static void DeleteLocalCache();
 
   // The start-up choice of the client configuration: the cache's plain copy when it is not older than
   // the package's and its lists check out, else the package's.

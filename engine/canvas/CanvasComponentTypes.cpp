@@ -130,6 +130,11 @@ void RegisterCanvasComponentTypes() {
     t->SetIsOnWithoutNotify(p.value("isOn", t->isOn()));
     return t;
   });
+  ComponentTypes::Register("ToggleGroup", [](GameObject& o, const nlohmann::json& p) -> Component* {
+    auto* group = GetOrAdd<ToggleGroup>(o);
+    group->allowSwitchOff = p.value("allowSwitchOff", group->allowSwitchOff);
+    return group;
+  });
   ComponentTypes::Register("Slider", [](GameObject& o, const nlohmann::json& p) -> Component* {
     Slider* s = GetOrAdd<Slider>(o);
     s->SetMinValue(p.value("minValue", s->minValue()));

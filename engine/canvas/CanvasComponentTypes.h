@@ -9,8 +9,8 @@ namespace engine {
 // planeDistance, overrideSorting, sortingLayerName, sortingOrder}, CanvasScaler {uiScaleMode,
 // referenceResolution, matchWidthOrHeight}, GraphicRaycaster, Image / Text {color, raycastTarget; Text:
 // text, fontSize, supportRichText, alignment, resizeTextForBestFit, resizeTextMinSize, resizeTextMaxSize}, InputField
-// (below), Button, Toggle {isOn}, Slider {minValue, maxValue, value}, GridLayoutGroup {cellSize, spacing,
-// constraintCount}.
+// (below), Button, Toggle {isOn}, ToggleGroup {allowSwitchOff}, Slider {minValue, maxValue, value},
+// GridLayoutGroup {cellSize, spacing, constraintCount}.
 void RegisterCanvasComponentTypes();
 
 }  // namespace engine

@@ -10,6 +10,9 @@ namespace engine {
 class Browser {
  public:
   static void OpenURL(const std::string& url);
+  // Opens `url` only when it is an http or https address; any other is not opened and logged with its
+  // scheme alone (false). For addresses from downloaded texts.
+  static bool OpenWebURL(const std::string& url);
   // Every address opened since the last Reset, in order.
   static const std::vector<std::string>& Opened();
   static void Reset();

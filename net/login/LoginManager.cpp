@@ -16,6 +16,7 @@
 #include "net/login/ProcessGameReverify.h"
 #include "net/login/ProcessGameVerify.h"
 #include "net/login/ProcessLoginVerify.h"
+#include "net/screens/UI_Login_Panel_Update.h"
 #include "net/sdk/SDKManager.h"
 #include "net/state/Player.h"
 #include "net/transport/Net.h"
@@ -121,8 +122,12 @@ engine::Routine LoginManager::ProcessLogin(LoginManager* self) {
     engine::Log("登录验证失败");
   }
   engine::Log("登录结束");
-  // After a failed game step the blob stays usable, so the login button works again without an SDK logout.
-  if (!success && sdkBlob && !SDKManager::loginSDKCBInfo) SDKManager::loginSDKCBInfo = sdkBlob;
+  // After a failed game step the blob stays usable, so the login button works again without an SDK logout:
+  // the button goes on only while the SDK login counts as called.
+  if (!success && sdkBlob && !SDKManager::loginSDKCBInfo) {
+    SDKManager::loginSDKCBInfo = sdkBlob;
+    SDKManager::hasCallSDKLogin = true;
+  }
   self->loginRunning_ = false;
   if (success) {
     if (Net* net = Net::Instance()) net->StartHeartBeat();
@@ -343,7 +348,10 @@ void LoginManager::OnLogout(int reason) {
 }
 
 void LoginManager::CloseLogin() {
-  if (engine::GameObject* panel = m_LoginUI.Get()) PanelManager::ClosePanelUI(panel, false);
+  if (engine::GameObject* panel = m_LoginUI.Get()) {
+    if (auto* screen = panel->GetComponent<UI_Login_Panel_Update>()) screen->CloseUI();
+    else PanelManager::ClosePanelUI(panel, false);
+  }
   m_LoginUI.Reset();
 }
 

@@ -82,7 +82,7 @@ class LoginManager : public Manager {
   void InternalJumpToCheckUpdate();
 
   bool LoginRunning() const { return loginRunning_; }
-  // The login panel's object while it exists (its component comes with the login screens).
+  // The login panel's object while it exists.
   engine::GameObject* LoginPanel() const { return m_LoginUI.Get(); }
 
  protected:

@@ -19,11 +19,12 @@ class UI_LoginQueue_Panel_Update : public engine::Component {
   void ButtonFunc(engine::GameObject* go);
   const char* TypeName() const override { return "UI_LoginQueue_Panel_Update"; }
 
-  // Layout references, found by name below the panel when not set: "TextContent", "TextBtn", "Btn".
+  // Layout references, found by name below the panel when first needed (a template's children are made
+  // after its components): "TextContent", "TextBtn", "Btn".
   engine::Ref<engine::GameObject> m_TextContent;
   engine::Ref<engine::GameObject> m_TextBtn;
   engine::Ref<engine::GameObject> m_Btn;
 
- protected:
-  void Awake() override;
+ private:
+  void FindParts();
 };

@@ -65,6 +65,12 @@ class LaunchChainTest : public ::testing::Test {
       at = std::max(at, found);
     }
   }
+  // The run command's game server: channel-SDK logins play the sample role.
+  static LoginService::Options SampleLogins() {
+    LoginService::Options options;
+    options.roles["sdk_user"] = options.roles["sample"];
+    return options;
+  }
   static const std::vector<std::string>& ToLoginPanel() {
     static const std::vector<std::string> lines = {"[UI_Logo_Panel] the logo screen is up",
                                                    "FindGroup:Url[",
@@ -78,25 +84,31 @@ class LaunchChainTest : public ::testing::Test {
 
   testing_support::TempDir dir_;
   GameServer game_{GameServer::Options{}};
-  LoginService login_{game_, LoginService::Options{}};
+  LoginService login_{game_, SampleLogins()};
   tools::FileServer files_{dir_.File("files")};
   engine::LogCapture log_;
 };
 
-// The way a player sees it: logo, update screen, launch files, file check, the frame, the consent, the login
-// panel, and the sample scripts' login up to EnterGame.Enter; the logo is gone and the consent closed.
+// The way a player sees it, with the run command's own taps: logo, update screen, launch files, file check,
+// the frame, the consent, the login panel with its channel-SDK login and the login notice, and the server
+// login button's login up to EnterGame.Enter, after which the sample closes the login panel; the logo, the
+// update screen and the consent are gone.
 TEST_F(LaunchChainTest, FileCheckReachesTheLoginPanelAndTheGame) {
   HostOptions options = Run();
+  options.inputScript = "content/input/sample-run.txt";
   // The login's round trips run on the server's thread, not in frames: the frames leave them time.
   options.seconds = 30;
   std::string dump = RunClient(options);
   std::vector<std::string> lines = ToLoginPanel();
   lines.insert(lines.begin() + 2, "[LaunchManager] version decision: file check");
-  lines.push_back("SampleLogin: logging in as sample on " + game_.Address());
-  lines.push_back("EnterGame.Enter(true)");
+  for (const char* line :
+       {"SDKLogin----", "1,1", "SDK login game start", "登录开始", "游戏服务器验证成功", "EnterGame.Enter(true)"})
+    lines.push_back(line);
   ExpectInOrder(lines);
-  EXPECT_NE(dump.find("UI_ResUpdate_Panel ["), std::string::npos) << dump;
-  EXPECT_NE(dump.find("ui_login_panel ["), std::string::npos) << dump;
+  // The login panel's opening releases the update screen.
+  EXPECT_EQ(dump.find("UI_ResUpdate_Panel ["), std::string::npos) << dump;
+  EXPECT_EQ(dump.find("ui_login_panel ["), std::string::npos) << dump;
+  EXPECT_EQ(dump.find("UI_ServerNotice2_Panel"), std::string::npos) << dump;
   EXPECT_EQ(dump.find("UI_Logo_Panel"), std::string::npos) << dump;
   EXPECT_EQ(dump.find("UI_Privacy_Panel"), std::string::npos) << dump;
   EXPECT_TRUE(Files::Exists(dir_.File("data/dadez/sample/server_list.json")));
@@ -104,6 +116,21 @@ TEST_F(LaunchChainTest, FileCheckReachesTheLoginPanelAndTheGame) {
             std::string::npos)
       << "package mode saves the version code before the version decision";
   EXPECT_EQ(log_.Count(engine::LogLevel::Error), 0);
+}
+
+// A run cut before the server login button's tap shows the start view with the chosen server, the first
+// NEW server of the sample list, and the login notice in front; no login has started.
+TEST_F(LaunchChainTest, RunCutBeforeTheLoginTapShowsTheStartView) {
+  HostOptions options = Run();
+  options.inputScript = "content/input/sample-run.txt";
+  options.seconds = -1;
+  options.frames = 4 * 60 + 30;
+  std::string dump = RunClient(options);
+  ExpectInOrder(ToLoginPanel());
+  EXPECT_FALSE(log_.Contains("登录开始"));
+  for (const char* part : {"ui_login_panel [", "Node_SwitchServer [", "Button_ServerLogin [", "text \"1. Loopback\"",
+                           "UI_ServerNotice2_Panel [", "text \"News\"", "Node_SelectServer (inactive)"})
+    EXPECT_NE(dump.find(part), std::string::npos) << part << "\n" << dump;
 }
 
 // Guards the consent wait: without the player's consent the frame and its scripts run, but the login panel

@@ -151,6 +151,8 @@ function EnterGame.Enter(entered)
   Debug.Log("EnterGame.Enter(" .. tostring(entered) .. ")")
   -- The frame leaves the connection overlay of the role list up: the game takes over from here.
   UI_Waiting_Panel_Manager.GetInstance():HideUI(FloatType.NETCONNECTING)
+  -- The login is over: its panel goes.
+  LoginManager.Instance:CloseLogin()
 end
 
 function Game.Clear()

@@ -18,7 +18,8 @@ void OnSignal(int) { stopRequested = 1; }
 int Usage() {
   std::fprintf(stderr,
                "usage: trivvets-gameserver [--port N] [--bind 127.0.0.1|::1] [--address-file FILE]\n"
-               "  answers the login flow with the sample account (sample/sample); --address-file writes\n"
+               "  answers the login flow with the sample account (sample/sample) and channel-SDK logins, both\n"
+               "  with the sample role; --address-file writes\n"
                "  host:port to FILE once listening\n");
   return 2;
 }
@@ -42,7 +43,10 @@ int main(int argc, char** argv) {
     }
   }
   GameServer server(options);
-  LoginService login(server, LoginService::Options{});
+  LoginService::Options loginOptions;
+  // Channel-SDK logins (the desktop SDK stand-in's user) play the sample role too.
+  loginOptions.roles["sdk_user"] = loginOptions.roles["sample"];
+  LoginService login(server, loginOptions);
   if (!server.Start()) return 1;
   engine::Log("[GameServer] listening on {}", server.Address());
   if (!addressFile.empty()) std::ofstream(addressFile) << server.Address() << "\n";
