@@ -1,4 +1,7 @@
+#include "delivery/config/NoticeConfig.h"
+#include "delivery/update/ResourceUpdateModule.h"
 #include "frame/Util.h"
+#include "net/screens/UI_LoginNotice_Panel_Update.h"
 #include "net/login/LoginRecord.h"
 #include "tests/net/LoginScreenFixture.h"
 
@@ -315,6 +318,65 @@ TEST_F(LoginScreenTest, SdkLoginFailureRetryAndResume) {
   E().SetPaused(false);
   Steps(40);
   EXPECT_EQ(sdk_.CallsOf("Login").size(), logins + 1);
+}
+
+}  // namespace
+
+namespace {
+
+// After the SDK login the login notice shows in its panel with text 1024 on the button, and the notice button
+// shows it again; without a login notice the button is grey and asks the scripts for their hint.
+TEST_F(LoginScreenTest, LoginNoticeAfterTheSdkLogin) {
+  auto text = engine::Files::ReadText("content/bundles/ui_servernotice2_panel/UI_ServerNotice2_Panel.prefab");
+  ASSERT_TRUE(text);
+  screenBundles_->templates["UI_ServerNotice2_Panel"] = Template(text->c_str());
+  NoticeConfig::SetPanelView(std::make_shared<LoginNoticePanelView>());
+  engine::Files::WriteText(dir_.File("notice.json"),
+                           R"([{"type": 3, "show": 1, "skip": 1, "title": "News", "content": "a", "btntext": "Got it",
+                                "onceoneday": 0, "messagebox": 0, "stringconst": 0}])");
+  NoticeConfig& notices = NoticeConfig::Instance();
+  ASSERT_TRUE(notices.Load(dir_.File("notice.json")));
+  Servers({{1, NEW}});
+  Open();
+  screenBundles_->AnswerAll();
+  Step();
+  ASSERT_NE(notices.OpenPanel(), nullptr);
+  EXPECT_EQ(TextOf(Lumbra::Util::FindInChildren(notices.OpenPanel(), "m_TextBtn")), "t1024");
+  notices.CloseNoticeUI();
+  Step();
+  panel_->OnOpenNotice();
+  screenBundles_->AnswerAll();
+  EXPECT_NE(notices.OpenPanel(), nullptr);
+  notices.CloseNoticeUI();
+
+  notices.Clear();
+  lua_->DoString("hints = 0; UICtrlManager = {}; function UICtrlManager.ShowNoLoginNoticeHint() hints = hints + 1 end");
+  panel_->ResetSDKLoginUI(true);
+  EXPECT_EQ(panel_->State(), Panel::LoginState::INITIAL);
+  panel_->OnOpenNotice();
+  lua_->DoString("assert(hints == 1)");
+  EXPECT_FALSE(log_.Contains("assert"));
+  NoticeConfig::SetPanelView(nullptr);
+}
+
+// The cache reset asks first (text 521): Cancel only closes the box; OK deletes the cache's files and goes
+// back to the launcher.
+TEST_F(LoginScreenTest, CacheResetAsksFirst) {
+  Servers({{1, NEW}});
+  Open();
+  std::string cached = ResourceUpdateModule::DPath_Url_WithPlatformName() + "/files.txt";
+  engine::Files::WriteText(cached, "x");
+  Click("Button_ResetCache");
+  EXPECT_EQ(BoxText(), "t521");
+  UI_MessageBox_Manager::ShownBoxObject()->FindChild("btn_cancel")->GetComponent<engine::Button>()->onClick.Invoke();
+  EXPECT_EQ(UI_MessageBox_Manager::ShownBoxObject(), nullptr);
+  EXPECT_TRUE(engine::Files::Exists(cached));
+  EXPECT_TRUE(sdk_.CallsOf("Logout").empty());
+  Click("Button_ResetCache");
+  UI_MessageBox_Manager::ShownBoxObject()->FindChild("btn_ok")->GetComponent<engine::Button>()->onClick.Invoke();
+  EXPECT_FALSE(engine::Files::Exists(cached));
+  EXPECT_EQ(UI_MessageBox_Manager::ShownBoxObject(), nullptr);
+  EXPECT_EQ(sdk_.CallsOf("Logout").size(), 1u);  // the way back to the launcher logs the SDK out
 }
 
 }  // namespace
