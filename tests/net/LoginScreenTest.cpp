@@ -380,3 +380,38 @@ TEST_F(LoginScreenTest, CacheResetAsksFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+// The logo by the client configuration's logo id: -1 hides both logo objects, a positive id shows the image
+// with that UI sprite, 0 loads the logo template under its root and gives it back when the panel closes.
+TEST_F(LoginScreenTest, LogoByItsId) {
+  auto logo = std::make_shared<engine::GameObjectTemplate>(
+      Panel::Obj_LogoName,
+      nlohmann::json::parse(R"({"name": "UI_P_Logo_01", "components": [{"type": "RectTransform"}]})"));
+  screenBundles_->templates[Panel::Obj_LogoName] = logo;
+  Servers({{1, NEW}});
+  struct Case {
+    int id;
+    bool image, root;
+  } cases[] = {{-1, false, false}, {7, true, false}, {0, false, true}};
+  for (const Case& c : cases) {
+    Client::m_ClientConfig.LogoID = c.id;
+    Open();
+    screenBundles_->AnswerAll();
+    EXPECT_EQ(Part("Obj_LogoImg")->ActiveSelf(), c.image) << c.id;
+    EXPECT_EQ(Part("Obj_LogoRoot")->ActiveSelf(), c.root) << c.id;
+    if (c.image) {
+      EXPECT_EQ(SpriteOf(Part("Obj_LogoImg")), "3:7");
+    }
+    EXPECT_EQ(Part("Obj_LogoRoot")->FindChild("Logo") != nullptr, c.root) << c.id;
+    screenBundles_->released.clear();
+    panel_->CloseUI();
+    Step();
+    bool released = std::count(screenBundles_->released.begin(), screenBundles_->released.end(),
+                               std::string(Panel::Obj_LogoName)) > 0;
+    EXPECT_EQ(released, c.root) << c.id;
+  }
+}
+
+}  // namespace
