@@ -6,7 +6,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneFile.h"
 #include "maps/AdvChallengeCtrl.h"
+#include "maps/AdventureLevelCtrl.h"
 #include "maps/AdventureMapCtrl.h"
+#include "maps/AdventureSceneTest.h"
 #include "maps/DungeonMapPect.h"
 #include "maps/GenericMapSceneCtrl.h"
 #include "scene/BezierCurve.h"
@@ -145,9 +147,60 @@ void RegisterWorldMap() {
   });
 }
 
+// {"playerRoot", "eventRoot", "sceneObj", "leftLimit", "rightLimit": refs, "useSubCamera",
+//  "cameraLayers": [layer names], "cameraPosOffset", "cameraRot", "tapMaxDuration", "tapMaxDeltaMovement",
+//  "panCheckMoveValue", "playerMoveSpeed", "moveDisPerFrame", "petMoveSpeed", "nodeMoveSpeed"}
+void RegisterStage() {
+  ComponentTypes::Register("AdventureLevelCtrl", [](GameObject& o, const json& p) -> Component* {
+    auto* c = AddDisabled<AdventureLevelCtrl>(o);
+    c->m_bUseSubCamera = p.value("useSubCamera", c->m_bUseSubCamera);
+    if (auto it = p.find("cameraLayers"); it != p.end() && it->is_array())
+      for (const auto& n : *it)
+        if (n.is_string()) c->AddCameraLayerNames(n.get<std::string>());
+    c->m_CameraPosOffset = engine::json::Vec3(p, "cameraPosOffset", c->m_CameraPosOffset);
+    c->m_CameraRot = engine::json::Vec3(p, "cameraRot", c->m_CameraRot);
+    c->TapMaxDuration = p.value("tapMaxDuration", c->TapMaxDuration);
+    c->TapMaxDeltaMovement = p.value("tapMaxDeltaMovement", c->TapMaxDeltaMovement);
+    c->m_fPanCheckMoveValue = p.value("panCheckMoveValue", c->m_fPanCheckMoveValue);
+    c->PlayerMoveSpeed = p.value("playerMoveSpeed", c->PlayerMoveSpeed);
+    c->MoveDisPerFrame = p.value("moveDisPerFrame", c->MoveDisPerFrame);
+    c->PetMoveSpeed = p.value("petMoveSpeed", c->PetMoveSpeed);
+    c->NodeMoveSpeed = p.value("nodeMoveSpeed", c->NodeMoveSpeed);
+    engine::Ref<AdventureLevelCtrl> handle(c);
+    auto node = [&p, handle](const char* key, engine::Ref<GameObject> AdventureLevelCtrl::*field) {
+      ReferTo<GameObject>(p, key, [handle, field](GameObject* g) {
+        if (auto* s = handle.Get()) s->*field = g;
+      });
+    };
+    node("playerRoot", &AdventureLevelCtrl::PlayerRoot);
+    node("eventRoot", &AdventureLevelCtrl::EventRoot);
+    node("sceneObj", &AdventureLevelCtrl::SceneObj);
+    node("leftLimit", &AdventureLevelCtrl::m_vCameraLeftLimitObj);
+    node("rightLimit", &AdventureLevelCtrl::m_vCameraRightLimitObj);
+    EnableWhenBuilt(c);
+    return c;
+  });
+  // The developer scene: {"areaId", "cloneId", "actorIdMin", "actorIdMax", "actorIndex", "yOffset", "needMask",
+  // "bossShow", "modelMove"}.
+  ComponentTypes::Register("AdventureSceneTest", [](GameObject& o, const json& p) -> Component* {
+    auto* c = o.AddComponent<AdventureSceneTest>();
+    c->AreaID = p.value("areaId", c->AreaID);
+    c->CloneID = p.value("cloneId", c->CloneID);
+    c->ActorIDMin = p.value("actorIdMin", c->ActorIDMin);
+    c->ActorIDMax = p.value("actorIdMax", c->ActorIDMax);
+    c->ActorIndex = p.value("actorIndex", c->ActorIndex);
+    c->YOffset = p.value("yOffset", c->YOffset);
+    c->NeedMask = p.value("needMask", c->NeedMask);
+    c->BossShow = p.value("bossShow", c->BossShow);
+    c->ModelMove = p.value("modelMove", c->ModelMove);
+    return c;
+  });
+}
+
 }  // namespace
 
 void RegisterAdventureComponentTypes() {
   RegisterGenericMap();
+  RegisterStage();
   RegisterWorldMap();
 }

@@ -15,7 +15,8 @@ namespace {
 TEST(SampleWalkTest, DollWalksRoundTheWallWithItsName) {
   engine::LogCapture log;
   engine::Logger::SetConsole(false);
-  testing_support::SampleRun run = testing_support::RunSampleContent(16, 1.0 / 30);
+  // The run ends inside the walk's window, before the adventure stage takes the scene over.
+  testing_support::SampleRun run = testing_support::RunSampleContent(12, 1.0 / 30);
   const std::string& dump = run.dump;
   EXPECT_EQ(run.code, 0);
   EXPECT_GE(log.Find("navigation: mesh of"), 0);
