@@ -9,8 +9,8 @@ local function V(x, y, z) return { x = x, y = y, z = z } end
 
 local function Find(path) return GameObject.FindByName("AdventureStage/" .. path) end
 
--- Logs the camera's x every quarter second; the first time it stops while the player walks left, the
--- stage holds it at the left end.
+-- Watches the camera's x every quarter second: the first time it stops after moving left, the stage holds it
+-- at the left end.
 local function WatchCamera(seconds)
   Routine.Start(function()
     local last = CameraModule.Pos.x
@@ -45,7 +45,14 @@ function Stage.AdventureEnter(self, areaId, cloneId)
   stage:SetEventRangeFunc(function(node) Debug.Log("Adventure: entered " .. node.name) end,
     function(node) Debug.Log("Adventure: left " .. node.name) end, nil)
   stage:SetTapCallbackFunc(function(node) Debug.Log("Adventure: tapped " .. node.name) end)
-  stage:SetPanLeftCallbackFunc(function() end)
+  -- A drag on the stage (the first report of a touch) sends the player to the left end.
+  local sent = false
+  stage:SetPanLeftCallbackFunc(function(start)
+    if sent then return end
+    sent = true
+    Debug.Log(string.format("Adventure: a drag from (%.0f, %.0f) sends the player to the left end", start.x, start.y))
+    stage:LetOwnPlayerAutoGoTo(V(-23, 0, 0), function() Debug.Log("Adventure: the player has arrived") end)
+  end)
   stage:CreateOwnPlayer("Sample_Actor", 100, 1001, "Hero", V(0, 0, 0), 10, false, false)
   stage:ResetCameraPos(V(0, 0, 0))
   stage:CreatePet("Sample_Actor", 60, 1001, V(0, 0, 0), false)

@@ -16,8 +16,8 @@ struct SampleRun {
 };
 
 // Runs the client on content/ for `seconds` of frame time in steps of `fixedDt`, a fresh data folder, and
-// the UI dumped at the end.
-inline SampleRun RunSampleContent(double seconds, double fixedDt) {
+// the UI dumped at the end; `inputScript`, when given, is replayed.
+inline SampleRun RunSampleContent(double seconds, double fixedDt, const std::string& inputScript = "") {
   TempDir data;
   HostOptions options;
   options.seconds = seconds;
@@ -26,6 +26,7 @@ inline SampleRun RunSampleContent(double seconds, double fixedDt) {
   options.contentDir = "content";
   options.looseScripts = true;
   options.dumpUi = true;
+  options.inputScript = inputScript;
   testing::internal::CaptureStdout();
   SampleRun run;
   run.code = RunHost(options);
