@@ -480,6 +480,7 @@ void AdventureLevelCtrl::OnEnable() { SetUpInput(); }
 void AdventureLevelCtrl::OnDisable() { ResetAll(); }
 
 void AdventureLevelCtrl::Update() {
+  m_RetiredRecognizers.clear();
   m_TimeMgr.OnUpdate(static_cast<float>(GetEngine().Time().deltaTime));
   SceneDollBase::Update();
   FollowCamera();

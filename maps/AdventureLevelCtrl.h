@@ -223,6 +223,8 @@ class AdventureLevelCtrl : public SceneDollBase {
   std::unique_ptr<QXTapRecognizer> m_TapRecognizer;
   std::unique_ptr<QXPanRecognizer> m_PanRecognizer;
   std::unique_ptr<QXTouchPadRecognizer> m_TouchPadRecognizer;
+  // Removed recognizers, freed at the next step: a script callback may reset the stage while one reports.
+  std::vector<std::unique_ptr<QXAbstractGestureRecognizer>> m_RetiredRecognizers;
   bool m_IsPan = false;
   engine::Vector2 m_TouchPan_StartPos{0.f};
   bool m_BeginTouch = false;

@@ -231,9 +231,9 @@ void AdventureLevelCtrl::RemoveInput() {
              m_TapRecognizer.get(), m_PanRecognizer.get(), m_TouchPadRecognizer.get()})
       if (r) Gestra::removeGestureRecognizer(r);
   }
-  m_TapRecognizer.reset();
-  m_PanRecognizer.reset();
-  m_TouchPadRecognizer.reset();
+  if (m_TapRecognizer) m_RetiredRecognizers.push_back(std::move(m_TapRecognizer));
+  if (m_PanRecognizer) m_RetiredRecognizers.push_back(std::move(m_PanRecognizer));
+  if (m_TouchPadRecognizer) m_RetiredRecognizers.push_back(std::move(m_TouchPadRecognizer));
 }
 
 void AdventureLevelCtrl::OnTap(QXTapRecognizer& tap) {

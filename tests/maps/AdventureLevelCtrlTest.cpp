@@ -395,4 +395,23 @@ TEST_F(AdventureInputTest, DisableRemovesTheRecognizers) {
   EXPECT_EQ(all[all.size() - 1], stage_->TouchPadRecognizer());
 }
 
+// Guards a reset from inside a tap callback: the stage drops its recognizers while one of them is reporting,
+// which must neither free it under its own feet nor leave it registered; enabling again starts afresh.
+TEST_F(AdventureInputTest, ResetFromATapCallback) {
+  Box("box", {0, 0, 0});
+  int taps = 0;
+  stage_->SetTapCallbackFunc([&](GameObject*) {
+    ++taps;
+    stage_->SetEnabled(false);
+  });
+  size_t before = Gestra::instance()->Recognizers().size();
+  touch_.Tap(Centre());
+  EXPECT_EQ(taps, 1);
+  EXPECT_EQ(Gestra::instance()->Recognizers().size(), before - 3);
+  stage_->SetEnabled(true);
+  Steps(15);
+  touch_.Tap(Centre());
+  EXPECT_EQ(taps, 2);
+}
+
 }  // namespace
