@@ -6,6 +6,7 @@
 #include "engine/world/Physics.h"
 #include "frame/DelayLuaFun.h"
 #include "maps/bind/MapsBind.h"
+#include "scene/SubCamera.h"
 #include "scene/bind/SceneBind.h"
 #include "tests/maps/TouchSteps.h"
 #include "tests/scene/DollFixture.h"
@@ -194,6 +195,28 @@ TEST_F(AdventureStageTest, OwnPlayerAndItsRunState) {
   EXPECT_EQ(entered, (std::vector<std::string>{"Area_Gate"}));
 }
 
+// Guards the pet: it follows the own player from beside it, and hiding the pet drops its follow target while
+// showing it again gives the target back.
+TEST_F(AdventureStageTest, PetFollowsThePlayerAndItsShowState) {
+  CreatePlayer({0, 0, 0});
+  ASSERT_TRUE(stage_->CreatePet("Mossling", 50, 7, {0, 0, 0}, false));
+  Arrive();
+  PlayerMoveController* pet = stage_->OwnPetMoveCtrl();
+  ASSERT_NE(pet, nullptr);
+  EXPECT_EQ(stage_->PlayerPetMoveObj->Name(), "Pet_7_doll");
+  EXPECT_TRUE(pet->IsOwePet());
+  EXPECT_EQ(pet->PlayerID, 0);
+  EXPECT_EQ(pet->PetTarget(), stage_->PlayerMoveObj.Get());
+  EXPECT_EQ(stage_->OwnPlayerMoveCtrl()->PetMoveCtrl(), pet);
+  EXPECT_NEAR(glm::length(stage_->PlayerPetMoveObj->GetTransform().Position()), 3.f, 0.1f);
+  EXPECT_NE(stage_->PlayerPetModelObj.Get(), nullptr);
+  EXPECT_TRUE(stage_->SetOwnPlayerShowState(false, false, true));
+  EXPECT_EQ(pet->PetTarget(), nullptr);
+  EXPECT_FALSE(stage_->PlayerPetModelObj->ActiveSelf());
+  EXPECT_TRUE(stage_->SetOwnPlayerShowState(true, false, true));
+  EXPECT_EQ(pet->PetTarget(), stage_->PlayerMoveObj.Get());
+}
+
 // Guards the mend: the three operations that need the own player refuse a call without one with a script
 // error naming the operation, instead of reaching for a missing controller.
 TEST_F(AdventureStageTest, OperationsNeedingThePlayerRaiseScriptErrors) {
@@ -242,6 +265,26 @@ TEST_F(AdventureStageTest, ResetPutsTheCameraAtTheOffsetPose) {
   EXPECT_GT(std::fabs(glm::dot(camera_->GetTransform().Rotation(), engine::math::Euler({10, 0, 0}))), 0.99999f);
   ExpectNear(stage_->m_CameraAndPlayerOffset, {-2, -5.1f, 17.88f}, "offset");
   ExpectNear(stage_->m_CameraOriginPos, {3, 5.1f, -17.88f}, "origin");
+}
+
+// Guards the overlay mode: the overlay "PlayerCamera" is made once over the main camera (whose position is
+// kept for the scripts), is the sub camera the scripts get, and the reset pose goes to the main camera.
+TEST_F(AdventureStageTest, OverlayModeMovesTheMainCamera) {
+  camera_->GetTransform().SetPosition({1, 2, 3});
+  stage_->AddCameraLayerNames("Character");
+  stage_->AddCameraLayerNames("Character");
+  EXPECT_EQ(stage_->m_CameraLayerNames.size(), 1u);
+  stage_->SetUseSubCamera(true);
+  ASSERT_NE(stage_->m_kPlayerCamera.Get(), nullptr);
+  EXPECT_EQ(stage_->m_kPlayerCamera->GetGameObject().Name(), "PlayerCamera");
+  ExpectNear(stage_->m_MainCameraOrginPos, {1, 2, 3}, "origin");
+  EXPECT_EQ(stage_->GetSubCamera(), stage_->m_kPlayerCamera->Sub_Camera());
+  SubCamera* overlay = stage_->m_kPlayerCamera.Get();
+  stage_->SetUseSubCamera(true);
+  EXPECT_EQ(stage_->m_kPlayerCamera.Get(), overlay);
+  stage_->ResetCameraPos({1, 0, 0});
+  ExpectNear(camera_->GetTransform().Position(), {3, 5.1f, -17.88f}, "main camera");
+  ExpectNear(stage_->GetCameraPos(), {3, 5.1f, -17.88f}, "read back");
 }
 
 class AdventureCameraTest : public AdventureStageTest {
