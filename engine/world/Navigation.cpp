@@ -84,38 +84,42 @@ std::vector<float> Hull(const Vector3 (&corners)[8]) {
   return out;
 }
 
-SourceMesh CollectSources(Engine& engine) {
+// Adds one box (local centre and size under `t`) to the source mesh.
+void AddBox(SourceMesh& out, const Transform& t, const Vector3& center, const Vector3& size, bool walkable) {
   static const int kFaces[12][3] = {{0, 2, 1}, {0, 3, 2}, {4, 5, 6}, {4, 6, 7}, {0, 1, 5}, {0, 5, 4},
                                     {2, 3, 7}, {2, 7, 6}, {1, 2, 6}, {1, 6, 5}, {0, 4, 7}, {0, 7, 3}};
-  SourceMesh out;
-  for (NavMeshSource* s : engine.FindObjectsOfType<NavMeshSource>()) {
-    if (!s->Enabled()) continue;
-    const Transform& t = s->GetTransform();
-    Vector3 lo = s->center - s->size * 0.5f, hi = s->center + s->size * 0.5f;
-    int base = static_cast<int>(out.verts.size() / 3);
-    // Bottom face 0-3, top face 4-7, counter-clockwise seen from above.
-    const Vector3 corners[8] = {{lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {hi.x, lo.y, hi.z}, {lo.x, lo.y, hi.z},
-                                {lo.x, hi.y, lo.z}, {hi.x, hi.y, lo.z}, {hi.x, hi.y, hi.z}, {lo.x, hi.y, hi.z}};
-    Vector3 world[8];
-    for (int i = 0; i < 8; ++i) {
-      world[i] = t.TransformPoint(corners[i]);
-      out.verts.insert(out.verts.end(), {world[i].x, world[i].y, world[i].z});
-    }
-    if (!s->walkable) {
-      float ymin = world[0].y, ymax = world[0].y;
-      for (const Vector3& w : world) {
-        ymin = std::min(ymin, w.y);
-        ymax = std::max(ymax, w.y);
-      }
-      out.obstacles.push_back({Hull(world), ymin, ymax});
-    }
-    for (const auto& f : kFaces) {
-      // Recast takes counter-clockwise triangles seen from the walkable side: the top's winding is reversed.
-      out.tris.insert(out.tris.end(), {base + f[0], base + f[2], base + f[1]});
-      out.areas.push_back(s->walkable ? RC_WALKABLE_AREA : RC_NULL_AREA);
-    }
-    out.anyWalkable |= s->walkable;
+  Vector3 lo = center - size * 0.5f, hi = center + size * 0.5f;
+  int base = static_cast<int>(out.verts.size() / 3);
+  // Bottom face 0-3, top face 4-7, counter-clockwise seen from above.
+  const Vector3 corners[8] = {{lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {hi.x, lo.y, hi.z}, {lo.x, lo.y, hi.z},
+                              {lo.x, hi.y, lo.z}, {hi.x, hi.y, lo.z}, {hi.x, hi.y, hi.z}, {lo.x, hi.y, hi.z}};
+  Vector3 world[8];
+  for (int i = 0; i < 8; ++i) {
+    world[i] = t.TransformPoint(corners[i]);
+    out.verts.insert(out.verts.end(), {world[i].x, world[i].y, world[i].z});
   }
+  if (!walkable) {
+    float ymin = world[0].y, ymax = world[0].y;
+    for (const Vector3& w : world) {
+      ymin = std::min(ymin, w.y);
+      ymax = std::max(ymax, w.y);
+    }
+    out.obstacles.push_back({Hull(world), ymin, ymax});
+  }
+  for (const auto& f : kFaces) {
+    // Recast takes counter-clockwise triangles seen from the walkable side: the top's winding is reversed.
+    out.tris.insert(out.tris.end(), {base + f[0], base + f[2], base + f[1]});
+    out.areas.push_back(walkable ? RC_WALKABLE_AREA : RC_NULL_AREA);
+  }
+  out.anyWalkable |= walkable;
+}
+
+SourceMesh CollectSources(Engine& engine) {
+  SourceMesh out;
+  for (NavMeshSource* s : engine.FindObjectsOfType<NavMeshSource>())
+    if (s->Enabled()) AddBox(out, s->GetTransform(), s->center, s->size, s->walkable);
+  for (NavMeshObstacle* o : engine.FindObjectsOfType<NavMeshObstacle>())
+    if (o->Enabled()) AddBox(out, o->GetTransform(), o->center, o->size, false);
   return out;
 }
 
@@ -167,7 +171,15 @@ void Navigation::Release() {
   mesh_ = nullptr;
 }
 
-bool Navigation::Build() {
+bool Navigation::Build() { return Build(false); }
+
+bool Navigation::Build(bool keepPaths) {
+  rebuildRequested_ = false;
+  // The destinations to walk on to once the agents stand on the new mesh.
+  std::vector<std::pair<NavMeshAgent*, Vector3>> walking;
+  if (keepPaths)
+    for (NavMeshAgent* a : agents_)
+      if (a->hasPath_) walking.emplace_back(a, a->destination_);
   for (NavMeshAgent* a : agents_) a->crowdIndex_ = -1;
   Release();
   SourceMesh src = CollectSources(engine_);
@@ -287,6 +299,7 @@ bool Navigation::Build() {
     a->hasPath_ = false;
     Place(a, a->GetTransform().Position());
   }
+  for (auto& [agent, destination] : walking) agent->SetDestination(destination);
   return true;
 }
 
@@ -417,6 +430,7 @@ bool Navigation::Place(NavMeshAgent* agent, const Vector3& position) {
 }
 
 void Navigation::Step(float dt) {
+  if (rebuildRequested_) Build(true);
   ++stepCount_;
   if (!crowd_) return;
   for (NavMeshAgent* a : agents_) {
@@ -466,6 +480,16 @@ bool NavMesh::CalculatePath(const Vector3& from, const Vector3& to, std::vector<
     return false;
   }
   return n->CalculatePath(from, to, corners);
+}
+
+// --- NavMeshObstacle
+
+void NavMeshObstacle::OnEnable() {
+  if (Navigation* n = Navigation::Current()) n->RequestRebuild();
+}
+
+void NavMeshObstacle::OnDisable() {
+  if (Navigation* n = Navigation::Current()) n->RequestRebuild();
 }
 
 // --- NavMeshAgent

@@ -25,6 +25,18 @@ class NavMeshSource : public Component {
   bool walkable = true;
 };
 
+// A box in the object's local space that paths go round while it is active and enabled: turning it on or
+// off rebuilds the mesh at the next navigation step, and agents keep walking to their destinations.
+class NavMeshObstacle : public Component {
+ public:
+  Vector3 center{0.f};
+  Vector3 size{1.f};
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+};
+
 struct NavMeshHit {
   Vector3 position{0.f};
   float distance = 0;
@@ -49,9 +61,9 @@ enum class ObstacleAvoidanceType {
 };
 
 // The navigation of one engine: the mesh Recast builds from the loaded scenes' sources, Detour's queries over
-// it and the crowd that moves the agents. The mesh is rebuilt after every scene load; the agents step at the
-// start of every frame with that frame's scaled delta, so a manual clock drives them. The most recently made
-// one is current.
+// it and the crowd that moves the agents. The mesh is rebuilt after every scene load and when an obstacle turns on or
+// off; the agents step at the start of every frame with that frame's scaled delta, so a manual clock drives them. The
+// most recently made one is current.
 class Navigation {
  public:
   explicit Navigation(Engine& engine, NavMeshBuildSettings settings = {});
@@ -63,6 +75,8 @@ class Navigation {
   // Builds the mesh afresh from every source on an active object and places the agents on it again. False
   // (logged) when nothing is walkable or Recast fails: there is no mesh then and every agent is off it.
   bool Build();
+  // Asks for a Build at the next step that keeps the agents' destinations (an obstacle turned on or off).
+  void RequestRebuild() { rebuildRequested_ = true; }
   bool HasMesh() const { return query_ != nullptr; }
   // The nearest mesh point within `maxDistance` of `source`; false when there is none.
   bool SamplePosition(const Vector3& source, NavMeshHit& hit, float maxDistance) const;
@@ -90,6 +104,7 @@ class Navigation {
   float PathLength(unsigned long long fromRef, const Vector3& from, const Vector3& to) const;
   void PushParameters(NavMeshAgent* agent);
   void Release();
+  bool Build(bool keepPaths);
 
   Engine& engine_;
   NavMeshBuildSettings settings_;
@@ -101,6 +116,7 @@ class Navigation {
   std::unique_ptr<dtQueryFilter> filter_;
   std::vector<NavMeshAgent*> agents_;
   unsigned long long stepCount_ = 0;
+  bool rebuildRequested_ = false;
   Navigation* previous_ = nullptr;
 };
 

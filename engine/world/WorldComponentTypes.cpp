@@ -112,6 +112,12 @@ void RegisterWorldComponentTypes() {
     s->walkable = p.value("walkable", s->walkable);
     return s;
   });
+  ComponentTypes::Register("NavMeshObstacle", [](GameObject& o, const nlohmann::json& p) -> Component* {
+    auto* s = o.AddComponent<NavMeshObstacle>();
+    s->center = json::Vec3(p, "center", s->center);
+    s->size = json::Vec3(p, "size", s->size);
+    return s;
+  });
   ComponentTypes::Register("Light", [](GameObject& o, const nlohmann::json& p) -> Component* {
     auto* l = o.AddComponent<Light>();
     l->intensity = p.value("intensity", l->intensity);

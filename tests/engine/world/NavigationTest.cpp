@@ -160,4 +160,28 @@ TEST_F(NavigationTest, SceneLoadBuildsTheMesh) {
   EXPECT_TRUE(nav_.SamplePosition({1.5f, 0, 1.5f}, hit, 0.2f));
 }
 
+// Guards the obstacle: while active its box is left out of paths (the mesh is rebuilt at the next step),
+// an agent walking meanwhile keeps its destination and goes round it, and switching it off opens the way.
+TEST_F(NavigationTest, ObstaclesBlockPathsWhileActive) {
+  ASSERT_TRUE(nav_.Build());
+  GameObject* door = E().CreateObject("door");
+  door->GetTransform().SetPosition({5, 1, 8});
+  auto* obstacle = door->AddComponent<NavMeshObstacle>();
+  obstacle->size = {1, 2, 4.2f};
+  NavMeshAgent* a = MakeAgent({3, 0, 8});
+  ASSERT_TRUE(a->SetDestination({7, 0, 8}));
+  Step(1.0 / 30);  // the rebuild
+  std::vector<Vector3> corners;
+  ASSERT_TRUE(NavMesh::CalculatePath({3, 0, 8}, {7, 0, 8}, corners));
+  EXPECT_GT(Length(corners), 4.5f);  // round the door
+  EXPECT_TRUE(a->hasPath());
+  EXPECT_NEAR(a->destination().x, 7, 0.05);
+  door->SetActive(false);
+  Step(1.0 / 30);
+  ASSERT_TRUE(NavMesh::CalculatePath({3, 0, 8}, {7, 0, 8}, corners));
+  EXPECT_NEAR(Length(corners), 4.f, 0.2f);
+  Steps(150, 1.0 / 30);
+  EXPECT_NEAR(a->GetTransform().Position().x, 7, 0.2);
+}
+
 }  // namespace
