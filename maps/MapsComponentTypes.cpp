@@ -2,9 +2,11 @@
 
 #include "maps/AdventureComponentTypes.h"
 #include "maps/StoryComponentTypes.h"
+#include "maps/TownComponentTypes.h"
 
 // Each map scene's component makers join here.
 void RegisterMapsComponentTypes() {
   RegisterStoryComponentTypes();
   RegisterAdventureComponentTypes();
+  RegisterTownComponentTypes();
 }

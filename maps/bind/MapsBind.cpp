@@ -6,6 +6,7 @@
 #include "maps/bind/GenericMapBind.h"
 #include "maps/bind/WorldMapBind.h"
 #include "maps/bind/StoryBind.h"
+#include "maps/bind/TownBind.h"
 
 #include <string>
 #include <vector>
@@ -40,4 +41,5 @@ void BindMaps(lua_State* L) {
   BindAdventureStage(L);
   BindGenericMap(L);
   BindWorldMap(L);
+  BindTown(L);
 }
