@@ -9,6 +9,7 @@
 #include "frame/ICameraModule.h"
 #include "frame/PoolCtrl.h"
 #include "maps/GameTownShaderControl.h"
+#include "maps/TutorialNav.h"
 #include "scene/AnimationCtrl.h"
 #include "scene/BubbleInfo.h"
 #include "scene/HeadLookCamera.h"
@@ -68,7 +69,15 @@ PlayerMoveController* WalkerOn(GameObject& node, bool& added) {
 
 float GameTownSceneControl::m_range = 3;
 
-GameTownSceneControl::GameTownSceneControl() { g_instance = this; }
+GameTownSceneControl::GameTownSceneControl() {
+  g_instance = this;
+  // The tutorial's path arrows walk the own player's path of whichever town is current.
+  TutorialNav::SetOwnPlayerAgentSource([]() -> engine::NavMeshAgent* {
+    GameTownSceneControl* town = GetInst();
+    DollControl* doll = town ? town->OwnPlayerDC() : nullptr;
+    return doll ? doll->NavAgent() : nullptr;
+  });
+}
 
 GameTownSceneControl* GameTownSceneControl::GetInst() { return g_instance; }
 

@@ -12,6 +12,7 @@
 #include "engine/world/Physics.h"
 #include "engine/gestures/QXPanRecognizer.h"
 #include "engine/gestures/QXTapRecognizer.h"
+#include "engine/gestures/QXTouchPadRecognizer.h"
 #include "maps/SceneObjEnum.h"
 #include "scene/AnimType.h"
 #include "scene/HeadLookCamera.h"
@@ -191,6 +192,7 @@ class GameTownSceneControl : public SceneDollBase {
   bool IsPan() const { return m_IsPan; }
   QXTapRecognizer* TapRecognizer() const { return m_TapRecognizer.get(); }
   QXPanRecognizer* PanRecognizer() const { return m_PanRecognizer.get(); }
+  QXTouchPadRecognizer* TouchPadRecognizer() const { return m_TouchPadRecognizer.get(); }
 
   // --- camera areas, door and sequences
   void ResetCameraTarget();
@@ -261,7 +263,7 @@ class GameTownSceneControl : public SceneDollBase {
   void TearDownRecognizers();
   void TapRecognizedEvent(QXTapRecognizer& tap);
   void PanRecognizedEvent(QXPanRecognizer& pan);
-  void TouchPan_RecognizedEvent(engine::Vector2 at);
+  void TouchPan_RecognizedEvent(QXTouchPadRecognizer& pad);
   void TouchPan_CompleteEvent();
   // Camera and sequences.
   void SetTarget(engine::GameObject* node, std::shared_ptr<HeadLookCameraConfig> config);
@@ -302,6 +304,7 @@ class GameTownSceneControl : public SceneDollBase {
   std::vector<engine::RaycastHit> m_Hits;
   std::unique_ptr<QXTapRecognizer> m_TapRecognizer;
   std::unique_ptr<QXPanRecognizer> m_PanRecognizer;
+  std::unique_ptr<QXTouchPadRecognizer> m_TouchPadRecognizer;
   bool m_IsPan = false;
   engine::Vector2 m_TouchPan_StartPos{0.f};
   bool m_BeginTouch = false;

@@ -106,13 +106,24 @@ void GameTownSceneControl::SetUpRecognizers() {
     m_PanRecognizer->gestureCompleteEvent.Add([this](QXPanRecognizer&) { m_IsPan = false; });
     Gestra::addGestureRecognizer(m_PanRecognizer.get());
   }
+  if (!m_TouchPadRecognizer) {
+    const engine::Application& app = GetEngine().App();
+    m_TouchPadRecognizer = std::make_unique<QXTouchPadRecognizer>(
+        QXRect(0.f, 0.f, static_cast<float>(app.screenWidth), static_cast<float>(app.screenHeight)));
+    m_TouchPadRecognizer->gestureRecognizedEvent.Add(
+        [this](QXTouchPadRecognizer& pad) { TouchPan_RecognizedEvent(pad); });
+    m_TouchPadRecognizer->gestureCompleteEvent.Add([this](QXTouchPadRecognizer&) { TouchPan_CompleteEvent(); });
+    Gestra::addGestureRecognizer(m_TouchPadRecognizer.get());
+  }
 }
 
 void GameTownSceneControl::TearDownRecognizers() {
   if (m_TapRecognizer) Gestra::removeGestureRecognizer(m_TapRecognizer.get());
   if (m_PanRecognizer) Gestra::removeGestureRecognizer(m_PanRecognizer.get());
+  if (m_TouchPadRecognizer) Gestra::removeGestureRecognizer(m_TouchPadRecognizer.get());
   m_TapRecognizer.reset();
   m_PanRecognizer.reset();
+  m_TouchPadRecognizer.reset();
 }
 
 engine::Camera* GameTownSceneControl::CurCamera() {
@@ -139,7 +150,7 @@ void GameTownSceneControl::TapRecognizedEvent(QXTapRecognizer& tap) {
   engine::Camera* camera = CurCamera();
   if (!camera) return;
   m_Ray = camera->ScreenPointToRay(Vector3(at.x, at.y, 0.f));
-  m_Hits = engine::Physics::RaycastAll(m_Ray, 1000.f);
+  m_Hits = engine::Physics::RaycastAll(m_Ray, 1000.f, engine::Physics::kAllLayers);
   if (m_Hits.empty()) return;
   RayHitComparer::Sort(m_Hits);
   OnClickObjFunc(m_Hits);
@@ -186,8 +197,9 @@ void GameTownSceneControl::PanRecognizedEvent(QXPanRecognizer& pan) {
     ChangeCameraDistanceByOffset(-pan.deltaTranslation.y);
 }
 
-void GameTownSceneControl::TouchPan_RecognizedEvent(Vector2 at) {
+void GameTownSceneControl::TouchPan_RecognizedEvent(QXTouchPadRecognizer& pad) {
   if (DelayLuaFun::IsInCountDown() || !CanClick) return;
+  Vector2 at = pad.touchLocation();
   if (!m_BeginTouch) {
     m_TouchPan_StartPos = at;
     m_BeginTouch = true;
