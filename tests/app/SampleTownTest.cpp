@@ -13,7 +13,7 @@ namespace {
 TEST(SampleTownTest, ATapOnAPointWalksThere) {
   engine::LogCapture log;
   engine::Logger::SetConsole(false);
-  testing_support::SampleRun run = testing_support::RunSampleContent(24, 1.0 / 30, "content/input/sample-town.txt");
+  testing_support::SampleRun run = testing_support::RunSampleContent(26, 1.0 / 30, "content/input/sample-town.txt");
   EXPECT_EQ(run.code, 0);
   EXPECT_GE(log.Find("Game: scene group 5 is shown"), 0);
   for (const char* model : {"1001 (OwnPlayer)", "1001 (Pet)", "2002 (OtherPlayer)", "1 (Npc)"})
