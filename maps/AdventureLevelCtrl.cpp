@@ -74,8 +74,7 @@ DollControl* AdventureLevelCtrl::NodeDoll(int pos) const {
 void AdventureLevelCtrl::CreateOwnPlayer(const std::string& modelName, int modelScale, int64_t userId,
                                          const std::string& /*name*/, const Vector3& bornPos, float /*range*/,
                                          bool /*reCreate*/, bool shadow) {
-  if (PlayerMoveController* old = m_OwnPlayerMoveCtrl.Get()) old->Release(false);
-  m_OwnPlayerMoveCtrl = nullptr;
+  ReleaseMover(m_OwnPlayerMoveCtrl);
   engine::Ref<AdventureLevelCtrl> self(this);
   DollControl* doll = AddModelDollAsync(modelName, modelScale, kOwnPlayerName, PlayerRoot.Get(), bornPos,
                                         DollTypeEnum::Player, true, false, false, [self, shadow](DollControl* loaded) {
@@ -97,6 +96,16 @@ void AdventureLevelCtrl::CreateOwnPlayer(const std::string& modelName, int model
   ctrl->PlayerDoll();
   SetUpOwnController(*ctrl, userId);
   m_OwnPlayerMoveCtrl = ctrl;
+}
+
+// A released walking controller cannot take a doll again: its doll goes too, so the next request makes a new
+// doll with a new controller instead of handing back the old one.
+void AdventureLevelCtrl::ReleaseMover(engine::Ref<PlayerMoveController>& mover) {
+  if (PlayerMoveController* old = mover.Get()) {
+    old->Release(false);
+    RemoveModelDoll(old->GetGameObject().Name(), false, true);
+  }
+  mover = nullptr;
 }
 
 void AdventureLevelCtrl::SetUpOwnController(PlayerMoveController& ctrl, int64_t userId) {
@@ -124,8 +133,7 @@ bool AdventureLevelCtrl::CreatePet(const std::string& modelName, int modelScale,
                                    bool shadow) {
   PlayerMoveController* own = m_OwnPlayerMoveCtrl.Get();
   if (!own) return false;
-  if (PlayerMoveController* old = m_OwnPetMoveCtrl.Get()) old->Release(false);
-  m_OwnPetMoveCtrl = nullptr;
+  ReleaseMover(m_OwnPetMoveCtrl);
   Vector3 forward = own->GetGameObject().GetTransform().Forward();
   Vector3 p = PetPoint(bornPos, forward);
   engine::Ref<AdventureLevelCtrl> self(this);

@@ -195,6 +195,7 @@ class AdventureLevelCtrl : public SceneDollBase {
   DollControl* OwnDoll() const;
   DollControl* PetDoll() const;
   DollControl* NodeDoll(int pos) const;
+  void ReleaseMover(engine::Ref<PlayerMoveController>& mover);
   // The own player's walking controller, set up for the stage.
   void SetUpOwnController(PlayerMoveController& ctrl, int64_t userId);
   void OnEnterArea(engine::Collider* c);

@@ -187,11 +187,17 @@ TEST_F(AdventureStageTest, OwnPlayerAndItsRunState) {
   EXPECT_EQ(stage_->GetOwnActorCtrl()->AnimCtrl()->CurrentAnimName(), "Ani_Hero_Idle_01");
   stage_->SetOwnPlayerCanRunState(false);
   EXPECT_TRUE(first->IsJoyStickStop);
+  // A second creation replaces the controller and its doll; the new player has its actor again.
+  CreatePlayer({1, 0, 2});
+  EXPECT_FALSE(first);
+  ASSERT_NE(stage_->OwnPlayerMoveCtrl(), nullptr);
+  EXPECT_NE(stage_->GetOwnActorCtrl(), nullptr);
+  EXPECT_EQ(stage_->Dolls().size(), 1u);
   std::vector<std::string> entered;
   stage_->SetEventRangeFunc([&](GameObject* o) { entered.push_back(o->Name()); }, nullptr, nullptr);
   auto* area = Anchor("Area_Gate", {3, 0, 3})->AddComponent<engine::BoxCollider>();
-  first->EnterAreaFunc(area);
-  first->ExitAreaFunc(area);
+  stage_->OwnPlayerMoveCtrl()->EnterAreaFunc(area);
+  stage_->OwnPlayerMoveCtrl()->ExitAreaFunc(area);
   EXPECT_EQ(entered, (std::vector<std::string>{"Area_Gate"}));
 }
 
