@@ -31,13 +31,6 @@ Vector2 PointerPosition() {
 
 }  // namespace
 
-template <class... A>
-void EnhancedScrollView2D::CallScript(const engine::LuaFunction& f, const A&... args) {
-  if (!f) return;
-  if (mSelf.Valid()) engine::LuaFunction(f.Function(), mSelf).Call(args...);
-  else f.Call(args...);
-}
-
 void EnhancedScrollView2D::ListenToScrollRect() {
   ReScrollRect* r = scrollRect.Get();
   if (!r) return;
@@ -69,7 +62,7 @@ void EnhancedScrollView2D::InitItems(int mCount) {
     items.push_back(item);
     if (item.viewIndex != -1) {
       viewItems.push_back(&items.back());
-      CallScript(onInitializeItemLua, item.mine.Get(), item.viewIndex);
+      onInitializeItemLua.CallWithSelf(mSelf, item.mine.Get(), item.viewIndex);
     }
   }
   std::reverse(viewItems.begin(), viewItems.end());
@@ -88,7 +81,7 @@ void EnhancedScrollView2D::InitItems(int mCount) {
 void EnhancedScrollView2D::Selected(bool isSelect) {
   if (selectIndex < 0 || selectIndex >= static_cast<int>(viewItems.size())) return;
   ScrollItem* s = viewItems[static_cast<size_t>(selectIndex)];
-  CallScript(onItemSelectedLua, s->mine.Get(), s->viewIndex, isSelect);
+  onItemSelectedLua.CallWithSelf(mSelf, s->mine.Get(), s->viewIndex, isSelect);
 }
 
 int EnhancedScrollView2D::NextIndex(ViewMoveType type) const {
@@ -107,7 +100,7 @@ void EnhancedScrollView2D::StartScroll(ViewMoveType type) {
   if (!topItem || !bottomItem) return;
   moveType = type;
   ScrollItem* spare = type == ViewMoveType::Positive ? bottomItem : topItem;
-  CallScript(onInitializeItemLua, spare->mine.Get(), NextIndex(type));
+  onInitializeItemLua.CallWithSelf(mSelf, spare->mine.Get(), NextIndex(type));
   Selected(false);
   if (GameObject* s = spare->mine.Get()) s->SetActive(true);
   const float seconds = StepDuration();

@@ -83,6 +83,4 @@ class EnhancedScrollView2D : public engine::Component {
   void OnDragBegin();
   void OnDragEnd();
   engine::Routine NextStepAtEndOfFrame();
-  template <class... A>
-  void CallScript(const engine::LuaFunction& f, const A&... args);
 };

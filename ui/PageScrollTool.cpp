@@ -14,13 +14,6 @@ constexpr float kArrived = 0.01f;
 
 }  // namespace
 
-template <class... A>
-void PageScrollTool::CallScript(const engine::LuaFunction& f, const A&... args) {
-  if (!f) return;
-  if (mSelf.Valid()) engine::LuaFunction(f.Function(), mSelf).Call(args...);
-  else f.Call(args...);
-}
-
 void PageScrollTool::InitPages(int pageCount) {
   rect = GetGameObject().GetComponent<ReScrollRect>();
   if (ReScrollRect* r = rect.Get()) {
@@ -55,7 +48,7 @@ void PageScrollTool::InitPages(int pageCount) {
         indicator->GetTransform().SetLocalPosition(engine::Vector3(0.f));
         indicator->GetTransform().SetLocalScale(engine::Vector3(1.f));
         m_BtnArray.emplace_back(i, indicator);
-        CallScript(onInitBottomItemLua, indicator, i);
+        onInitBottomItemLua.CallWithSelf(mSelf, indicator, i);
       }
     }
   }
@@ -65,7 +58,7 @@ void PageScrollTool::InitPages(int pageCount) {
 void PageScrollTool::Highlight(int page) {
   curPageNum = page;
   for (const auto& [index, indicator] : m_BtnArray)
-    if (engine::GameObject* o = indicator.Get()) CallScript(OnShowBottomItemLua, o, index, index == page);
+    if (engine::GameObject* o = indicator.Get()) OnShowBottomItemLua.CallWithSelf(mSelf, o, index, index == page);
 }
 
 void PageScrollTool::GlideTo(int page) {

@@ -53,6 +53,4 @@ class PageScrollTool : public engine::Component {
   void GlideTo(int page);
   void OnDragBegin();
   void OnDragEnd();
-  template <class... A>
-  void CallScript(const engine::LuaFunction& f, const A&... args);
 };

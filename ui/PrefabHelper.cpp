@@ -19,11 +19,7 @@ engine::GridLayoutGroup* PrefabHelper::Grid() {
   return grid.Get();
 }
 
-void PrefabHelper::Fill(GameObject* entry, int index) {
-  if (!onInitializeItemLua) return;
-  if (mSelf.Valid()) engine::LuaFunction(onInitializeItemLua.Function(), mSelf).Call(entry, index, mType);
-  else onInitializeItemLua.Call(entry, index, mType);
-}
+void PrefabHelper::Fill(GameObject* entry, int index) { onInitializeItemLua.CallWithSelf(mSelf, entry, index, mType); }
 
 void PrefabHelper::CheckAndCreateObjs(int count, int type) {
   mType = type;

@@ -12,13 +12,6 @@
 
 using engine::Vector2;
 
-template <class... A>
-void UIDiffSizeWarpContent::CallScript(const engine::LuaFunction& f, const A&... args) {
-  if (!f) return;
-  if (mSelf.Valid()) engine::LuaFunction(f.Function(), mSelf).Call(args...);
-  else f.Call(args...);
-}
-
 ReScrollRect* UIDiffSizeWarpContent::Scroll() {
   if (!scrollRect) scrollRect = GetGameObject().GetComponent<ReScrollRect>();
   return scrollRect.Get();
@@ -149,7 +142,7 @@ void UIDiffSizeWarpContent::Show(ListItemData& entry, int position) {
     if (!ctrl) return;
     entry.ItemPoolCtrl = ctrl;
     if (onInitializeItem) onInitializeItem(&ctrl->GetGameObject(), entry.index);
-    CallScript(onInitializeItemLua, &ctrl->GetGameObject(), entry.index);
+    onInitializeItemLua.CallWithSelf(mSelf, &ctrl->GetGameObject(), entry.index);
   }
   GameBase::PoolCtrl* ctrl = entry.ItemPoolCtrl.Get();
   if (!ctrl) return;
@@ -200,7 +193,7 @@ engine::Routine UIDiffSizeWarpContent::Load(bool history) {
   if (!ready) co_return;
   ready = false;
   std::vector<ListItemData>& queue = history ? lstTopData : lstBottomData;
-  if (queue.empty()) CallScript(history ? onLoadHistoryItemLua : onLoadNewItemLua);
+  if (queue.empty()) (history ? onLoadHistoryItemLua : onLoadNewItemLua).CallWithSelf(mSelf);
   if (!lstData.empty() && !queue.empty() && initialized) {
     std::vector<ListItemData> batch = queue;
     queue.clear();
@@ -220,12 +213,12 @@ engine::Routine UIDiffSizeWarpContent::Insert(std::vector<ListItemData> batch, b
     lstData.insert(lstData.begin(), batch.begin(), batch.end());
     liveBegin_ += c;
     liveEnd_ += c;
-    CallScript(onHistoryAddLua);
+    onHistoryAddLua.CallWithSelf(mSelf);
   } else {
     int old = static_cast<int>(lstData.size());
     for (ListItemData& e : batch) e.index += old;
     lstData.insert(lstData.end(), batch.begin(), batch.end());
-    CallScript(onNewItemAddLua);
+    onNewItemAddLua.CallWithSelf(mSelf);
   }
   Rebuild();
   ResizeContent();

@@ -87,8 +87,6 @@ class UIDiffSizeWarpContent : public engine::Component, public engine::PointerCl
   void PullCheck();
   engine::Routine Load(bool history);
   engine::Routine Insert(std::vector<ListItemData> batch, bool top);
-  template <class... A>
-  void CallScript(const engine::LuaFunction& f, const A&... args);
 
   bool initialized = false;
   engine::Ref<engine::RectTransform> content;

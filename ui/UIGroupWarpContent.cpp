@@ -191,9 +191,7 @@ void UIGroupWarpContent::CallRow(GroupWarpItemData& r) {
   if (!ctrl) return;
   engine::GameObject* row = &ctrl->GetGameObject();
   if (onInitializeItem) onInitializeItem(row, r.Name, r.Index, r.IsOpen);
-  if (!onInitializeItemLua) return;
-  if (mSelf.Valid()) engine::LuaFunction(onInitializeItemLua.Function(), mSelf).Call(row, r.Name, r.Index, r.IsOpen);
-  else onInitializeItemLua.Call(row, r.Name, r.Index, r.IsOpen);
+  onInitializeItemLua.CallWithSelf(mSelf, row, r.Name, r.Index, r.IsOpen);
 }
 
 int UIGroupWarpContent::GetItemGroupId(int index) const {

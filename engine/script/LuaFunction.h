@@ -36,6 +36,14 @@ class LuaFunction {
     self_.Reset();
   }
 
+  // Calls it with `self` as its table when `self` is valid, else as it is (its own table or none): one
+  // function set by scripts serves components whose owner table may or may not have been given.
+  template <class R = void, class... A>
+  R CallWithSelf(const LuaRef& self, const A&... args) const {
+    if (self.Valid()) return LuaFunction(fn_, self).Call<R>(args...);
+    return Call<R>(args...);
+  }
+
   // Calls it and converts the first result to R (R{} when there is none or the function is empty).
   template <class R = void, class... A>
   R Call(const A&... args) const {

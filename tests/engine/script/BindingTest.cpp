@@ -279,6 +279,40 @@ TEST_F(BindingTest, DelegatesWithAndWithoutSelf) {
   pet_->transform = nullptr;
 }
 
+// An owner table given apart from the function (a component's SetSelf) goes first; without one the
+// function keeps its own Delegate table, or gets none.
+TEST_F(BindingTest, CallWithSelfPrefersTheGivenTable) {
+  Run(R"(
+    owner = { tag = "owner" }
+    own = { tag = "own" }
+    function Show(a, b) seen = (type(a) == "table" and a.tag or tostring(a)) .. "/" .. tostring(b) end
+  )");
+  auto ref = [&](const char* global) {
+    lua_getglobal(L(), global);
+    engine::LuaRef r(L(), -1);
+    lua_pop(L(), 1);
+    return r;
+  };
+  engine::LuaFunction plain{ref("Show")};
+  engine::LuaFunction delegate{ref("Show"), ref("own")};
+  const engine::LuaRef none;
+  const struct {
+    const engine::LuaFunction* f;
+    const engine::LuaRef* self;
+    const char* expected;
+  } cases[] = {{&plain, &none, "7/nil"},
+               {&plain, nullptr, "owner/7"},
+               {&delegate, &none, "own/7"},
+               {&delegate, nullptr, "owner/7"}};
+  const engine::LuaRef owner = ref("owner");
+  for (const auto& c : cases) {
+    Run("seen = nil");
+    c.f->CallWithSelf(c.self ? *c.self : owner, 7);
+    EXPECT_EQ(String("seen"), c.expected);
+  }
+  EXPECT_NO_THROW(engine::LuaFunction().CallWithSelf(owner, 1));
+}
+
 // A held callback's errors reach the frame caller; after the state closes the callback does nothing.
 TEST_F(BindingTest, HeldCallbackErrorsAndClosedState) {
   Run("pet.onBark = function() error('bark failed') end");
