@@ -5,18 +5,6 @@
 
 namespace engine {
 
-SpritePtr Sprite::Create(TexturePtr texture, Rect rect, Vector2 pivot, float pixelsPerUnit, std::string name) {
-  auto s = std::make_shared<Sprite>();
-  if (rect.width <= 0 || rect.height <= 0)
-    rect = texture ? Rect{0, 0, static_cast<float>(texture->width), static_cast<float>(texture->height)} : Rect{};
-  s->name = name.empty() && texture ? texture->name : std::move(name);
-  s->texture = std::move(texture);
-  s->rect = rect;
-  s->pivot = pivot;
-  s->pixelsPerUnit = pixelsPerUnit;
-  return s;
-}
-
 void Image::SetSprite(SpritePtr s) {
   if (s == sprite_) return;
   sprite_ = std::move(s);

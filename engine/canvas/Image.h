@@ -1,36 +1,13 @@
 #pragma once
 
 #include "engine/canvas/Graphic.h"
+#include "engine/world/Texture.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace engine {
-
-// Pixels as data: a name, a size and, when they were decoded, the pixels (RGBA, rows top to bottom) that the
-// software renderer samples.
-struct Texture {
-  std::string name;
-  int width = 0;
-  int height = 0;
-  std::vector<uint8_t> pixels = {};
-};
-using TexturePtr = std::shared_ptr<Texture>;
-
-// A region of a texture drawn as one picture.
-struct Sprite {
-  std::string name;
-  TexturePtr texture;
-  Rect rect;            // in texture pixels
-  Vector2 pivot{0.5f};  // normalised in `rect`
-  float pixelsPerUnit = 100.f;
-
-  // A sprite over `rect` of `texture` (the whole texture when `rect` is empty).
-  static std::shared_ptr<Sprite> Create(TexturePtr texture, Rect rect = {}, Vector2 pivot = Vector2(0.5f),
-                                        float pixelsPerUnit = 100.f, std::string name = {});
-};
-using SpritePtr = std::shared_ptr<Sprite>;
 
 // Draws a sprite over its rectangle (the simple type only).
 class Image : public MaskableGraphic {

@@ -1,3 +1,4 @@
+#include "ui/ScreenSwitchBase.h"
 #include "ui/UI_MaskScreenSwitch_Update.h"
 #include "ui/UI_SwitchScreen_Update.h"
 
@@ -5,6 +6,7 @@
 #include "engine/canvas/CanvasComponentTypes.h"
 #include "engine/core/Layers.h"
 #include "engine/world/Camera.h"
+#include "engine/world/SpriteRenderer.h"
 #include "engine/world/WorldComponentTypes.h"
 #include "frame/ResourceManager.h"
 #include "tests/support/FrameFixture.h"
@@ -170,6 +172,75 @@ TEST_F(ScreenTransitionTest, MaskWipeTakesTheScreen) {
 }  // namespace
 
 namespace {
+
+// Guards the capture to a sprite: the module watches through the UI camera and captures it and then the
+// main camera, in that order (the last one's fill is what the picture shows); the rectangle is read from the
+// bottom left; the sprite sits 100 in front of the UI camera, scaled by its view width per screen pixel.
+TEST_F(ScreenTransitionTest, ScreenSwitchModuleCapturesToASprite) {
+  Camera* uiCam = ui_->UICamera();
+  ASSERT_TRUE(uiCam);
+  uiCam->clearFlags = CameraClearFlags::SolidColor;
+  uiCam->backgroundColor = Color(1, 0, 0, 1);
+  GameObject* mainObject = E().CreateObject("Main");
+  mainObject->SetTag("MainCamera");
+  auto* mainCam = mainObject->AddComponent<Camera>();
+  mainCam->clearFlags = CameraClearFlags::Depth;
+  auto* module = E().CreateObject("ScreenSwitch")->AddComponent<ScreenSwitchModule>();
+  Step();
+  ScreenSwitchBase* base = module->Base();
+  ASSERT_TRUE(base);
+  EXPECT_EQ(base->WatchCamera(), uiCam);
+  const float viewWidth = uiCam->ViewportToWorldPoint({1, 0, uiCam->nearClipPlane + 1}).x -
+                          uiCam->ViewportToWorldPoint({0, 0, uiCam->nearClipPlane + 1}).x;
+  EXPECT_FLOAT_EQ(base->SpriteScale(), viewWidth / 2400 * 10000);
+
+  // The main camera only clears depth: the UI camera's red stays; then the main camera fills blue.
+  for (auto [clear, red] : {std::pair{CameraClearFlags::Depth, 255}, std::pair{CameraClearFlags::SolidColor, 0}}) {
+    mainCam->clearFlags = clear;
+    mainCam->backgroundColor = Color(0, 0, 1, 1);
+    TexturePtr shot = base->CaptureScreenshot(Rect{0, 0, 8, 4}, 8, 4);
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(shot->width, 8);
+    EXPECT_EQ(shot->pixels.size(), 8u * 4 * 4);
+    EXPECT_EQ(shot->pixels[0], red);
+    EXPECT_EQ(shot->pixels[3], 255);
+  }
+  EXPECT_EQ(uiCam->targetTexture, nullptr);
+  EXPECT_EQ(mainCam->targetTexture, nullptr);
+  EXPECT_EQ(RenderTexture::active(), nullptr);
+
+  base->CreateSprite(Rect{0, 0, 16, 9}, 16, 9);
+  ASSERT_EQ(base->Sprites().size(), 1u);
+  SpriteRenderer* sprite = base->Sprites()[0].Get();
+  ASSERT_TRUE(sprite && sprite->sprite);
+  GameObject& shown = sprite->GetGameObject();
+  EXPECT_EQ(shown.Name(), "Sprite_");
+  EXPECT_EQ(shown.Parent(), &uiCam->GetGameObject());
+  EXPECT_EQ(shown.Layer(), Layers::NameToLayer("UI"));
+  EXPECT_EQ(shown.GetTransform().LocalPosition(), Vector3(0, 0, 100));
+  EXPECT_EQ(shown.GetTransform().LocalScale(), Vector3(base->SpriteScale(), base->SpriteScale(), 1));
+  EXPECT_EQ(sprite->sortingOrder, 100);
+  EXPECT_EQ(sprite->sprite->rect, (Rect{0, 0, 16, 9}));
+  EXPECT_EQ(sprite->sprite->pivot, Vector2(0.5f));
+  EXPECT_EQ(sprite->sprite->texture->height, 9);
+}
+
+// Guards the read-back: a rectangle is read with its origin at the bottom left into the texture at a
+// destination, parts outside either picture skipped; nothing without an active target.
+TEST(TextureReadPixelsTest, ReadsTheRectangleFromTheBottomLeft) {
+  auto target = std::make_shared<RenderTexture>(4, 2, 0);
+  target->Create();
+  // Rows top to bottom: the bottom row is the second one; mark its second pixel.
+  target->pixels[(1 * 4 + 1) * 4] = 200;
+  TexturePtr shot = Texture::Create(2, 2);
+  EXPECT_FALSE(shot->ReadPixels(Rect{0, 0, 2, 2}, 0, 0));
+  RenderTexture::SetActive(target);
+  EXPECT_TRUE(shot->ReadPixels(Rect{1, 0, 4, 1}, 0, 1));
+  RenderTexture::SetActive(nullptr);
+  // Read into the texture's top row, its first pixel.
+  EXPECT_EQ(shot->pixels[0], 200);
+  EXPECT_EQ(shot->pixels[8], 0);
+}
 
 // Guards the script side of the mask wipe: the completion runs after the end of the frame, Step reads back.
 TEST_F(ScreenTransitionTest, MaskWipeFromScripts) {
