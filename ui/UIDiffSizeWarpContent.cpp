@@ -66,10 +66,8 @@ void UIDiffSizeWarpContent::Initialize() {
   engine::RectTransform* view =
       scroll->viewport() ? scroll->viewport() : GetGameObject().GetComponent<engine::RectTransform>();
   scrollRectSize = view ? view->rect().Size() : Vector2(0.f);
-  const std::string prefabName = itemPrefab ? itemPrefab->Name() : std::string();
-  for (ListItemData& e : lstData) RecyclingRows::Release(e.ItemPoolCtrl, prefabName);
+  ReleaseRows();
   lstData.clear();
-  liveBegin_ = liveEnd_ = 0;
   Rebuild();
   if (!m_kItemPool) {
     if (itemPrefab && rect)
@@ -171,6 +169,22 @@ void UIDiffSizeWarpContent::AddItem(int index, const Vector2& size, int type) {
       rect->SetAnchoredPosition({0, rect->sizeDelta().y - scrollRectSize.y});
     UpdateWindow();
   }
+}
+
+void UIDiffSizeWarpContent::ReleaseRows() {
+  const std::string prefabName = itemPrefab ? itemPrefab->Name() : std::string();
+  for (ListItemData& e : lstData) RecyclingRows::Release(e.ItemPoolCtrl, prefabName);
+  liveBegin_ = liveEnd_ = 0;
+}
+
+void UIDiffSizeWarpContent::SetEntries(std::vector<ListItemData> entries) {
+  ReleaseRows();
+  lstData = std::move(entries);
+  for (ListItemData& e : lstData) e.ItemPoolCtrl.Reset();
+  Rebuild();
+  if (!initialized) return;
+  ResizeContent();
+  UpdateWindow();
 }
 
 void UIDiffSizeWarpContent::ClearItems() {

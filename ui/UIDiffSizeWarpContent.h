@@ -64,6 +64,9 @@ class UIDiffSizeWarpContent : public engine::Component, public engine::PointerCl
   virtual void OnProgress(float /*progress*/) {}
 
   const std::vector<ListItemData>& Entries() const { return lstData; }
+  // Replaces the entries (`lstData` as scripts write it): the old entries' rows go back to the pool, the new
+  // entries start without rows (rows belong to the list), and an initialised list is laid out again.
+  void SetEntries(std::vector<ListItemData> entries);
   engine::RectTransform* Content() const;
   // The first visible entry at the content's current position.
   int FirstVisible() const;
@@ -80,6 +83,8 @@ class UIDiffSizeWarpContent : public engine::Component, public engine::PointerCl
   float AxisSize(const ListItemData& e) const;
   float ViewLength() const;
   int MaxRowsInView(int first) const;
+  // Gives every entry's row back to the pool.
+  void ReleaseRows();
   void Rebuild();
   void ResizeContent();
   void UpdateWindow();

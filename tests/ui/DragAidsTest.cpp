@@ -113,4 +113,29 @@ TEST_F(DragAidsTest, CurveColumnStacksAndBends) {
   EXPECT_FALSE(helper->Bending());
 }
 
+// Guards the script side of the interval and the curve: AngleBounds is made and changed as the value
+// class is, positionCurve reads and writes as key tables and bends the column.
+TEST_F(DragAidsTest, AngleBoundsAndCurveFromScripts) {
+  auto* helper = E().CreateObject("Column")->AddComponent<AnimationCurveHelper>();
+  UIScript ui;
+  ui.SetGlobal("helper", helper);
+  ui.Run(R"(
+    local b = AngleBounds(10, 50)
+    local parts = {b.center, b.extents}
+    b:SetMin(0)
+    parts[#parts + 1] = b.max
+    b.size = 10
+    parts[#parts + 1] = b.min .. "/" .. b.max .. "/" .. b.extents
+    b.max = 30
+    parts[#parts + 1] = b.min
+    bounds = table.concat(parts, ",") .. " " .. AngleBounds():ToString()
+    helper.positionCurve = {{time = 0, value = 1}, {time = 1, value = 3, inTangent = 2}}
+    local keys = helper.positionCurve
+    curve = #keys .. ":" .. keys[2].value .. ":" .. keys[2].inTangent
+  )");
+  EXPECT_EQ(ui.String("bounds"), "30,20,40,0/40/5,20 AngleBounds: center[0],extents[0],min[0],max[0]");
+  EXPECT_EQ(ui.String("curve"), "2:3:2");
+  EXPECT_FLOAT_EQ(helper->positionCurve.Evaluate(0), 1);
+}
+
 }  // namespace

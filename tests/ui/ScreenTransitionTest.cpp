@@ -257,4 +257,47 @@ TEST_F(ScreenTransitionTest, MaskWipeFromScripts) {
   EXPECT_EQ(ui.String("result"), "yes0.25");
 }
 
+// Guards the script side of the transition and of the mask's picture: the scripts register cameras found
+// by component name and start the capture whose action they get back; the mask's material and texture
+// read as handles and write across components.
+TEST_F(ScreenTransitionTest, TransitionAndMaskPictureFromScripts) {
+  AddCutScreen(0.2f);
+  ASSERT_TRUE(UI_SwitchScreen_Update::Instance());
+  Step();
+  bundles_->AnswerAll();
+  GameObject* holder = E().CreateObject("Mask");
+  auto* wipe = holder->AddComponent<UI_MaskScreenSwitch_Update>();
+  auto* other = E().CreateObject("Other")->AddComponent<UI_MaskScreenSwitch_Update>();
+  wipe->m_Material = std::make_shared<Material>("mask", "UI/MaskWipe");
+  wipe->MakeTextureTransparent();
+  UIScript ui;
+  ui.SetGlobal("uiCamera", &ui_->UICamera()->GetGameObject());
+  ui.SetGlobal("wipe", wipe);
+  ui.SetGlobal("other", other);
+  ui.Run(R"(
+    local sw = UI_SwitchScreen_Update.Instance
+    sw:ClearCamera()
+    sw:AddCamera(uiCamera:GetComponent("Camera"))
+    sw:SetSwitchScreenParam(16, 100)
+    sw:DoCaptureAndPlay(0, 0, false, function() done = true end)
+    picture = wipe.m_Material.name .. " " .. wipe.m_Material.shader .. " " .. wipe.m_tex.width
+    other.m_Material = wipe.m_Material
+    other.m_tex = wipe.m_tex
+    wipe.m_tex = nil
+  )");
+  EXPECT_EQ(ui.String("picture"), "mask UI/MaskWipe 1");
+  EXPECT_EQ(other->m_Material, wipe->m_Material);
+  EXPECT_TRUE(other->m_tex);
+  EXPECT_FALSE(wipe->m_tex);
+  ASSERT_TRUE(UI_SwitchScreen_Update::Capture());
+  EXPECT_EQ(UI_SwitchScreen_Update::Capture()->height, 100);
+  EXPECT_EQ(UI_SwitchScreen_Update::Capture()->renderedBy, (std::vector<int64_t>{ui_->UICamera()->InstanceId()}));
+  RunFor(0.25f);
+  lua_getglobal(ui.lua.L(), "done");
+  EXPECT_TRUE(lua_toboolean(ui.lua.L(), -1));
+  lua_pop(ui.lua.L(), 1);
+  ui.Run("UI_SwitchScreen_Update.ReleaseAll()");
+  EXPECT_FALSE(E().Find("UI_SwitchScreen_Update"));
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "engine/canvas/CanvasComponentTypes.h"
 #include "engine/script/LuaState.h"
+#include "frame/bind/FrameServiceBindings.h"
 #include "tests/support/FrameFixture.h"
 #include "tests/support/ScrollView.h"
 #include "tests/ui/UIScript.h"
@@ -193,6 +194,35 @@ TEST_F(UIDiffSizeWarpContentTest, ScriptAddItem) {
   ASSERT_EQ(list_->Entries().size(), 2u);
   EXPECT_EQ(list_->Entries()[1].itemSize, Vector2(400, 50));
   EXPECT_EQ(list_->lstTopData.size(), 1u);
+}
+
+// Guards the entry lists and template from scripts: lstData reads as tables with the live rows' handles, a
+// written list replaces the entries (their rows given back, the new ones laid out anew), lstTopData and
+// itemPrefab read and write.
+TEST_F(UIDiffSizeWarpContentTest, ScriptEntryListsAndTemplate) {
+  AddHeights({100, 50});
+  Step();
+  UIScript ui;
+  BindFrameServices(ui.lua.L());  // the row handles are the frame's pool controls
+  ui.SetGlobal("list", list_);
+  ui.Run(R"(
+    local data = list.lstData
+    first = data[1].index .. ":" .. data[2].itemSize.y .. ":" .. tostring(data[1].ItemPoolCtrl ~= nil)
+    list.lstData = {{index = 7, itemSize = {x = 400, y = 120}}, {index = 8, itemSize = {x = 400, y = 30}},
+                    {index = 9, itemSize = {x = 400, y = 500}}}
+    list.lstTopData = {{index = 3, itemSize = {x = 1, y = 2}}}
+    prefab = list.itemPrefab.name
+    list.itemPrefab = nil
+  )");
+  EXPECT_EQ(ui.String("first"), "0:50:true");
+  ASSERT_EQ(list_->Entries().size(), 3u);
+  EXPECT_EQ(list_->Entries()[1].itemSize, Vector2(400, 30));
+  EXPECT_FLOAT_EQ(list_->Content()->sizeDelta().y, 120 + 30 + 500 + 3 * 10);
+  EXPECT_EQ(Live(), (std::vector<int>{7, 8, 9}));
+  ASSERT_EQ(list_->lstTopData.size(), 1u);
+  EXPECT_EQ(list_->lstTopData[0].index, 3);
+  EXPECT_EQ(ui.String("prefab"), "Row");
+  EXPECT_FALSE(list_->itemPrefab);
 }
 
 }  // namespace

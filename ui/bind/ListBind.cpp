@@ -9,6 +9,7 @@
 #include "ui/UIGroupWarpContent.h"
 #include "ui/UIRingWrapContent.h"
 #include "ui/UIWarpContent.h"
+#include "ui/bind/ListItemValues.h"
 #include "ui/bind/PointerEventValues.h"
 
 using engine::script::Class;
@@ -128,6 +129,10 @@ void BindDiffSizeWarpContent(lua_State* L) {
       .Field("onLoadNewItemLua", &D::onLoadNewItemLua)
       .Field("onNewItemAddLua", &D::onNewItemAddLua)
       .Field("spacing", &D::spacing)
+      .Property(
+          "lstData", +[](D& d) { return d.Entries(); }, &D::SetEntries)
+      .Field("lstTopData", &D::lstTopData)
+      .Field("itemPrefab", &D::itemPrefab)
       .Property(
           "_ScrollRect", +[](D& d) { return d.scrollRect.Get(); })
       .Property("_Content", &D::Content);

@@ -1,6 +1,7 @@
 #include "ui/bind/UIBind.h"
 
 #include "engine/canvas/Image.h"
+#include "engine/world/Camera.h"
 #include "engine/core/Log.h"
 #include "engine/script/Bind.h"
 #include "frame/LuaHelper.h"
@@ -8,9 +9,10 @@
 #include "ui/UIScreenAdapter.h"
 #include "ui/UITools.h"
 #include "ui/UI_FadeInOut_Manager.h"
-#include "ui/UI_MessageInfo_Update.h"
-#include "ui/UI_Waiting_Panel_Manager.h"
 #include "ui/UI_MaskScreenSwitch_Update.h"
+#include "ui/UI_MessageInfo_Update.h"
+#include "ui/UI_SwitchScreen_Update.h"
+#include "ui/UI_Waiting_Panel_Manager.h"
 #include "ui/bind/DragAidsBind.h"
 #include "ui/bind/ListBind.h"
 #include "ui/bind/ScrollAidsBind.h"
@@ -18,17 +20,74 @@
 
 #include <fmt/format.h>
 
+#include <memory>
+#include <type_traits>
+
 using engine::script::Class;
 using engine::script::Enum;
 
 namespace {
 
-void BindOverlays(lua_State* L) {
+// A material or texture as scripts hold it: a shared handle around the shared value, so a script can read
+// one from a component and write it to another (each read makes a new handle to the same value).
+template <class V>
+class ValueHandle final : public engine::Object, public std::enable_shared_from_this<ValueHandle<V>> {
+ public:
+  explicit ValueHandle(std::shared_ptr<V> v) : value(std::move(v)) {}
+  const char* TypeName() const override { return std::is_same_v<V, engine::Material> ? "Material" : "Texture"; }
+  static std::shared_ptr<ValueHandle> Of(std::shared_ptr<V> v) {
+    return v ? std::make_shared<ValueHandle>(std::move(v)) : nullptr;
+  }
+  static std::shared_ptr<V> ValueOf(const std::shared_ptr<ValueHandle>& h) { return h ? h->value : nullptr; }
+  std::shared_ptr<V> value;
+};
+using MaterialHandle = ValueHandle<engine::Material>;
+using TextureHandle = ValueHandle<engine::Texture>;
+
+void BindTransitions(lua_State* L) {
+  Class<MaterialHandle>(L, "Material")
+      .Property(
+          "name", +[](MaterialHandle& m) { return m.value->name; })
+      .Property(
+          "shader", +[](MaterialHandle& m) { return m.value->shader; });
+  Class<TextureHandle>(L, "Texture")
+      .Property(
+          "name", +[](TextureHandle& t) { return t.value->name; })
+      .Property(
+          "width", +[](TextureHandle& t) { return t.value->width; })
+      .Property(
+          "height", +[](TextureHandle& t) { return t.value->height; });
   using M = UI_MaskScreenSwitch_Update;
   Class<M, engine::Component>(L, "UI_MaskScreenSwitch_Update")
       .Method("TryPlay", &M::TryPlay)
       .Method("MakeTextureTransparent", &M::MakeTextureTransparent)
-      .Property("Step", &M::Step, &M::SetStep);
+      .Property("Step", &M::Step, &M::SetStep)
+      .Property(
+          "m_Material", +[](M& m) { return MaterialHandle::Of(m.m_Material); },
+          +[](M& m, std::shared_ptr<MaterialHandle> h) { m.m_Material = MaterialHandle::ValueOf(h); })
+      .Property(
+          "m_tex", +[](M& m) { return TextureHandle::Of(m.m_tex); },
+          +[](M& m, std::shared_ptr<TextureHandle> h) { m.m_tex = TextureHandle::ValueOf(h); });
+
+  // Cameras reach the scripts through go:GetComponent("Camera"), for the transition's capture list.
+  Class<engine::Camera, engine::Component>(L, "Camera");
+  using S = UI_SwitchScreen_Update;
+  Class<S, engine::Component>(L, "UI_SwitchScreen_Update")
+      .StaticProperty("Instance", &S::Instance)
+      .StaticProperty("m_RenderTextureFormat", &S::m_RenderTextureFormat)
+      .Static("SetPrefabName", &S::SetPrefabName)
+      .Static("ReleaseUI", &S::ReleaseUI)
+      .Static("ReleaseAll", &S::ReleaseAll)
+      .Method("AddCamera", &S::AddCamera)
+      .Method("ClearCamera", &S::ClearCamera)
+      .Method("SetSwitchScreenParam", &S::SetSwitchScreenParam)
+      .Method("DoCaptureAndPlay", &S::DoCaptureAndPlay)
+      .Method("SetBlackBGShow", &S::SetBlackBGShow)
+      .Method("DelayCallLuaFunction", &S::DelayCallLuaFunction)
+      .Field("offset", &S::offset);
+}
+
+void BindOverlays(lua_State* L) {
   Enum<FloatType>(L, "FloatType",
                   {{"NETCONNECTING", FloatType::NETCONNECTING}, {"NORMALWAITTING", FloatType::NORMALWAITTING}});
   Enum<NetConnectingState>(L, "NetConnectingState",
@@ -132,6 +191,7 @@ void BindUI(lua_State* L) {
   engine::script::Class<UIScreenAdapter>(L, "UIScreenAdapter").Method("AdaptScreen", &UIScreenAdapter::AdaptScreen);
   engine::script::Class<SortingLayerController>(L, "SortingLayerController")
       .Method("SetLayerSelf", &SortingLayerController::SetLayerSelf);
+  BindTransitions(L);
   BindOverlays(L);
   BindUITools(L);
   BindLists(L);
