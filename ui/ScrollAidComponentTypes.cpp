@@ -15,6 +15,8 @@
 #include "ui/ScrollViewLayout.h"
 #include "ui/TabNavigator.h"
 #include "ui/UIDiffSizeWarpContent.h"
+#include "ui/UIGroupWarpContent.h"
+#include "ui/UIRingWrapContent.h"
 #include "ui/UIWarpContent.h"
 
 #include <type_traits>
@@ -221,6 +223,49 @@ void RegisterRecyclingLists() {
     ReferTo(p, "scrollRect", d, &UIDiffSizeWarpContent::scrollRect);
     TemplateOf(p, "itemPrefab", d, &UIDiffSizeWarpContent::itemPrefab);
     return d;
+  });
+  engine::ComponentTypes::Register("UIGroupWarpContent", [](GameObject& o, const json& p) -> Component* {
+    using G = UIGroupWarpContent;
+    auto* g = GetOrAdd<G>(o);
+    g->CanLerp = p.value("CanLerp", g->CanLerp);
+    g->topHover = p.value("topHover", g->topHover);
+    EnumOf(p, "lerpType", g->lerpType, 0, 2, o);
+    g->cellHeight = p.value("cellHeight", g->cellHeight);
+    g->headerHeight = p.value("headerHeight", g->headerHeight);
+    g->heightSpace = p.value("heightSpace", g->heightSpace);
+    g->viewPixel = p.value("viewPixel", g->viewPixel);
+    if (!g->scrollRect) g->scrollRect = o.GetComponent<engine::ScrollRect>();
+    ReferTo(p, "scrollRect", g, &G::scrollRect);
+    ReferTo(p, "content", g, &G::content);
+    TemplateOf(p, "goItemPrefab", g, &G::goItemPrefab);
+    TemplateOf(p, "goHeaderPrefab", g, &G::goHeaderPrefab);
+    return g;
+  });
+  // The ring list measures drags in its own rectangle unless "m_Viewport" names one.
+  engine::ComponentTypes::Register("UIRingWrapContent", [](GameObject& o, const json& p) -> Component* {
+    using R = UIRingWrapContent;
+    auto* r = GetOrAdd<R>(o);
+    for (auto [key, field] : {std::pair{"m_Radius", &R::m_Radius},
+                              {"m_ItemRadius", &R::m_ItemRadius},
+                              {"m_StartAngle", &R::m_StartAngle},
+                              {"m_StartOffsetAngle", &R::m_StartOffsetAngle},
+                              {"m_EndOffsetAngle", &R::m_EndOffsetAngle},
+                              {"m_OneItemAngle", &R::m_OneItemAngle},
+                              {"m_ItemOffsetAngle", &R::m_ItemOffsetAngle},
+                              {"m_Elasticity", &R::m_Elasticity}})
+      r->*field = p.value(key, r->*field);
+    r->m_ViewItemNum = p.value("m_ViewItemNum", r->m_ViewItemNum);
+    if (p.contains("m_Direction")) r->SetDirection(p.value("m_Direction", 0));
+    if (p.contains("m_ShowType")) r->SetShowType(p.value("m_ShowType", 0));
+    ReferTo(p, "m_Content", r, &R::m_Content);
+    TemplateOf(p, "m_ItemPrefab", r, &R::m_ItemPrefab);
+    if (p.contains("m_Viewport")) {
+      engine::Ref<R> handle(r);
+      SceneFile::Refer(p["m_Viewport"], [handle](GameObject* v) {
+        if (R* ring = handle.Get()) ring->SetViewport(v ? v->GetComponent<engine::RectTransform>() : nullptr);
+      });
+    }
+    return r;
   });
 }
 

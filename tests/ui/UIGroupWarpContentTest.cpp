@@ -1,11 +1,13 @@
 #include "ui/UIGroupWarpContent.h"
 
 #include "engine/canvas/CanvasComponentTypes.h"
+#include "engine/core/SceneFile.h"
 #include "frame/ModuleName.h"
 #include "frame/PoolModule.h"
 #include "tests/support/FrameFixture.h"
 #include "tests/support/ScrollView.h"
 #include "tests/ui/UIScript.h"
+#include "ui/UIComponentTypes.h"
 
 #include <nlohmann/json.hpp>
 
@@ -159,6 +161,39 @@ TEST_F(UIGroupWarpContentTest, ScriptCallbacks) {
     result = table.concat(log, ",")
   )");
   EXPECT_EQ(ui.String("result"), "pHeader0false,pHeader1false,pHeader1true,pItem1false");
+}
+
+// Guards the scene-file maker: the settings, the scroll view on the list's own object, the content by path
+// and the two inline templates reach the list, which then lays out from them; a bad lerp type is refused.
+TEST_F(UIGroupWarpContentTest, BuiltFromASceneDescription) {
+  RegisterUIComponentTypes();
+  auto description = nlohmann::json::parse(R"({
+    "name": "Groups", "components": [
+      {"type": "RectTransform", "sizeDelta": [400, 1000]},
+      {"type": "ScrollRect", "horizontal": false, "content": {"ref": "Content"}},
+      {"type": "UIGroupWarpContent", "cellHeight": 100, "headerHeight": 50, "heightSpace": 10,
+       "viewPixel": 1000, "topHover": false, "lerpType": 5, "content": {"ref": "Content"},
+       "goItemPrefab": {"template": {"name": "Row", "components": [{"type": "RectTransform"}]}},
+       "goHeaderPrefab": {"template": {"name": "Title", "components": [{"type": "RectTransform"}]}}}],
+    "children": [{"name": "Content", "components": [
+      {"type": "RectTransform", "anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1], "sizeDelta": [400, 0]}]}]})");
+  GameObject* view = SceneFile::BuildObject(E(), description, nullptr);
+  ASSERT_TRUE(view);
+  auto* list = view->GetComponent<UIGroupWarpContent>();
+  ASSERT_TRUE(list);
+  EXPECT_EQ(list->scrollRect.Get(), view->GetComponent<ScrollRect>());
+  EXPECT_EQ(list->content.Get(), view->FindChild("Content")->GetComponent<RectTransform>());
+  EXPECT_FALSE(list->topHover);
+  EXPECT_EQ(list->lerpType, UIGroupWarpContent::LerpType::Grid);
+  EXPECT_TRUE(log_.Contains("lerpType 5 is out of range"));
+  list->Init({2, 1});
+  Step();
+  list->ClickHeader(0);
+  Step();
+  EXPECT_FLOAT_EQ(list->content->sizeDelta().y, 2 * 50 + 2 * 100 + 3 * 10);
+  ASSERT_TRUE(list->Groups()[0].ItemPoolCtrl);
+  EXPECT_EQ(list->Groups()[0].Name, "Title");
+  EXPECT_EQ(list->Groups()[0].ChildItemList.at(1).Name, "Row");
 }
 
 }  // namespace

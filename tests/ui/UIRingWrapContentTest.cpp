@@ -2,11 +2,14 @@
 
 #include "engine/canvas/CanvasComponentTypes.h"
 #include "engine/canvas/RectTransform.h"
+#include "engine/core/SceneFile.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/ui/UIScript.h"
+#include "ui/UIComponentTypes.h"
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -144,6 +147,35 @@ TEST_F(UIRingWrapContentTest, EditsRenumber) {
     result = hits .. first
   )");
   EXPECT_EQ(ui.String("result"), "1nil");
+}
+
+// Guards the scene-file maker: angles, radius, view size, direction and show type, the content and viewport
+// by path and the inline row template reach the ring, which then shows its window from them.
+TEST_F(UIRingWrapContentTest, BuiltFromASceneDescription) {
+  RegisterUIComponentTypes();
+  auto description = nlohmann::json::parse(R"({
+    "name": "Dial", "components": [
+      {"type": "RectTransform", "sizeDelta": [400, 400]},
+      {"type": "UIRingWrapContent", "m_Radius": 20, "m_StartAngle": 90, "m_OneItemAngle": 30, "m_ViewItemNum": 3,
+       "m_ItemOffsetAngle": 5, "m_Direction": 1, "m_ShowType": 1, "m_Content": {"ref": "Content"},
+       "m_Viewport": {"ref": "Viewport"},
+       "m_ItemPrefab": {"template": {"name": "Slot", "components": [{"type": "RectTransform"}]}}}],
+    "children": [{"name": "Content", "components": [{"type": "RectTransform"}]},
+                 {"name": "Viewport", "components": [{"type": "RectTransform", "sizeDelta": [100, 100]}]}]})");
+  GameObject* dial = SceneFile::BuildObject(E(), description, nullptr);
+  ASSERT_TRUE(dial);
+  auto* ring = dial->GetComponent<UIRingWrapContent>();
+  ASSERT_TRUE(ring);
+  EXPECT_EQ(ring->m_Content.Get(), dial->FindChild("Content")->GetComponent<RectTransform>());
+  EXPECT_FLOAT_EQ(ring->m_Radius, 20);
+  ring->InitItem(6);
+  EXPECT_FLOAT_EQ(ring->ViewBound().max(), 90 + 3 * 30 + 2 * 5);
+  ASSERT_TRUE(ring->Records()[0].ItemObj);
+  EXPECT_EQ(ring->Records()[0].ItemObj->Name(), "Slot0");
+  // Counter-clockwise: the second entry sits 35° past the start the other way round, at 55°.
+  const Vector3 p1 = ring->Records()[1].ItemObj->GetTransform().LocalPosition();
+  EXPECT_NEAR(p1.x, 20 * std::cos(glm::radians(55.f)), 1e-3);
+  EXPECT_NEAR(p1.y, 20 * std::sin(glm::radians(55.f)), 1e-3);
 }
 
 }  // namespace
