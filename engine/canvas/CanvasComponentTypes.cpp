@@ -73,13 +73,16 @@ void RegisterCanvasComponentTypes() {
     ReadInputFieldSettings(*field, p);
     return field;
   });
+  // The anchored position is the description's, 0 when it gives none: read back from the Transform, a
+  // rectangle made during the build would keep where its object was made (the parent's pivot), which is
+  // off its anchors under a parent whose pivot is not its centre.
   ComponentTypes::Register("RectTransform", [](GameObject& o, const nlohmann::json& p) -> Component* {
     RectTransform* r = RectOf(o);
     r->SetAnchorMin(json::Vec2(p, "anchorMin", r->anchorMin()));
     r->SetAnchorMax(json::Vec2(p, "anchorMax", r->anchorMax()));
     r->SetPivot(json::Vec2(p, "pivot", r->pivot()));
     r->SetSizeDelta(json::Vec2(p, "sizeDelta", r->sizeDelta()));
-    r->SetAnchoredPosition(json::Vec2(p, "anchoredPosition", r->anchoredPosition()));
+    r->SetAnchoredPosition(json::Vec2(p, "anchoredPosition", Vector2(0.f)));
     return r;
   });
   ComponentTypes::Register("Canvas", [](GameObject& o, const nlohmann::json& p) -> Component* {

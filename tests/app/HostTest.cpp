@@ -446,6 +446,11 @@ TEST(HostTest, SampleListKeepsOnlyTheWindowLive) {
   EXPECT_GT(live, 0) << dump;
   EXPECT_LE(live, 6) << dump;
   EXPECT_GT(first, 0) << dump;
+  // The content's left edge is the view's, as in the panel's description.
+  std::smatch at;
+  ASSERT_TRUE(std::regex_search(dump, at, std::regex(R"(ListView \[([-\d.]+),[^\n]*\n\s+Content \[([-\d.]+),)")))
+      << dump;
+  EXPECT_EQ(at[1].str(), at[2].str()) << dump;
   EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
 }
 

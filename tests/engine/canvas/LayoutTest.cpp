@@ -1,9 +1,13 @@
 #include "engine/canvas/Canvas.h"
+#include "engine/canvas/CanvasComponentTypes.h"
 #include "engine/canvas/GridLayoutGroup.h"
 #include "engine/canvas/RectTransform.h"
+#include "engine/core/SceneFile.h"
 #include "engine/world/Camera.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/CameraCanvas.h"
+
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -274,3 +278,27 @@ TEST_F(LayoutTest, GridPlacesActiveChildrenRowByRow) {
   ExpectNear(kids[3]->anchoredPosition(), {50, -80});
   ExpectNear(kids[1]->sizeDelta(), {10, 10});
 }
+
+namespace {
+
+// Guards the description form: a child described without an anchored position sits on its anchors (anchored
+// 0) also under a parent whose pivot is not its centre, instead of where its object was made (the parent's
+// pivot), which put a list's content half a view left of its view.
+TEST_F(LayoutTest, DescribedChildStartsOnItsAnchorsUnderAnyPivot) {
+  engine::RegisterCanvasComponentTypes();
+  GameObject* view = engine::SceneFile::BuildObject(E(), nlohmann::json::parse(R"({
+    "name": "View", "components": [{"type": "RectTransform", "pivot": [0, 0.5], "sizeDelta": [240, 400]}],
+    "children": [
+      {"name": "Content", "components": [
+        {"type": "RectTransform", "anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1], "sizeDelta": [240, 0]}]},
+      {"name": "Moved", "components": [{"type": "RectTransform", "anchoredPosition": [5, -7]}]}]})"),
+                                                    nullptr);
+  ASSERT_TRUE(view);
+  auto* content = view->FindChild("Content")->GetComponent<RectTransform>();
+  ExpectNear(content->anchoredPosition(), {0, 0});
+  ExpectNear(content->GetTransform().LocalPosition(), {0, 200, 0});
+  auto* moved = view->FindChild("Moved")->GetComponent<RectTransform>();
+  ExpectNear(moved->GetTransform().LocalPosition(), {120 + 5, -7, 0});
+}
+
+}  // namespace
