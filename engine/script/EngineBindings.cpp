@@ -44,6 +44,9 @@ void BindEngineClasses(lua_State* L) {
           "FindByName", +[](std::string_view nameOrPath) { return TheEngine().Find(nameOrPath); })
       .Static(
           "Destroy", +[](GameObject* target) { TheEngine().Destroy(target); });
+  // Time.timeScale: the engine's time scale, for scripts that check a slow-motion effect ended.
+  Class<TimeState>(L, "Time").StaticProperty(
+      "timeScale", +[] { return TheEngine().Time().timeScale; });
   Class<Component>(L, "Component")
       .Property(
           "gameObject", +[](Component& self) { return &self.GetGameObject(); })

@@ -70,6 +70,8 @@ function Game.OnInitOK()
   Scenes.SetMainScene(6, "Sample_Adventure")
   Scenes.Goto(1, nil, function()
     Debug.Log("Game: scene group 1 is shown")
+    -- The meadow brings a battle camera rig: the camera and scene sample skill plays on it.
+    SampleSkill.PlayCamera()
     Routine.Start(function()
       Routine.WaitSeconds(0.5)
       Scenes.Goto(2, nil, function()
