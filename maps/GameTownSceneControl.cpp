@@ -104,6 +104,7 @@ void GameTownSceneControl::Start() {
 void GameTownSceneControl::OnDisable() { TearDownRecognizers(); }
 
 void GameTownSceneControl::Update() {
+  m_RetiredRecognizers.clear();
   SceneDollBase::Update();
   PlayCameraAniUpdate();
   HomeAniUpdate();

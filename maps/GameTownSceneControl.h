@@ -305,6 +305,8 @@ class GameTownSceneControl : public SceneDollBase {
   std::unique_ptr<QXTapRecognizer> m_TapRecognizer;
   std::unique_ptr<QXPanRecognizer> m_PanRecognizer;
   std::unique_ptr<QXTouchPadRecognizer> m_TouchPadRecognizer;
+  // Removed recognisers, freed at the next step: a script callback may disable the town while one reports.
+  std::vector<std::unique_ptr<QXAbstractGestureRecognizer>> m_RetiredRecognizers;
   bool m_IsPan = false;
   engine::Vector2 m_TouchPan_StartPos{0.f};
   bool m_BeginTouch = false;

@@ -121,9 +121,11 @@ void GameTownSceneControl::TearDownRecognizers() {
   if (m_TapRecognizer) Gestra::removeGestureRecognizer(m_TapRecognizer.get());
   if (m_PanRecognizer) Gestra::removeGestureRecognizer(m_PanRecognizer.get());
   if (m_TouchPadRecognizer) Gestra::removeGestureRecognizer(m_TouchPadRecognizer.get());
-  m_TapRecognizer.reset();
-  m_PanRecognizer.reset();
-  m_TouchPadRecognizer.reset();
+  // A drag cut off here never completes: without this, taps would stay blocked after the next enable.
+  TouchPan_CompleteEvent();
+  if (m_TapRecognizer) m_RetiredRecognizers.push_back(std::move(m_TapRecognizer));
+  if (m_PanRecognizer) m_RetiredRecognizers.push_back(std::move(m_PanRecognizer));
+  if (m_TouchPadRecognizer) m_RetiredRecognizers.push_back(std::move(m_TouchPadRecognizer));
 }
 
 engine::Camera* GameTownSceneControl::CurCamera() {

@@ -107,9 +107,11 @@ TEST_F(TownInputTest, ActionDelaysReportTheFinalClickType) {
   Steps(12);  // 0.5 s after the tap
   EXPECT_EQ(Calls(), std::vector<std::string>{"delay 0 PF_Statue 8"});
   Find("Ground")->SetTag("Untagged");
-  Tap(ScreenOf({-4, 0, 4}));
+  Tap(ScreenOf({8, 0, 0}));  // the slanted ray meets both areas, then the ground: no delay on them
   Steps(120);
-  EXPECT_EQ(Calls(), (std::vector<std::string>{"begin 1 (-4.0, 0, 4.0) Ground -3", "end"}));
+  EXPECT_EQ(Calls(),
+            (std::vector<std::string>{"begin 3 (6.4, 2, 0.0) AF_Arena 15", "begin 3 (7.0, 1, 0.0) AF_Island 18",
+                                      "begin 1 (8.0, 0, 0.0) Ground -3", "end"}));
 }
 
 // Guards the debounce: a tap within 0.2 s of the last accepted one does nothing, even when that one was
@@ -195,6 +197,26 @@ TEST_F(TownInputTest, RecognisersLiveWhileEnabled) {
   EXPECT_TRUE(town_->PanRecognizer());
   town_->SetPanCheckMoveValue(20, 1.5f);
   EXPECT_FLOAT_EQ(town_->PanRecognizer()->minDistanceToPanCm(), 1.5f);
+}
+
+// Guards the recognisers' lifetime: a callback that disables the town while a recogniser reports keeps
+// that recogniser alive until it has finished (freed at the town's next step), and the drag it cut off does
+// not block the taps after the next enable.
+TEST_F(TownInputTest, DisablingTheTownFromACallbackIsSafe) {
+  int pans = 0;
+  town_->SetPanLeftCallbackFunc([&](Vector2) {
+    ++pans;
+    town_->SetEnabled(false);
+  });
+  Drag({200, 300}, {200, 500});
+  EXPECT_EQ(pans, 1);
+  EXPECT_FALSE(town_->TouchPadRecognizer());
+  input_.TouchUp(0);
+  Step();
+  town_->SetEnabled(true);
+  Step();
+  Tap(ScreenOf({-4, 0, 4}));
+  EXPECT_EQ(Calls().size(), 2u);
 }
 
 }  // namespace
