@@ -249,13 +249,16 @@ void DollControl::DeleteModel() {
 }
 
 void DollControl::Release() {
-  // Destroying the render-texture camera can destroy this node, whose teardown releases again.
+  // Destroying the render-texture camera can destroy this node, whose teardown releases again; destroying the
+  // node destroys this component.
   if (releasing_) return;
   releasing_ = true;
-  struct Done {
-    bool& flag;
-    ~Done() { flag = false; }
-  } done{releasing_};
+  engine::Ref<DollControl> self(this);
+  ReleaseSteps(self);
+  if (DollControl* alive = self.Get()) alive->releasing_ = false;
+}
+
+void DollControl::ReleaseSteps(const engine::Ref<DollControl>& self) {
   if (m_LoadPrefabAsyncAndCreateActorCtrl_id != 0) {
     ResourceManager::CloseCallBack(m_LoadPrefabAsyncAndCreateActorCtrl_id);
     m_LoadPrefabAsyncAndCreateActorCtrl_id = 0;
@@ -273,25 +276,30 @@ void DollControl::Release() {
   if (model)
     if (auto* box = model->GetComponentInChildren<engine::BoxCollider>(true))
       if (!box->GetGameObject().ActiveSelf()) box->GetGameObject().SetActive(true);
-  if (DollType == DollTypeEnum::UIShowRt) {
+  const bool renderTexture = DollType == DollTypeEnum::UIShowRt;
+  const int64_t id = InstanceId();
+  if (renderTexture) {
     // Only a camera that exists is emptied and deleted: making one to delete it at once would change nothing.
-    if (RTCameraCtrl::Has(InstanceId())) {
-      if (engine::Camera* camera = RTCameraCtrl::GetRTCamrea(InstanceId())) camera->targetTexture.reset();
-      RTCameraCtrl::DeleteRTCameraObj(InstanceId());
-    }
+    if (RTCameraCtrl::Has(id))
+      if (engine::Camera* camera = RTCameraCtrl::GetRTCamrea(id)) camera->targetTexture.reset();
     if (m_texRT) m_texRT->Release();
     m_texRT.reset();
     if (engine::RawImage* image = m_imageRT.Get()) image->SetTexture(nullptr);
   }
-  if (m_ActorCtrl) {
+  const bool loaded = static_cast<bool>(m_ActorCtrl);
+  if (loaded) {
     DeleteModel();
     ModelName.clear();
     DollType = DollTypeEnum::None;
-    if (engine::GameObject* node = m_DollObj.Get()) node->GetEngine().Destroy(node);
-    m_DollObj.Reset();
   } else {
     m_needDelete = true;
   }
+  // The camera's object holds this node: deleting it can destroy this component, so it comes last.
+  if (renderTexture && RTCameraCtrl::Has(id)) {
+    RTCameraCtrl::DeleteRTCameraObj(id);
+    if (!self) return;
+  }
+  if (loaded) DestroyNode();
 }
 
 void DollControl::Die(bool treasure) {
@@ -307,8 +315,13 @@ void DollControl::Die(bool treasure) {
     m_ActorCtrl.Reset();
     m_AniCtrl.Reset();
   }
-  if (engine::GameObject* node = m_DollObj.Get()) node->GetEngine().Destroy(node);
+  DestroyNode();
+}
+
+void DollControl::DestroyNode() {
+  engine::GameObject* node = m_DollObj.Get();
   m_DollObj.Reset();
+  if (node) node->GetEngine().Destroy(node);  // this component goes with it: nothing may follow
 }
 
 void DollControl::SetBornPos(const engine::Vector3& pos, float yaw) {

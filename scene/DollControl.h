@@ -147,6 +147,10 @@ class DollControl : public engine::Component {
   // Counts load starts, so an answer that comes inside the start call is not mistaken for a later one.
   int loadSerial_ = 0;
   bool releasing_ = false;
+  // Release's work; stops early when `self` is destroyed on the way.
+  void ReleaseSteps(const engine::Ref<DollControl>& self);
+  // Forgets and destroys the node (and so this component).
+  void DestroyNode();
   bool inLoadCall_ = false;
   std::function<void()> deferredArrival_;
   int answeredSerial_ = 0;
