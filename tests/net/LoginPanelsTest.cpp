@@ -57,9 +57,10 @@ class LoginPanelsTest : public testing_support::OverlayFixture {
   void Click(engine::GameObject* panel, const char* name) {
     Part(panel, name)->GetComponent<engine::Button>()->onClick.Invoke();
   }
-  bool Gone(engine::GameObject* panel) {
+  // A click outside a frame may destroy the panel at once: hold it before the click.
+  bool Gone(const engine::Ref<engine::GameObject>& panel) {
     Step();
-    return !engine::Ref<engine::GameObject>(panel);
+    return !panel;
   }
   static NoticeInfo Info(const char* json) { return NoticeInfo(nlohmann::json::parse(json)); }
 };
@@ -67,6 +68,7 @@ class LoginPanelsTest : public testing_support::OverlayFixture {
 // Queue panel: showing it again with another callback leaves only that one; a null callback closes the panel.
 TEST_F(LoginPanelsTest, QueueButtonCallsOnlyTheLatestCallback) {
   engine::GameObject* panel = Build("content/bundles/ui_loginqueue_panel/UI_LoginQueue_Panel.prefab");
+  engine::Ref<engine::GameObject> held(panel);
   auto* queue = panel->GetComponent<UI_LoginQueue_Panel_Update>();
   std::vector<std::string> calls;
   queue->ShowContent("place 3", [&](engine::GameObject*) { calls.push_back("first"); });
@@ -76,11 +78,11 @@ TEST_F(LoginPanelsTest, QueueButtonCallsOnlyTheLatestCallback) {
   EXPECT_EQ(calls, std::vector<std::string>{"second Btn"});
   queue->UpdateContent("place 1");
   EXPECT_EQ(TextOf(panel, "TextContent"), "place 1");
-  EXPECT_FALSE(Gone(panel));
+  EXPECT_FALSE(Gone(held));
   queue->ShowContent("place 1", nullptr);
   Click(panel, "Btn");
   EXPECT_EQ(calls.size(), 1u);
-  EXPECT_TRUE(Gone(panel));
+  EXPECT_TRUE(Gone(held));
 }
 
 // The body splits at "\n|" with empty pieces dropped: two separators in a row give two rows, not three.
@@ -153,20 +155,22 @@ TEST_F(LoginPanelsTest, ForcedUpdateNoticeTakesTheLauncherTexts) {
 // callback the callback runs and skip closes. Only http and https addresses are opened, logged by scheme.
 TEST_F(LoginPanelsTest, ButtonActionsAndTheBrowserMend) {
   engine::GameObject* panel = Build("content/package/UIPrefab/UI_ServerNotice_Panel.prefab");
+  engine::Ref<engine::GameObject> held(panel);
   auto* notice = panel->GetComponent<Notice>();
   notice->ShowByCustom("T", "C", "Go", "https://news.example/?t=secret", nullptr, true);
   Click(panel, "m_ButtonGoto");
   EXPECT_EQ(engine::Browser::Opened(), std::vector<std::string>{"https://news.example/?t=secret"});
-  EXPECT_TRUE(Gone(panel));
+  EXPECT_TRUE(Gone(held));
 
   panel = Build("content/package/UIPrefab/UI_ServerNotice_Panel.prefab");
+  held = panel;
   notice = panel->GetComponent<Notice>();
   int called = 0;
   notice->ShowByCustom(
       "T", "C", "Go", "https://not.opened/", [&](engine::GameObject*) { ++called; }, false);
   Click(panel, "m_ButtonGoto");
   EXPECT_EQ(called, 1);
-  EXPECT_FALSE(Gone(panel));
+  EXPECT_FALSE(Gone(held));
   EXPECT_EQ(engine::Browser::Opened().size(), 1u);
 
   notice->ShowByCustom("T", "C", "Go", "javascript:alert('secret')", nullptr, false);
@@ -219,11 +223,12 @@ TEST_F(LoginPanelsTest, NoticesFillThePanelThroughTheView) {
   Step();
   engine::GameObject* panel = notices.OpenPanel();
   ASSERT_NE(panel, nullptr);
+  engine::Ref<engine::GameObject> held(panel);
   EXPECT_EQ(TextOf(panel, "m_TextTitle"), "News");
   EXPECT_EQ(TextOf(panel, "m_TextBtn"), "Got it");
   Click(panel, "m_ButtonGoto");
   EXPECT_EQ(called, 1);
-  EXPECT_TRUE(Gone(panel));
+  EXPECT_TRUE(Gone(held));
   notices.CloseNoticeUI();
   notices.Clear();
   NoticeConfig::SetPanelView(nullptr);
