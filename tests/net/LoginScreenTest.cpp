@@ -415,3 +415,30 @@ TEST_F(LoginScreenTest, LogoByItsId) {
 }
 
 }  // namespace
+
+namespace {
+
+// An account switch in the SDK before the panel opens: the panel starts no SDK login of its own; without a
+// blob it waits in the SDK view, with one it shows the start view.
+TEST_F(LoginScreenTest, OpeningAfterAnAccountSwitch) {
+  Servers({{1, NEW}});
+  SDKManager::hasReceiveRelogin = true;
+  Open();
+  EXPECT_EQ(panel_->State(), Panel::LoginState::SDKLOGIN);
+  EXPECT_TRUE(Shown("Node_Sdk_Login_UI"));
+  EXPECT_TRUE(sdk_.CallsOf("Login").empty());
+  EXPECT_FALSE(log_.Contains("SDKLogin----"));
+  panelObject_->GetEngine().DestroyImmediate(panelObject_);
+
+  SDKManager::loginSDKCBInfo = "blob";
+  Open();
+  EXPECT_EQ(panel_->State(), Panel::LoginState::INITIAL);
+  EXPECT_TRUE(Shown("Node_SwitchServer"));
+  EXPECT_TRUE(sdk_.CallsOf("Login").empty());
+  // The switch lets the button through with the blob it brought.
+  panel_->OnServerLoginButtonClick();
+  EXPECT_EQ(login_->Password, "blob");
+  ASSERT_TRUE(Pump([&] { return !login_->LoginRunning(); }));
+}
+
+}  // namespace
