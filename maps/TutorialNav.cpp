@@ -86,10 +86,16 @@ engine::Routine TutorialNav::Draw() {
   _navPath.clear();
   if (!engine::NavMesh::CalculatePath(agent->GetTransform().Position(), target->GetTransform().Position(), _navPath))
     engine::LogWarning("找不到寻路路径。");
-  _cornerCount = static_cast<int>(std::min<size_t>(_navPath.size(), kMaxCorners));
-  std::copy_n(_navPath.begin(), _cornerCount, _corners.begin());
+  _cornerCount = CopyCorners(_navPath, _corners);
   PlaceCells(_corners.data(), _cornerCount, Distance, ArrowHeight,
              [pool](const engine::Vector3& at, const engine::Quaternion& facing) { pool->Spawn(at, facing); });
+}
+
+int TutorialNav::CopyCorners(const std::vector<engine::Vector3>& path,
+                             std::array<engine::Vector3, kMaxCorners>& corners) {
+  int count = static_cast<int>(std::min<size_t>(path.size(), kMaxCorners));
+  std::copy_n(path.begin(), count, corners.begin());
+  return count;
 }
 
 void TutorialNav::PlaceCells(const engine::Vector3* corners, int count, float distance, float height,

@@ -47,6 +47,9 @@ class TutorialNav : public engine::Component {
   static void PlaceCells(const engine::Vector3* corners, int count, float distance, float height,
                          const std::function<void(const engine::Vector3&, const engine::Quaternion&)>& spawn);
 
+  // Copies the first kMaxCorners corners of `path`; returns how many.
+  static int CopyCorners(const std::vector<engine::Vector3>& path, std::array<engine::Vector3, kMaxCorners>& corners);
+
   int CornerCount() const { return _cornerCount; }
   GameBase::GameObjectPool* Pool() const;
 

@@ -3,7 +3,11 @@
 #include "frame/AppFacade.h"
 #include "frame/LuaManager.h"
 #include "frame/ManagerName.h"
+#include "delivery/bind/SceneSchedulerBind.h"
 #include "maps/bind/MapsBind.h"
+#include "ui/bind/UIBind.h"
+#include "scene/bind/SceneBind.h"
+#include "services/bind/AudioBind.h"
 #include "services/ConfigSource.h"
 #include "frame/ResourceManager.h"
 #include "tests/support/FrameFixture.h"
@@ -14,12 +18,18 @@
 
 namespace testing_support {
 
-// The frame with its script host running the map scenes' bindings, config tables served from memory and a
-// bundle loader whose template loads wait for the test (`bundles_`).
+// The frame with its script host running the bindings up to the map scenes', config tables
+// served from memory and a bundle loader whose template loads wait for the test (`bundles_`).
 class StoryFixture : public FrameFixture {
  protected:
   struct Scripts : RecordingNeighbours {
-    void BindScriptClasses(lua_State* L) override { BindMaps(L); }
+    void BindScriptClasses(lua_State* L) override {
+      BindAudio(L);
+      BindUI(L);
+      BindSceneScheduler(L);
+      BindScene(L);
+      BindMaps(L);
+    }
   };
   struct Bundles : QueuedBundles {
     std::optional<std::vector<uint8_t>> LoadLua(const std::string& name) override { return scripts.LoadLua(name); }

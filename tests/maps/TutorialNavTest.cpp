@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -45,6 +46,19 @@ TEST(TutorialNavCellsTest, CellsAlongSegments) {
       for (const Vector3& f : facing) EXPECT_NEAR(f.y, 0.f, 1e-5f);
     }
   }
+}
+
+// A path of 33 corners is cut to its first 32: the cells end at the 31st segment's start.
+TEST(TutorialNavCellsTest, LongPathsStopAtTheThirtySecondCorner) {
+  std::vector<Vector3> path;
+  for (int i = 0; i < 33; ++i) path.push_back({static_cast<float>(i), 0, 0});
+  std::array<Vector3, TutorialNav::kMaxCorners> corners{};
+  ASSERT_EQ(TutorialNav::CopyCorners(path, corners), 32);
+  std::vector<float> xs;
+  TutorialNav::PlaceCells(corners.data(), 32, 1.f, -1,
+                          [&](const Vector3& at, const engine::Quaternion&) { xs.push_back(at.x); });
+  ASSERT_EQ(xs.size(), 31u);
+  EXPECT_FLOAT_EQ(xs.back(), 30);
 }
 
 // The own player on a 40 x 40 floor, the cell template "Arrow" answered when the test says.
