@@ -15,7 +15,9 @@ using engine::script::Class;
 
 namespace {
 
-// The interval as scripts make and hold it: a shared handle around the plain value.
+// The interval as scripts make and hold it: a shared handle around the plain value. Its members are bound
+// through the handle (the value is a base at an offset, which member pointers of the base would not reach
+// cleanly).
 class ScriptAngleBounds final : public engine::Object,
                                 public std::enable_shared_from_this<ScriptAngleBounds>,
                                 public AngleBounds {
@@ -29,15 +31,24 @@ void BindAngleBounds(lua_State* L) {
   Class<A>(L, "AngleBounds")
       .Constructor(engine::script::Overload(
           +[] { return std::make_shared<A>(); }, +[](float min, float max) { return std::make_shared<A>(min, max); }))
-      .Method("SetMinMax", &AngleBounds::SetMinMax)
-      .Method("SetMin", &AngleBounds::SetMin)
-      .Method("SetMax", &AngleBounds::SetMax)
-      .Method("ToString", &AngleBounds::ToString)
-      .Property("center", &AngleBounds::center)
-      .Property("min", &AngleBounds::min, &AngleBounds::SetMin)
-      .Property("max", &AngleBounds::max, &AngleBounds::SetMax)
-      .Property("extents", &AngleBounds::extents, &AngleBounds::SetExtents)
-      .Property("size", &AngleBounds::size, &AngleBounds::SetSize);
+      .Method(
+          "SetMinMax", +[](A& a, float min, float max) { a.SetMinMax(min, max); })
+      .Method(
+          "SetMin", +[](A& a, float min) { a.SetMin(min); })
+      .Method(
+          "SetMax", +[](A& a, float max) { a.SetMax(max); })
+      .Method(
+          "ToString", +[](A& a) { return a.ToString(); })
+      .Property(
+          "center", +[](A& a) { return a.center(); })
+      .Property(
+          "min", +[](A& a) { return a.min(); }, +[](A& a, float v) { a.SetMin(v); })
+      .Property(
+          "max", +[](A& a) { return a.max(); }, +[](A& a, float v) { a.SetMax(v); })
+      .Property(
+          "extents", +[](A& a) { return a.extents(); }, +[](A& a, float v) { a.SetExtents(v); })
+      .Property(
+          "size", +[](A& a) { return a.size(); }, +[](A& a, float v) { a.SetSize(v); });
 }
 
 }  // namespace
