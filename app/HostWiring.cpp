@@ -11,6 +11,7 @@
 #include "delivery/update/ResourceUpdateModule.h"
 #include "engine/assets/Resources.h"
 #include "engine/gestures/Gestra.h"
+#include "engine/world/Material.h"
 #include "frame/AppFacade.h"
 #include "frame/BattleStage.h"
 #include "frame/BundleLoader.h"
@@ -25,6 +26,21 @@
 #include "services/DebugConfig.h"
 #include "services/KZProfiler.h"
 #include "services/StringConst.h"
+
+namespace {
+
+// The package's "Shaders" folder lists the shaders the build includes: each file holds a shader's name.
+void IncludePackageShaders() {
+  for (engine::Asset* asset : engine::Resources::LoadAll("Shaders", engine::AssetType::Shader)) {
+    auto* shader = dynamic_cast<engine::OpaqueAsset*>(asset);
+    if (!shader) continue;
+    std::string name(shader->bytes().begin(), shader->bytes().end());
+    name.erase(name.find_last_not_of(" \t\r\n") + 1);
+    if (!name.empty()) engine::Shader::Include(name);
+  }
+}
+
+}  // namespace
 
 HostWiring::HostWiring(const HostOptions& options) {
   BundleLoader::Install(std::make_unique<AssetBundleModuleLoader>());
@@ -42,6 +58,7 @@ HostWiring::HostWiring(const HostOptions& options) {
   } else {
     engine::Resources::SetRoot(options.packageDir + "/Resources");
   }
+  IncludePackageShaders();
   Gestra::SetUIHitTest(&uiHitTest_);
   UIManager::SetBubbleCanvasShow([](bool show) { BubbleInfo::SetUICanvas3DObjShow(show); });
   Client::SetChannelIdSource(&SDKManager::ChannelId);

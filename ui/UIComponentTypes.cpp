@@ -13,6 +13,7 @@
 #include "ui/TextPic.h"
 #include "ui/UIImageText.h"
 #include "ui/FloatDelayCtrl.h"
+#include "ui/HollowOutMask.h"
 #include "ui/LanguageImage.h"
 #include "ui/LayoutFitters.h"
 #include "ui/SortingLayerController.h"
@@ -88,6 +89,12 @@ void RegisterUIComponentTypes() {
   RegisterPlain<FloatDelayCtrl>("FloatDelayCtrl");
   RegisterPlain<EventForward>("EventForward");
   RegisterPlain<EventPass>("EventPass");
+  engine::ComponentTypes::Register("HollowOutMask", [](GameObject& o, const nlohmann::json& p) -> Component* {
+    auto* mask = GetOrAdd<HollowOutMask>(o);
+    engine::ReadGraphicSettings(*mask, p);
+    mask->IsHollowEvent = p.value("IsHollowEvent", mask->IsHollowEvent);
+    return mask;
+  });
   engine::ComponentTypes::Register("UI_MessageInfo_Update", [](GameObject& o, const nlohmann::json& p) -> Component* {
     auto* toast = GetOrAdd<UI_MessageInfo_Update>(o);
     toast->m_CompleteType = static_cast<CompleteEventTypeEnum>(p.value("m_CompleteType", 0));

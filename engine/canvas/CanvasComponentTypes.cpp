@@ -28,15 +28,15 @@ T* GetOrAdd(GameObject& o) {
   return t ? t : o.AddComponent<T>();
 }
 
-void ReadGraphic(Graphic& g, const nlohmann::json& p) {
+}  // namespace
+
+void ReadGraphicSettings(Graphic& g, const nlohmann::json& p) {
   g.SetColor(json::Colour(p, "color", g.color()));
   g.raycastTarget = p.value("raycastTarget", g.raycastTarget);
 }
 
-}  // namespace
-
 void ReadTextSettings(Text& text, const nlohmann::json& p) {
-  ReadGraphic(text, p);
+  ReadGraphicSettings(text, p);
   text.supportRichText = p.value("supportRichText", text.supportRichText);
   int anchor = p.value("alignment", static_cast<int>(text.alignment));
   if (anchor >= 0 && anchor <= static_cast<int>(TextAnchor::LowerRight))
@@ -106,7 +106,12 @@ void RegisterCanvasComponentTypes() {
   });
   ComponentTypes::Register("Image", [](GameObject& o, const nlohmann::json& p) -> Component* {
     Image* image = GetOrAdd<Image>(o);
-    ReadGraphic(*image, p);
+    ReadGraphicSettings(*image, p);
+    return image;
+  });
+  ComponentTypes::Register("RawImage", [](GameObject& o, const nlohmann::json& p) -> Component* {
+    RawImage* image = GetOrAdd<RawImage>(o);
+    ReadGraphicSettings(*image, p);
     return image;
   });
   // Text effects; their look is not drawn, so they take no values.

@@ -75,8 +75,16 @@ void Image::OnPopulateMesh(VertexHelper& vh) {
 }
 
 void RawImage::SetTexture(TexturePtr t) {
-  if (t == texture_) return;
+  if (t == texture_ && !renderTexture_) return;
   texture_ = std::move(t);
+  renderTexture_.reset();
+  SetAllDirty();
+}
+
+void RawImage::SetRenderTexture(RenderTexturePtr t) {
+  if (t == renderTexture_ && !texture_) return;
+  renderTexture_ = std::move(t);
+  texture_.reset();
   SetAllDirty();
 }
 
@@ -86,10 +94,12 @@ void RawImage::SetUVRect(const Rect& r) {
 }
 
 void RawImage::SetNativeSize() {
-  if (!texture_) return;
+  if (!texture_ && !renderTexture_) return;
+  float w = static_cast<float>(texture_ ? texture_->width : renderTexture_->width);
+  float h = static_cast<float>(texture_ ? texture_->height : renderTexture_->height);
   RectTransform& rt = rectTransform();
   rt.SetAnchorMax(rt.anchorMin());
-  rt.SetSizeDelta({texture_->width * uvRect_.width, texture_->height * uvRect_.height});
+  rt.SetSizeDelta({w * uvRect_.width, h * uvRect_.height});
 }
 
 void RawImage::OnPopulateMesh(VertexHelper& vh) {

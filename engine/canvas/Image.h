@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/canvas/Graphic.h"
+#include "engine/world/RenderTexture.h"
 #include "engine/world/Texture.h"
 
 #include <memory>
@@ -40,11 +41,14 @@ class Image : public MaskableGraphic {
   bool preserveAspect_ = false;
 };
 
-// Draws a whole texture (or a part of it by uv rectangle) over its rectangle.
+// Draws a whole texture or render texture (or a part of it by uv rectangle) over its rectangle.
 class RawImage : public MaskableGraphic {
  public:
   TexturePtr texture() const { return texture_; }
+  // Either kind replaces the other.
   void SetTexture(TexturePtr t);
+  RenderTexturePtr renderTexture() const { return renderTexture_; }
+  void SetRenderTexture(RenderTexturePtr t);
   Rect uvRect() const { return uvRect_; }
   void SetUVRect(const Rect& r);
   // The texture's pixel size as the rectangle's size; nothing without a texture.
@@ -55,6 +59,7 @@ class RawImage : public MaskableGraphic {
 
  private:
   TexturePtr texture_;
+  RenderTexturePtr renderTexture_;
   Rect uvRect_{0, 0, 1, 1};
 };
 

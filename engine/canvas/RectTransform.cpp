@@ -97,6 +97,7 @@ void RectTransform::Reshape(Vector2& field, const Vector2& v) {
   Vector2 a = anchoredPosition();
   Rect old = rect();
   field = v;
+  GetTransform().hasChanged = true;
   Place(a, old);
 }
 

@@ -6,7 +6,10 @@
 
 namespace engine {
 
-void Transform::Changed() { owner_.MarkChanged(); }
+void Transform::Changed() {
+  hasChanged = true;
+  owner_.MarkChanged();
+}
 
 Transform* Transform::Parent() const {
   GameObject* p = owner_.Parent();

@@ -47,6 +47,10 @@ class Transform {
   void LookAt(const Vector3& worldTarget, const Vector3& up = Vector3(0, 1, 0));
   void Translate(const Vector3& worldDelta) { SetPosition(Position() + worldDelta); }
 
+  // Set by every change of this transform's own pose (and of its UI rectangle's shape); only its readers
+  // clear it. True for a new transform.
+  bool hasChanged = true;
+
  private:
   // A real change stamps the hierarchy (see GameObject::MarkChanged), so caches of its layout notice it.
   template <class T>

@@ -17,6 +17,12 @@ Globals& globals() {
   return g;
 }
 
+std::unordered_map<std::string, std::shared_ptr<Shader>>& included() {
+  static std::unordered_map<std::string, std::shared_ptr<Shader>> shaders;
+  [[maybe_unused]] static const bool reset = ProcessState::OnReset([] { included().clear(); });
+  return shaders;
+}
+
 template <class M, class V>
 V Lookup(const M& map, const std::string& key, const V& fallback) {
   auto it = map.find(key);
@@ -24,6 +30,15 @@ V Lookup(const M& map, const std::string& key, const V& fallback) {
 }
 
 }  // namespace
+
+std::shared_ptr<Shader> Shader::Find(const std::string& name) {
+  return Lookup(included(), name, std::shared_ptr<Shader>());
+}
+
+void Shader::Include(const std::string& name) {
+  auto& shaders = included();
+  if (!shaders.count(name)) shaders[name] = std::make_shared<Shader>(name);
+}
 
 void Shader::SetGlobalMatrix(const std::string& name, const Matrix4x4& value) { globals().matrices[name] = value; }
 

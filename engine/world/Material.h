@@ -10,10 +10,18 @@
 
 namespace engine {
 
-// Shader values set for every material at once. Rendering is headless, so they are only stored for the
-// code (and tests) that read them back.
+// A shader by name, and the values set for every material at once. Rendering is headless, so values are
+// only stored for the code (and tests) that read them back.
 class Shader {
  public:
+  explicit Shader(std::string name) : name(std::move(name)) {}
+  std::string name;
+
+  // The shader of that name among those the build includes; null when it is not included.
+  static std::shared_ptr<Shader> Find(const std::string& name);
+  // Includes a shader in the build (the host adds the package's shaders); adding a name twice keeps one.
+  static void Include(const std::string& name);
+
   static void SetGlobalMatrix(const std::string& name, const Matrix4x4& value);
   // False (and `out` untouched) when never set.
   static bool GetGlobalMatrix(const std::string& name, Matrix4x4& out);
@@ -28,6 +36,8 @@ class Material {
  public:
   explicit Material(std::string name = {}, std::string shader = {})
       : name(std::move(name)), shader(std::move(shader)) {}
+  // A material of the shader, named after it.
+  explicit Material(const Shader& shader) : name(shader.name), shader(shader.name) {}
 
   std::string name;
   std::string shader;
@@ -50,6 +60,7 @@ class Material {
   void SetVector(const std::string& key, const Vector4& v) { vectors_[key] = v; }
   Vector4 GetVector(const std::string& key, const Vector4& fallback = Vector4(0.f)) const;
   bool HasProperty(const std::string& key) const;
+  const std::map<std::string, float>& floats() const { return floats_; }
 
  private:
   std::map<std::string, float> floats_;

@@ -41,9 +41,20 @@ class RenderTexture {
   // Sets every pixel; nothing before Create().
   void Fill(const Color& colour);
 
+  // Drops the contents (they are undefined until drawn again); headless: the pixels turn clear.
+  void DiscardContents();
+
   // The target draws go to when set: null is the screen.
   static std::shared_ptr<RenderTexture> active();
   static void SetActive(std::shared_ptr<RenderTexture> target);
+
+  // A created texture for a short use, bilinear, given back with ReleaseTemporary.
+  static std::shared_ptr<RenderTexture> GetTemporary(int width, int height, int depth = 0,
+                                                     RenderTextureFormat format = RenderTextureFormat::ARGB32);
+  // Releases a texture from GetTemporary; any other texture (or null) is left alone.
+  static void ReleaseTemporary(const std::shared_ptr<RenderTexture>& texture);
+  // Temporary textures taken and not given back.
+  static int TemporaryCount();
 
  private:
   bool created_ = false;

@@ -14,6 +14,7 @@
 #include "ui/UI_SwitchScreen_Update.h"
 #include "ui/UI_Waiting_Panel_Manager.h"
 #include "ui/bind/DragAidsBind.h"
+#include "ui/bind/EffectsBind.h"
 #include "ui/bind/ListBind.h"
 #include "ui/bind/ScrollAidsBind.h"
 #include "ui/bind/TextBind.h"
@@ -198,4 +199,5 @@ void BindUI(lua_State* L) {
   BindDragAids(L);
   BindScrollAids(L);
   BindTexts(L);
+  BindEffects(L);
 }

@@ -1,0 +1,1 @@
+VoskGame/Efx/RapidBlurEffect
