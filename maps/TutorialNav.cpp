@@ -42,10 +42,6 @@ void TutorialNav::SetTarget(const std::string& templateName, engine::GameObject*
   GetGameObject().SetActive(true);
   engine::NavMeshAgent* agent = g_agentSource ? g_agentSource() : nullptr;
   if (!agent) return;
-  if (_agent.Get() != agent) {
-    _seenPosition = agent->GetTransform().Position();
-    _seenRotation = agent->GetTransform().Rotation();
-  }
   _agent = agent;
   _target = target;
   // One drawing at a time: a redraw replaces the one still waiting for its pool.
@@ -116,13 +112,9 @@ void TutorialNav::PlaceCells(const engine::Vector3* corners, int count, float di
 void TutorialNav::Update() {
   engine::NavMeshAgent* agent = _agent.Get();
   if (!agent || _templateName.empty()) return;
-  // The agent's node has moved since the last look: its pose differs from the one seen then.
   engine::Transform& node = agent->GetTransform();
-  engine::Vector3 position = node.Position();
-  engine::Quaternion rotation = node.Rotation();
-  if (position == _seenPosition && rotation == _seenRotation) return;
-  _seenPosition = position;
-  _seenRotation = rotation;
+  if (!node.hasChanged) return;
+  node.hasChanged = false;
   SetTarget(_templateName, _target.Get());
 }
 

@@ -70,8 +70,6 @@ class TutorialNav : public engine::Component {
   int _cornerCount = 0;
   int _poolRequest = 0;  // the pending pool request's id, 0 when none is pending
   engine::RoutineId _drawing = 0;
-  engine::Vector3 _seenPosition{0.f};  // the agent node's pose at the last look
-  engine::Quaternion _seenRotation{1.f, 0.f, 0.f, 0.f};
 };
 
 // Turns its object about its parent's vertical axis to face a target found by path.

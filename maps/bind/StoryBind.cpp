@@ -5,7 +5,9 @@
 #include "maps/DialogueAction.h"
 #include "maps/DialogueMgr.h"
 #include "maps/DramaWordPlay.h"
+#include "maps/TutorialHelper.h"
 #include "maps/TutorialNav.h"
+#include "engine/canvas/RectTransform.h"
 
 #include <memory>
 
@@ -77,6 +79,26 @@ void BindTypewriter(lua_State* L) {
 }
 
 void BindTutorial(lua_State* L) {
+  Enum<ElementSide>(L, "ElementSide",
+                    {{"Top", ElementSide::Top},
+                     {"RightTop", ElementSide::RightTop},
+                     {"Right", ElementSide::Right},
+                     {"RightBottom", ElementSide::RightBottom},
+                     {"Bottom", ElementSide::Bottom},
+                     {"LeftBottom", ElementSide::LeftBottom},
+                     {"Left", ElementSide::Left},
+                     {"LeftTop", ElementSide::LeftTop}});
+  Class<TutorialHelper, engine::Component>(L, "TutorialHelper")
+      .Field("FindAction", &TutorialHelper::FindAction)
+      .Field("AnyClickAction", &TutorialHelper::AnyClickAction)
+      .Field("EventAction", &TutorialHelper::EventAction)
+      .Method("FindGameObject", &TutorialHelper::FindGameObject)
+      .Method("SetTarget", &TutorialHelper::SetTarget)
+      .Method("ArrowFollow", &TutorialHelper::ArrowFollow)
+      .Method("ReleaseFollow", &TutorialHelper::ReleaseFollow)
+      .Method("ForwardEvent", &TutorialHelper::ForwardEvent)
+      .Method("CoypBatch", &TutorialHelper::CoypBatch)
+      .Method("Wait", &TutorialHelper::Wait);
   Class<TutorialNav, engine::Component>(L, "TutorialNav")
       .StaticProperty("Instance", &TutorialNav::Instance)
       .Field("_target", &TutorialNav::_target)
