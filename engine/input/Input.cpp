@@ -4,11 +4,37 @@
 #include "engine/core/Utf8.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace engine {
 namespace {
 Input* g_current = nullptr;
+
+struct NamedAxis {
+  const char* name;
+  int negative[2];
+  int positive[2];
+};
+constexpr NamedAxis kAxes[] = {{"Horizontal", {Key::LeftArrow, 'a'}, {Key::RightArrow, 'd'}},
+                               {"Vertical", {Key::DownArrow, 's'}, {Key::UpArrow, 'w'}}};
+constexpr float kAxisSpeed = 3.f;  // units per second, towards the keys and back to 0
+
+struct NamedButton {
+  const char* name;
+  int keys[2];  // 0: none
+  int mouse;    // -1: none
+};
+constexpr NamedButton kButtons[] = {{"Submit", {Key::Return, Key::KeypadEnter}, -1},
+                                    {"Cancel", {Key::Escape, 0}, -1},
+                                    {"Jump", {Key::Space, 0}, -1},
+                                    {"Fire1", {0, 0}, 0}};
+
+const NamedAxis* FindAxis(const std::string& name, size_t& index) {
+  for (index = 0; index < std::size(kAxes); ++index)
+    if (name == kAxes[index].name) return &kAxes[index];
+  return nullptr;
 }
+}  // namespace
 
 Input::Input(Engine& engine) : engine_(engine), previous_(g_current) {
   hookId_ = engine_.AddFrameStartHook([this] { BeginFrame(); });
@@ -21,6 +47,46 @@ Input::~Input() {
 }
 
 Input* Input::Current() { return g_current; }
+
+float Input::RawAxis(size_t index) const {
+  auto held = [this](const int(&keys)[2]) { return GetKey(keys[0]) || GetKey(keys[1]); };
+  return (held(kAxes[index].positive) ? 1.f : 0.f) - (held(kAxes[index].negative) ? 1.f : 0.f);
+}
+
+float Input::GetAxisRaw(const std::string& name) const {
+  size_t index = 0;
+  return FindAxis(name, index) ? RawAxis(index) : 0.f;
+}
+
+float Input::GetAxis(const std::string& name) const {
+  size_t index = 0;
+  return FindAxis(name, index) && index < smoothedAxes_.size() ? smoothedAxes_[index] : 0.f;
+}
+
+void Input::SmoothAxes(double dt) {
+  smoothedAxes_.resize(std::size(kAxes), 0.f);
+  float step = kAxisSpeed * static_cast<float>(dt);
+  for (size_t i = 0; i < smoothedAxes_.size(); ++i) {
+    float raw = RawAxis(i);
+    float& value = smoothedAxes_[i];
+    if (raw * value < 0) value = 0;  // reversing starts from the middle
+    value = value < raw ? std::min(raw, value + step) : std::max(raw, value - step);
+  }
+}
+
+bool Input::ButtonTest(const std::string& name, const std::set<int>& keys, const std::set<int>& mouse) const {
+  for (const NamedButton& b : kButtons) {
+    if (name != b.name) continue;
+    for (int key : b.keys)
+      if (key != 0 && keys.count(key)) return true;
+    return b.mouse >= 0 && mouse.count(b.mouse) > 0;
+  }
+  return false;
+}
+
+bool Input::GetButton(const std::string& name) const { return ButtonTest(name, keysHeld_, mouseHeld_); }
+bool Input::GetButtonDown(const std::string& name) const { return ButtonTest(name, keysDown_, mouseDown_); }
+bool Input::GetButtonUp(const std::string& name) const { return ButtonTest(name, keysUp_, mouseUp_); }
 
 void Input::Push(Kind kind, int id, Vector2 position, bool down, std::string text) {
   Event e;
@@ -160,6 +226,7 @@ void Input::BeginFrame() {
     if (deferred) break;
     queue_.pop_front();
   }
+  SmoothAxes(engine_.Time().unscaledDeltaTime);
 }
 
 }  // namespace engine

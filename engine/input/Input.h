@@ -92,6 +92,16 @@ class Input {
   bool GetKey(int key) const { return keysHeld_.count(key) > 0; }
   bool GetKeyDown(int key) const { return keysDown_.count(key) > 0; }
   bool GetKeyUp(int key) const { return keysUp_.count(key) > 0; }
+  // Named axes and buttons over the keyboard and mouse. "Horizontal": left arrow or a (-1), right arrow or d
+  // (+1); "Vertical": down arrow or s (-1), up arrow or w (+1). The raw value is -1, 0 or 1; the smoothed one
+  // moves towards it by 3 per second of unscaled time and jumps to 0 when the direction reverses. Buttons:
+  // "Submit" (return or the keypad's enter), "Cancel" (escape), "Jump" (space), "Fire1" (left mouse button).
+  // Unknown names read 0 and false.
+  float GetAxis(const std::string& name) const;
+  float GetAxisRaw(const std::string& name) const;
+  bool GetButton(const std::string& name) const;
+  bool GetButtonDown(const std::string& name) const;
+  bool GetButtonUp(const std::string& name) const;
   const std::string& InputString() const { return text_; }
   // Takes the next of this frame's key events in order; false when none is left.
   bool PopKeyEvent(KeyEvent& out);
@@ -110,6 +120,11 @@ class Input {
   void Push(Kind kind, int id, Vector2 position = Vector2(0.f), bool down = false, std::string text = {});
 
   void BeginFrame();
+  void SmoothAxes(double dt);
+  // -1, 0 or 1 for the named axis at `index` of the axis table.
+  float RawAxis(size_t index) const;
+  // Whether `keys` or `mouse` of the named button hold the test.
+  bool ButtonTest(const std::string& name, const std::set<int>& keys, const std::set<int>& mouse) const;
   Touch* FindTouch(int fingerId);
 
   Engine& engine_;
@@ -127,6 +142,7 @@ class Input {
   std::deque<KeyEvent> keyEvents_;
   std::set<int> releaseNext_;
   std::string composition_;
+  std::vector<float> smoothedAxes_;  // per entry of the axis table
 };
 
 }  // namespace engine

@@ -163,4 +163,66 @@ TEST_F(InputTest, ScriptKeyAndTextLines) {
     EXPECT_FALSE(script.Parse(bad, error)) << bad;
 }
 
+// Named axes: raw follows the keys at once, the smoothed value moves 3 per second and restarts from 0 when
+// the direction reverses; opposite keys cancel; unknown names read 0.
+TEST_F(InputTest, NamedAxes) {
+  input_.KeyDown(engine::Key::RightArrow);
+  Step(0.1);
+  EXPECT_EQ(input_.GetAxisRaw("Horizontal"), 1.f);
+  EXPECT_NEAR(input_.GetAxis("Horizontal"), 0.3f, 1e-5f);
+  Step(0.5);
+  EXPECT_EQ(input_.GetAxis("Horizontal"), 1.f);  // capped at the raw value
+  input_.KeyUp(engine::Key::RightArrow);
+  input_.KeyDown('a');
+  Step(0.1);
+  EXPECT_EQ(input_.GetAxisRaw("Horizontal"), -1.f);
+  EXPECT_NEAR(input_.GetAxis("Horizontal"), -0.3f, 1e-5f);
+  input_.KeyDown('d');
+  Step(0.1);
+  EXPECT_EQ(input_.GetAxisRaw("Horizontal"), 0.f);
+  EXPECT_EQ(input_.GetAxis("Horizontal"), 0.f);  // reversing from the middle, then held at 0
+  input_.KeyUp('a');
+  input_.KeyUp('d');
+  input_.KeyDown('w');
+  Step(1);
+  EXPECT_EQ(input_.GetAxis("Vertical"), 1.f);
+  EXPECT_EQ(input_.GetAxis("Horizontal"), 0.f);
+  EXPECT_EQ(input_.GetAxis("Mouse X"), 0.f);
+  EXPECT_EQ(input_.GetAxisRaw("Mouse X"), 0.f);
+}
+
+struct ButtonCase {
+  const char* name;
+  int key;  // -1: the left mouse button
+};
+
+// Named buttons are held, down in their first frame and up in the frame they are released.
+TEST_F(InputTest, NamedButtons) {
+  const ButtonCase cases[] = {{"Submit", engine::Key::Return},
+                              {"Submit", engine::Key::KeypadEnter},
+                              {"Cancel", engine::Key::Escape},
+                              {"Jump", engine::Key::Space},
+                              {"Fire1", -1}};
+  for (const ButtonCase& c : cases) {
+    auto press = [&](bool down) {
+      if (c.key < 0) {
+        input_.MouseButton(0, down);
+      } else if (down) {
+        input_.KeyDown(c.key);
+      } else {
+        input_.KeyUp(c.key);
+      }
+    };
+    press(true);
+    Step();
+    EXPECT_TRUE(input_.GetButton(c.name) && input_.GetButtonDown(c.name)) << c.name;
+    Step();
+    EXPECT_TRUE(input_.GetButton(c.name) && !input_.GetButtonDown(c.name)) << c.name;
+    press(false);
+    Step();
+    EXPECT_TRUE(!input_.GetButton(c.name) && input_.GetButtonUp(c.name)) << c.name;
+  }
+  EXPECT_FALSE(input_.GetButton("Fire2"));
+}
+
 }  // namespace
