@@ -35,6 +35,12 @@ inline Vector3 Lerp(const Vector3& a, const Vector3& b, float t) { return a + (b
 inline bool Approximately(float a, float b) {
   return std::fabs(b - a) < std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)), 1e-45f * 8.f);
 }
+// The unit vector along `v`; zero for a vector shorter than 1e-5 (never NaN).
+template <class V>
+V Normalize(const V& v) {
+  float length = glm::length(v);
+  return length > 1e-5f ? v / length : V(0.f);
+}
 // Rounds to the nearest integer, halves to even.
 inline int RoundToInt(float v) { return static_cast<int>(std::nearbyint(v)); }
 

@@ -63,6 +63,13 @@ TEST(MathTest, EulerOrderHandednessAndLookRotationMatchHandComputedValues) {
   EXPECT_NEAR(negative.x, 330.f, 1e-3);
 }
 
+// Normalising a zero (or near-zero) vector gives zero, not NaN.
+TEST(MathTest, NormalizeOfZeroIsZero) {
+  EXPECT_EQ(engine::math::Normalize(engine::Vector2(0.f)), engine::Vector2(0.f));
+  EXPECT_EQ(engine::math::Normalize(engine::Vector3(1e-6f, 0, 0)), engine::Vector3(0.f));
+  EXPECT_EQ(engine::math::Normalize(engine::Vector2(3, 4)), engine::Vector2(0.6f, 0.8f));
+}
+
 TEST(MathTest, RoundToIntHalvesToEven) {
   EXPECT_EQ(math::RoundToInt(2.5f), 2);
   EXPECT_EQ(math::RoundToInt(3.5f), 4);
