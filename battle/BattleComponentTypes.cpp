@@ -1,6 +1,7 @@
 #include "battle/BattleComponentTypes.h"
 
 #include "battle/BattleCamera.h"
+#include "battle/HudComponentTypes.h"
 #include "battle/OrvoCmtTimeLineCtrl.h"
 #include "battle/TouchCamera.h"
 #include "battle/commands/EvolutionMaterial.h"
@@ -274,6 +275,7 @@ void RegisterBattleComponentTypes() {
   RegisterController();
   RegisterActorCommands();
   RegisterEffectCommands();
+  RegisterHudComponentTypes();
   engine::ComponentTypes::Register("EvolutionMaterial", [](engine::GameObject& o, const Json& p) -> engine::Component* {
     auto* c = o.AddComponent<EvolutionMaterial>();
     if (auto it = p.find("Evolution"); it != p.end()) c->Evolution = engine::MaterialFromDescription(*it);

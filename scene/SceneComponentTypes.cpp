@@ -6,6 +6,7 @@
 #include "scene/ShadowProjector.h"
 #include "scene/AdjustCameraFovCtrl.h"
 #include "scene/GravityCameraCtrl.h"
+#include "scene/JoystickComponentTypes.h"
 #include "scene/MapCameraComponentTypes.h"
 #include "scene/ResetCameraTransform.h"
 #include "scene/RoleExpressionCtrl.h"
@@ -42,6 +43,7 @@ void RegisterSceneComponentTypes() {
         return b;
       });
   RegisterMapCameraComponentTypes();
+  RegisterJoystickComponentTypes();
   engine::ComponentTypes::Register("GravityCameraCfg",
                                    [](engine::GameObject& o, const nlohmann::json& p) -> engine::Component* {
                                      auto* c = o.AddComponent<GravityCameraCfg>();

@@ -42,5 +42,5 @@ build/tools/fileserver/trivvets-fileserver --root "$run/files" --url-file "$run/
 pids+=($!)
 wait_for "$run/files.url" "the file server"
 
-build/app/trivvets --data "$data" --file-server "$(head -n 1 "$run/files.url")" --seconds 30 \
+build/app/trivvets --data "$data" --file-server "$(head -n 1 "$run/files.url")" --seconds 42 \
   --input content/input/sample-run.txt "$@"

@@ -1,4 +1,5 @@
 #include "battle/bind/BattleBind.h"
+#include "battle/bind/HudBind.h"
 
 #include "engine/script/VectorValues.h"
 
@@ -150,4 +151,5 @@ void BindBattle(lua_State* L) {
   BindEngine(L);
   BindFormation(L);
   BindTimeLine(L);
+  BindHud(L);
 }

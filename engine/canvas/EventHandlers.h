@@ -96,6 +96,10 @@ struct DropHandler {
   virtual ~DropHandler() = default;
   virtual void OnDrop(PointerEventData&) = 0;
 };
+struct SubmitHandler {
+  virtual ~SubmitHandler() = default;
+  virtual void OnSubmit(PointerEventData&) = 0;
+};
 struct ScrollHandler {
   virtual ~ScrollHandler() = default;
   virtual void OnScroll(PointerEventData&) = 0;
@@ -142,6 +146,28 @@ bool Execute(GameObject* target, PointerEventData& data, Fn fn) {
     (h->*fn)(data);
   }
   return !handlers.empty();
+}
+
+// The events that can be sent to a chosen object with Send.
+enum class Kind { Enter, Exit, Down, Up, Click, Submit };
+
+// Sends one event to `target`'s handlers (not its parents'); true when it had one.
+inline bool Send(GameObject* target, PointerEventData& data, Kind kind) {
+  switch (kind) {
+    case Kind::Enter:
+      return Execute<PointerEnterHandler>(target, data, &PointerEnterHandler::OnPointerEnter);
+    case Kind::Exit:
+      return Execute<PointerExitHandler>(target, data, &PointerExitHandler::OnPointerExit);
+    case Kind::Down:
+      return Execute<PointerDownHandler>(target, data, &PointerDownHandler::OnPointerDown);
+    case Kind::Up:
+      return Execute<PointerUpHandler>(target, data, &PointerUpHandler::OnPointerUp);
+    case Kind::Click:
+      return Execute<PointerClickHandler>(target, data, &PointerClickHandler::OnPointerClick);
+    case Kind::Submit:
+      return Execute<SubmitHandler>(target, data, &SubmitHandler::OnSubmit);
+  }
+  return false;
 }
 
 // The target or its nearest parent that has a handler; null when none.

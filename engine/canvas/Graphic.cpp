@@ -1,5 +1,7 @@
 #include "engine/canvas/Graphic.h"
 
+#include "engine/core/Engine.h"
+
 #include "engine/canvas/Canvas.h"
 #include "engine/canvas/RectTransform.h"
 #include "engine/core/GameObject.h"
@@ -42,7 +44,7 @@ void Graphic::CrossFadeColor(const Color& c) {
 }
 
 Color Graphic::VertexColor() const {
-  return {color_.r * crossFade_.r, color_.g * crossFade_.g, color_.b * crossFade_.b, color_.a * crossFade_.a};
+  return {color_.r * crossFade_.r, color_.g * crossFade_.g, color_.b * crossFade_.b, color_.a * crossFade_.a * alpha_};
 }
 
 void Graphic::SetMaterial(MaterialPtr m) {
@@ -103,6 +105,32 @@ bool Graphic::Raycast(const Vector2& screenPoint, const Camera* eventCamera) con
 }
 
 Rect Graphic::GetPixelAdjustedRect() const { return rect_->rect(); }
+
+void Graphic::SetAlpha(float alpha) {
+  if (alpha == alpha_) return;
+  alpha_ = alpha;
+  SetVerticesDirty();
+}
+
+void Graphic::CrossFadeAlpha(float alpha, float duration, bool ignoreTimeScale) {
+  StopRoutine(fade_);
+  fade_ = 0;
+  if (duration <= 0) {
+    SetAlpha(alpha);
+    return;
+  }
+  fade_ = StartRoutine(FadeAlpha(alpha_, alpha, duration, ignoreTimeScale));
+}
+
+Routine Graphic::FadeAlpha(float from, float to, float duration, bool ignoreTimeScale) {
+  for (float elapsed = 0; elapsed < duration;) {
+    co_await NextFrame();
+    const TimeState& time = GetEngine().Time();
+    elapsed += static_cast<float>(ignoreTimeScale ? time.unscaledDeltaTime : time.deltaTime);
+    SetAlpha(math::LerpUnclamped(from, to, std::min(elapsed / duration, 1.f)));
+  }
+  fade_ = 0;
+}
 
 void Graphic::SetClipRect(const Rect& r, bool enabled) {
   clipRect_ = r;

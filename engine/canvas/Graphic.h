@@ -44,6 +44,11 @@ class Graphic : public Component {
   // A multiplier on top of the colour, set by selectable transitions.
   Color crossFadeColor() const { return crossFade_; }
   void CrossFadeColor(const Color& c);
+  // The renderer's alpha, a multiplier of its own beside the colour's.
+  float GetAlpha() const { return alpha_; }
+  // Fades the renderer's alpha to `alpha` over `duration` seconds (unscaled with `ignoreTimeScale`),
+  // replacing a running fade; 0 or less sets it at once. A fade stops when the object is deactivated.
+  void CrossFadeAlpha(float alpha, float duration, bool ignoreTimeScale);
   bool raycastTarget = true;
   MaterialPtr material() const { return material_ ? material_ : defaultMaterial(); }
   void SetMaterial(MaterialPtr m);
@@ -85,11 +90,15 @@ class Graphic : public Component {
   // Default fill: one quad over the rectangle in the graphic's colour.
   virtual void OnPopulateMesh(VertexHelper& vh);
   Color VertexColor() const;
+  void SetAlpha(float alpha);
+  Routine FadeAlpha(float from, float to, float duration, bool ignoreTimeScale);
 
  private:
   RectTransform* rect_ = nullptr;
   Color color_ = Color::White();
   Color crossFade_ = Color::White();
+  float alpha_ = 1;
+  RoutineId fade_ = 0;
   MaterialPtr material_;
   int depth_ = -1;
   bool dirty_ = true;

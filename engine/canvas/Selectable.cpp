@@ -121,6 +121,10 @@ void Button::OnPointerClick(PointerEventData& data) {
   onClick.Invoke();
 }
 
+void Button::OnSubmit(PointerEventData&) {
+  if (IsActiveAndEnabled() && IsInteractable()) onClick.Invoke();
+}
+
 void ToggleGroup::RegisterToggle(Toggle* t) {
   if (std::find(toggles_.begin(), toggles_.end(), t->Id()) == toggles_.end()) toggles_.push_back(t->Id());
 }

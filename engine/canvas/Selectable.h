@@ -78,10 +78,12 @@ class Selectable : public Component,
 };
 
 // Calls `onClick` when clicked with the left button while interactable.
-class Button : public Selectable, public PointerClickHandler {
+class Button : public Selectable, public PointerClickHandler, public SubmitHandler {
  public:
   UIEvent<> onClick;
   void OnPointerClick(PointerEventData& data) override;
+  // A submit (sent to the button, as the keyboard's or a pass-through would) clicks it too.
+  void OnSubmit(PointerEventData& data) override;
 };
 
 class Toggle;

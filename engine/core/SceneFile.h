@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace engine {
 
@@ -34,6 +35,17 @@ class SceneFile {
   // (logged) when the path names none. False (logged) when `value` is no {"ref": path} or no tree is
   // being built.
   static bool Refer(const nlohmann::json& value, std::function<void(GameObject*)> set);
+  // When p[key] is present: `set` gets the object it names, or that object's component T (null when it has
+  // none), once the tree stands.
+  template <class T, class Set>
+  static void ReferTo(const nlohmann::json& p, const char* key, Set set) {
+    auto it = p.find(key);
+    if (it == p.end()) return;
+    Refer(*it, [set](GameObject* g) {
+      if constexpr (std::is_same_v<T, GameObject>) set(g);
+      else set(g ? g->template GetComponent<T>() : nullptr);
+    });
+  }
   // Builds the described objects into the engine's active scene. False (logged) when the text is no valid
   // scene description; objects made before the fault stay.
   static bool Build(Engine& engine, const nlohmann::json& description);

@@ -3,6 +3,7 @@
 #include "engine/script/VectorValues.h"
 
 #include "scene/bind/DollBind.h"
+#include "scene/bind/JoystickBind.h"
 #include "scene/bind/MapCameraBind.h"
 
 #include "engine/audio/AudioSource.h"
@@ -186,6 +187,7 @@ void BindScene(lua_State* L) {
   BindCameraModule(L);
   BindMapCameras(L);
   BindDolls(L);
+  BindJoysticks(L);
   Enum<RoleExpressionType>(
       L, "RoleExpressionType",
       {{"Normal", RoleExpressionType::Normal}, {"Smile", RoleExpressionType::Smile}, {"Num", RoleExpressionType::Num}});

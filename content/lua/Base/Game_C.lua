@@ -120,6 +120,13 @@ function Game.OnInitOK()
       end, nil, 0)
     end)
   end, nil, 0)
+  -- The battle HUD sample, after every other sample's window: its panel opens 31 s in, and the input scripts
+  -- hold its stick to the right for a few seconds.
+  Routine.Start(function()
+    Routine.WaitSeconds(31)
+    require("UI_Sample_Battle_Panel")
+    PanelManager.GetInst():CreatePanel("UI_Sample_Battle_Panel", function() end)
+  end)
   -- The scroll aids' sample panel, on the left of the screen.
   require("UI_Sample_Scroll_Panel")
   PanelManager.GetInst():CreatePanel("UI_Sample_Scroll_Panel", function() end)

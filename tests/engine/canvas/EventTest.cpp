@@ -1,8 +1,11 @@
 #include "engine/canvas/Canvas.h"
+#include "engine/canvas/CanvasGroup.h"
 #include "engine/canvas/EventSystem.h"
 #include "engine/canvas/Image.h"
 #include "engine/canvas/RectTransform.h"
 #include "engine/canvas/Selectable.h"
+#include "engine/canvas/Text.h"
+#include "engine/canvas/UICopy.h"
 #include "engine/input/Input.h"
 #include "engine/world/Camera.h"
 #include "tests/support/EngineFixture.h"
@@ -356,3 +359,94 @@ TEST_F(EventTest, RaycastSeesChangesSinceTheLastCast) {
   mover->SetEnabled(false);
   EXPECT_EQ(hitAt({0, 0}), "");
 }
+
+namespace {
+
+// Records drops and ends of drags, to check their order.
+class DropProbe : public Component,
+                  public DropHandler,
+                  public EndDragHandler,
+                  public BeginDragHandler,
+                  public DragHandler {
+ public:
+  void OnDrop(PointerEventData&) override { g_events.push_back(Name() + ":Drop"); }
+  void OnBeginDrag(PointerEventData&) override {}
+  void OnDrag(PointerEventData&) override {}
+  void OnEndDrag(PointerEventData&) override { g_events.push_back(Name() + ":EndDrag"); }
+};
+
+// A drop reaches the target under the pointer before the dragged object's end of drag; a canvas group that
+// passes raycasts lets the pointer see the target beneath the dragged object.
+TEST_F(EventTest, DropBeforeEndDragThroughAPassingGroup) {
+  Box<DropProbe>("target", nullptr, {200, 0});
+  auto* card = Box<DropProbe>("card", nullptr, {0, 0});
+  es_->pixelDragThreshold = 0;
+  input_->PointerDown(0, Screen({0, 0}));
+  Step();
+  input_->PointerMove(0, Screen({100, 0}));
+  Step();
+  // The card now follows the pointer: without the group it would hide the target under it.
+  card->GetGameObject().GetComponent<RectTransform>()->SetAnchoredPosition({200, 0});
+  card->GetGameObject().AddComponent<CanvasGroup>()->blocksRaycasts = false;
+  input_->PointerMove(0, Screen({200, 0}));
+  input_->PointerUp(0, Screen({200, 0}));
+  Step();
+  EXPECT_EQ(g_events, (std::vector<std::string>{"target:Drop", "card:EndDrag"}));
+}
+
+// Events sent to a chosen object reach its own handlers only; a button takes a submit as a click.
+TEST_F(EventTest, SendToAChosenObject) {
+  auto* probe = Box<Probe>("probe", nullptr, {0, 0});
+  Box<Probe>("child", &probe->GetGameObject(), {0, 0});
+  PointerEventData data;
+  using ExecuteEvents::Kind;
+  for (Kind kind : {Kind::Enter, Kind::Exit, Kind::Down, Kind::Up, Kind::Click})
+    EXPECT_TRUE(ExecuteEvents::Send(&probe->GetGameObject(), data, kind));
+  EXPECT_EQ(g_events, (std::vector<std::string>{"probe:Enter", "probe:Exit", "probe:Down", "probe:Up", "probe:Click"}));
+  EXPECT_FALSE(ExecuteEvents::Send(&probe->GetGameObject(), data, Kind::Submit));  // a probe takes no submit
+  auto* button = Box<Button>("button", nullptr, {0, 0});
+  int clicks = 0;
+  button->onClick.AddListener([&] { ++clicks; });
+  EXPECT_TRUE(ExecuteEvents::Send(&button->GetGameObject(), data, Kind::Submit));
+  EXPECT_EQ(clicks, 1);
+  button->SetInteractable(false);
+  ExecuteEvents::Send(&button->GetGameObject(), data, Kind::Submit);
+  EXPECT_EQ(clicks, 1);
+}
+
+// An alpha fade runs over its time and multiplies the drawn colour; a new fade replaces a running one.
+TEST_F(EventTest, AlphaFades) {
+  Image* image = Box("faded", nullptr, {0, 0});
+  image->CrossFadeAlpha(0.f, 1.f, false);
+  Steps(30);
+  EXPECT_NEAR(image->GetAlpha(), 0.5f, 1e-3f);
+  EXPECT_NEAR(image->GetMesh().vertices.front().color.a, 0.5f, 1e-2f);
+  image->CrossFadeAlpha(1.f, 0.5f, true);
+  Steps(15);
+  EXPECT_NEAR(image->GetAlpha(), 0.75f, 1e-3f);
+  Steps(30);
+  EXPECT_EQ(image->GetAlpha(), 1.f);
+  image->CrossFadeAlpha(0.25f, 0.f, false);
+  EXPECT_EQ(image->GetAlpha(), 0.25f);
+}
+
+// A copy of a UI tree draws the same: rectangles, images and texts, inactive children kept inactive.
+TEST_F(EventTest, CopiesOfUIObjects) {
+  Image* card = Box("card", nullptr, {50, 20}, {80, 120});
+  card->SetColor({1, 0, 0, 1});
+  GameObject* label = E().CreateObject("label", &card->GetGameObject());
+  label->AddComponent<Text>()->SetText("7");
+  GameObject* hidden = E().CreateObject("hidden", &card->GetGameObject());
+  hidden->SetActive(false);
+  GameObject* copy = CopyUIObject(card->GetGameObject(), canvasObj_);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->Name(), "card");
+  EXPECT_EQ(copy->GetComponent<RectTransform>()->sizeDelta(), Vector2(80, 120));
+  EXPECT_LT(glm::length(copy->GetTransform().Position() - card->GetTransform().Position()), 1e-5f);
+  EXPECT_EQ(copy->GetComponent<Image>()->color().r, 1.f);
+  ASSERT_EQ(copy->Children().size(), 2u);
+  EXPECT_EQ(copy->Children()[0]->GetComponent<Text>()->text(), "7");
+  EXPECT_FALSE(copy->Children()[1]->ActiveSelf());
+}
+
+}  // namespace
