@@ -27,6 +27,7 @@
 #include "net/screens/UIServerItem.h"
 #include "net/sdk/SDKManager.h"
 #include "services/LanguageService.h"
+#include "ui/BlurShotManager.h"
 #include "ui/UITools.h"
 #include "ui/UI_MessageBox_Manager.h"
 #include "ui/UI_Waiting_Panel_Manager.h"
@@ -276,11 +277,17 @@ void UI_Login_Panel_Update::DisplayLoginUI() {
       bg->SetSprite(UITools::ToSprite(sprite));
   ResetUI();
   switch (m_LoginState) {
-    case State::INITIAL:
     case State::SERVER_LOGIN:
+      BlurShotManager::Instance().Remove();
+      setActive(Node_SwitchServer, true);
+      break;
+    case State::INITIAL:
       setActive(Node_SwitchServer, true);
       break;
     case State::SERVER_LIST:
+      // The server list lies over a blurred picture of the screen as it was.
+      BlurShotManager::Instance().Snapshot();
+      BlurShotManager::Instance().Mount(Node_SelectServer.Get(), 0);
       setActive(Node_SelectServer, true);
       break;
     case State::LOGIN:

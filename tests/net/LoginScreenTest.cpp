@@ -4,6 +4,7 @@
 #include "net/screens/UI_LoginNotice_Panel_Update.h"
 #include "net/login/LoginRecord.h"
 #include "tests/net/LoginScreenFixture.h"
+#include "ui/BlurShotManager.h"
 
 #include <gtest/gtest.h>
 
@@ -85,6 +86,27 @@ TEST_F(LoginScreenTest, PagesOfEightWithTheLaterPagesAbove) {
   EXPECT_EQ(panel_->State(), Panel::LoginState::SERVER_LOGIN);
   EXPECT_TRUE(Shown("Node_SwitchServer"));
   EXPECT_FALSE(Shown("Node_SelectServer"));
+}
+
+// The server list lies over a blurred picture of the screen, taken as the list opens; going back to the server
+// login removes it with its texture.
+TEST_F(LoginScreenTest, ServerListOverABlurredSnapshot) {
+  engine::Files::WriteText(
+      package_.File(std::string(BlurShotManager::TemplatePath) + ".prefab"),
+      engine::Files::ReadText("content/package/UIPrefab/UI_BlurBackgroundShot.prefab").value_or(""));
+  Servers({{1, HOT}, {2, NEW}});
+  Open();
+  EXPECT_EQ(BlurShotManager::Instance().curBlurObj(), nullptr);
+  panel_->OnSwitchServerButtonClick();
+  engine::GameObject* shot = BlurShotManager::Instance().curBlurObj();
+  ASSERT_NE(shot, nullptr);
+  EXPECT_EQ(shot->Parent(), Part("Node_SelectServer"));
+  EXPECT_EQ(shot->SiblingIndex(), 0);
+  EXPECT_NE(BlurShotManager::Instance().curTexture(), nullptr);
+  panel_->OnBackButtonClick();
+  Step();
+  EXPECT_EQ(BlurShotManager::Instance().curBlurObj(), nullptr);
+  EXPECT_EQ(BlurShotManager::Instance().curTexture(), nullptr);
 }
 
 // The own-servers page: one entry per login record of a visible server, none for a zone that is not listed;
