@@ -15,12 +15,14 @@
 #include "frame/AppFacade.h"
 #include "frame/BattleStage.h"
 #include "frame/BundleLoader.h"
+#include "frame/LuaHelper.h"
 #include "frame/LuaManager.h"
 #include "frame/ManagerName.h"
 #include "frame/ResourceManager.h"
 #include "net/login/LoginSceneCtrl.h"
 #include "net/screens/UI_LoginNotice_Panel_Update.h"
 #include "net/sdk/SDKManager.h"
+#include "net/state/ServerTime.h"
 #include "services/AudioAssets.h"
 #include "services/ConfigSource.h"
 #include "services/DebugConfig.h"
@@ -76,6 +78,7 @@ HostWiring::HostWiring(const HostOptions& options) {
   };
   DebugConfig::SetHooks(debug);
   Client::SetFileServerOverride(options.fileServer);
+  Lumbra::LuaHelper::SetServerClock(&ServerTime::GetCurTime);
   // Lua counts only what its heap holds: reserved and used are the same figure.
   KZProfiler::SetScriptHeap([](double& reserved, double& used) {
     auto* lua = AppFacade::Instance().GetManager<LuaManager>(ManagerName::Lua);
@@ -84,6 +87,7 @@ HostWiring::HostWiring(const HostOptions& options) {
 }
 
 HostWiring::~HostWiring() {
+  Lumbra::LuaHelper::SetServerClock(nullptr);
   KZProfiler::SetScriptHeap(nullptr);
   Client::SetFileServerOverride("");
   DebugConfig::SetHooks({});

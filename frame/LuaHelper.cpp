@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "frame/AppFacade.h"
 #include "frame/DownloadManager.h"
 #include "frame/GameManager.h"
@@ -14,6 +15,7 @@
 #include "frame/ResourceManager.h"
 #include "frame/ScalableScriptTimer.h"
 
+#include <chrono>
 #include <stdexcept>
 
 namespace Lumbra {
@@ -31,6 +33,9 @@ uint64_t PointAfter(int current, int time_delay) {
   const auto sum = static_cast<int32_t>(static_cast<uint32_t>(current) + static_cast<uint32_t>(time_delay));
   return static_cast<uint64_t>(static_cast<int64_t>(sum));
 }
+
+std::function<uint64_t()> g_serverClock;
+const bool kReset = engine::ProcessState::OnReset([] { g_serverClock = nullptr; });
 
 template <class T>
 T* Registered(const char* name) {
@@ -75,5 +80,15 @@ std::string LuaHelper::GetSystemLanguageName() {
 }
 
 void LuaHelper::NotAvailableYet(const char* member) { engine::LogWarning("LuaHelper.{}: not available yet", member); }
+
+uint64_t LuaHelper::GetTickCount() {
+  if (g_serverClock) return g_serverClock();
+  engine::Engine* engine = engine::Engine::Current();
+  auto now = engine ? engine->GetWallClock().UtcNow() : std::chrono::system_clock::now();
+  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
+  return ms > 0 ? static_cast<uint64_t>(ms) : 0;
+}
+
+void LuaHelper::SetServerClock(std::function<uint64_t()> source) { g_serverClock = std::move(source); }
 
 }  // namespace Lumbra

@@ -5,6 +5,7 @@
 #include "frame/ScriptTimer.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,13 @@ class LuaHelper {
   static int GetPlatformFlag() { return 2; }
   // The device's system language name, for example "English".
   static std::string GetSystemLanguageName();
+
+  // The server's clock in milliseconds since 1970-01-01 UTC (the device's wall clock until a source is set),
+  // and the same in whole seconds. The connection's synchronised clock is the source in a run.
+  static uint64_t GetTickCount();
+  static uint64_t GetCurTime() { return GetTickCount() / 1000; }
+  // Null puts the device's clock back.
+  static void SetServerClock(std::function<uint64_t()> source);
 
   // Logs that `member` has no owner in this build yet ("LuaHelper.<member>: not available yet").
   static void NotAvailableYet(const char* member);

@@ -7,6 +7,7 @@
 #include "engine/core/JsonValues.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneFile.h"
+#include "ui/ComponentTypeHelpers.h"
 #include "ui/EnhancedScrollView.h"
 #include "ui/EnhancedScrollView2D.h"
 #include "ui/PageScrollTool.h"
@@ -28,38 +29,7 @@ using engine::GameObject;
 using engine::SceneFile;
 using nlohmann::json;
 
-template <class T>
-T* GetOrAdd(GameObject& o) {
-  T* t = o.GetComponent<T>();
-  return t ? t : o.AddComponent<T>();
-}
-
-// The object (or its component T) that p[key] names, set on `c` once the tree stands.
-template <class C, class T>
-void ReferTo(const json& p, const char* key, C* c, engine::Ref<T> C::*field) {
-  if (!p.contains(key)) return;
-  engine::Ref<C> handle(c);
-  SceneFile::Refer(p[key], [handle, field](GameObject* g) {
-    C* component = handle.Get();
-    if (!component) return;
-    if constexpr (std::is_same_v<T, GameObject>) (component->*field) = g;
-    else (component->*field) = g ? g->GetComponent<T>() : nullptr;
-  });
-}
-
-// A template described inline in p[key], held on the component's object.
-template <class C>
-void TemplateOf(const json& p, const char* key, C* c, engine::Ref<engine::GameObjectTemplate> C::*field) {
-  if (p.contains(key)) (c->*field) = engine::InlineTemplates::Hold(c->GetGameObject(), p[key]);
-}
-
-template <class E>
-void EnumOf(const json& p, const char* key, E& out, int first, int last, GameObject& o) {
-  if (!p.contains(key)) return;
-  int v = p.value(key, static_cast<int>(out));
-  if (v >= first && v <= last) out = static_cast<E>(v);
-  else engine::LogError("object \"{}\": {} {} is out of range", o.Name(), key, v);
-}
+using namespace uitypes;
 
 template <class S>
 Component* MakeScrollRect(GameObject& o, const json& p) {

@@ -22,6 +22,7 @@
 #include "ui/UILevelScrollView.h"
 #include "ui/UI_MessageInfo_Update.h"
 #include "ui/ScrollAidComponentTypes.h"
+#include "ui/WidgetComponentTypes.h"
 
 namespace {
 
@@ -83,6 +84,7 @@ void RegisterLayoutFitters() {
 void RegisterUIComponentTypes() {
   RegisterLayoutFitters();
   RegisterScrollAidComponentTypes();
+  RegisterWidgetComponentTypes();
   RegisterPlain<UI_MessageBox_Update>("UI_MessageBox_Update");
   RegisterPlain<AddGUIOverlayShader>("AddGUIOverlayShader");
   RegisterPlain<UI_FadeInOut_Update>("UI_FadeInOut_Update");

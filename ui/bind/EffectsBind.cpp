@@ -4,7 +4,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/script/Bind.h"
 #include "ui/BlurShotManager.h"
+#include "ui/EffectPlayer.h"
 #include "ui/HollowOutMask.h"
+#include "ui/MaterialHolder.h"
 
 using engine::script::Class;
 
@@ -27,4 +29,8 @@ void BindEffects(lua_State* L) {
             mask.SetTarget(target ? target->GetComponent<engine::RectTransform>() : nullptr);
           })
       .Field("IsHollowEvent", &H::IsHollowEvent);
+  using P = EffectPlayer;
+  Class<P, engine::Component>(L, "EffectPlayer").Method("PlayEffect", &P::PlayEffect);
+  using M = MaterialHolder;
+  Class<M, engine::Component>(L, "MaterialHolder").Method("SetRenderMat", &M::SetRenderMat);
 }

@@ -2,5 +2,6 @@
 
 struct lua_State;
 
-// Binds the blurred snapshot background and the hollow-out mask.
+// Binds the blurred snapshot background, the hollow-out mask, the reward effect player and the material
+// switch.
 void BindEffects(lua_State* L);

@@ -18,6 +18,7 @@
 #include "ui/bind/ListBind.h"
 #include "ui/bind/ScrollAidsBind.h"
 #include "ui/bind/TextBind.h"
+#include "ui/bind/WidgetsBind.h"
 
 #include <fmt/format.h>
 
@@ -200,4 +201,5 @@ void BindUI(lua_State* L) {
   BindScrollAids(L);
   BindTexts(L);
   BindEffects(L);
+  BindWidgets(L);
 }

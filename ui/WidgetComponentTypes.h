@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the displays, small widgets, count-downs and UI effects for scene files and templates.
+void RegisterWidgetComponentTypes();
