@@ -109,6 +109,13 @@ function Game.OnInitOK()
                         Debug.Log("Game: scene group 5 is shown")
                         require("Sample_Town")
                         SampleTown.Start()
+                        -- After the town's tap, a sample panel over a blurred snapshot with its count-down
+                        -- (UI_Sample_Blur_Panel.lua).
+                        Routine.Start(function()
+                          Routine.WaitSeconds(6.5)
+                          require("UI_Sample_Blur_Panel")
+                          UI_Sample_Blur_Panel.Open()
+                        end)
                       end, nil, 0)
                     end)
                   end, nil, 0)
