@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <iterator>
 #include <vector>
@@ -222,9 +221,11 @@ void TcpClient::CheckReceive(std::shared_ptr<Socket> socket) {
       CloseSocket();
       return;
     } else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
-      // The socket's error is reported once; the next read sees the closed connection.
+      // The socket reports an error condition (a reset, a time-out): the connection is gone.
       engine::LogError("[TcpClient] read from {}:{} failed: {}", _host, _port, ErrorText(errno));
-      std::this_thread::sleep_for(std::chrono::milliseconds(kTurnPauseMs));
+      engine::Log("SelectError Close Socket");
+      CloseSocket();
+      return;
     }
   }
 }

@@ -124,6 +124,19 @@ TEST_F(ConnectedClientTest, PeerClosesMidFrame) {
   client_->Close();
 }
 
+// A connection reset is the socket's error condition: the receive thread logs the error and
+// "SelectError Close Socket", clears the socket and ends, instead of reading a dead socket on.
+TEST_F(ConnectedClientTest, PeerResetEndsReceiveThread) {
+  server_.SendFrame(100, Bytes(10, 0));
+  server_.ResetConnections();
+  ASSERT_TRUE(WaitUntil([&] { return !client_->Connected(); }));
+  EXPECT_TRUE(WaitUntil([&] { return log_.Count(engine::LogLevel::Log, "SelectError Close Socket") == 1; }));
+  EXPECT_EQ(log_.Count(engine::LogLevel::Error, "read from"), 1);
+  EXPECT_EQ(log_.Count(engine::LogLevel::Log, "Close Socket"), 1);  // not also the peer-closed line
+  EXPECT_FALSE(client_->DequeuePacket());
+  client_->Close();
+}
+
 // Close returns while a peer has sent a prefix and only part of the payload (the thread is blocked in a read).
 TEST_F(ConnectedClientTest, CloseDuringPartialFrameReturns) {
   server_.SendFrame(1000, Bytes(10, 0));

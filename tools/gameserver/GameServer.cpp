@@ -146,15 +146,20 @@ bool GameServer::Listen() {
   return listenResult_;
 }
 
-void GameServer::DropConnections() {
+void GameServer::DropConnections() { RequestDrop(false); }
+
+void GameServer::ResetConnections() { RequestDrop(true); }
+
+void GameServer::RequestDrop(bool reset) {
   std::unique_lock lock(mutex_);
   dropRequested_ = true;
+  resetOnDrop_ = reset;
   Command(lock);
 }
 
 void GameServer::RunCommands() {
   if (dropRequested_) {
-    for (auto& s : sessions_) CloseSession(*s);
+    for (auto& s : sessions_) CloseSession(*s, resetOnDrop_);
     dropRequested_ = false;
   }
   if (listenCommand_ == ListenCommand::Stop && listenFd_ >= 0) {
@@ -354,10 +359,16 @@ void GameServer::Dispatch(Session& session, const PacketData& packet) {
     session.Send(Packet::CLIENT_PING, Packet::ClientPing());
 }
 
-void GameServer::CloseSession(Session& session) {
+void GameServer::CloseSession(Session& session, bool reset) {
   if (!session.open_) return;
   session.open_ = false;
-  ::shutdown(session.fd_, SHUT_RDWR);
+  if (reset) {
+    // No shutdown: the close that releases the session then sends an RST instead of a FIN.
+    linger abort{1, 0};
+    ::setsockopt(session.fd_, SOL_SOCKET, SO_LINGER, &abort, sizeof(abort));
+  } else {
+    ::shutdown(session.fd_, SHUT_RDWR);
+  }
   changed_.notify_all();
 }
 

@@ -98,6 +98,8 @@ class GameServer {
   void ReleaseMerged();
   // Closes every open connection at once (a lost connection).
   void DropConnections();
+  // Aborts every open connection: the client's next read fails with a connection reset.
+  void ResetConnections();
 
   // Waits (real time) until `count` packets were received or `timeout` passed; true when they were.
   bool WaitForPackets(size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(5));
@@ -123,7 +125,8 @@ class GameServer {
   void Queue(Session& session, const PacketData& packet);
   void QueueFrame(Session& session, Bytes frame);
   void FlushOutgoing();
-  void CloseSession(Session& session);
+  void RequestDrop(bool reset);
+  void CloseSession(Session& session, bool reset = false);
   Session* Newest();
   bool WaitFor(std::chrono::milliseconds timeout, const std::function<bool()>& done);
   // Runs a change of sockets on the server thread (which alone closes them) and waits for it.
@@ -148,6 +151,7 @@ class GameServer {
   Faults faults_;
   int accepted_ = 0;
   bool dropRequested_ = false;
+  bool resetOnDrop_ = false;
   ListenCommand listenCommand_ = ListenCommand::None;
   bool listenResult_ = false;
   uint64_t commandsAsked_ = 0;
