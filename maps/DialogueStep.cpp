@@ -45,7 +45,7 @@ void DialogueStep::OnEnter() {
       }
       auto* action = node->AddComponent<DialogueAction>();
       if (!action) {
-        engine::LogError("[Dialogue]kCmt == null {}", m_sLuaActionBaseName);
+        engine::LogError("[Dialogue]kCmt == null{}", m_sLuaActionBaseName);
         continue;
       }
       action->Init(weak_from_this(), info);
