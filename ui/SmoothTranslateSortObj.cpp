@@ -1,6 +1,6 @@
 #include "ui/SmoothTranslateSortObj.h"
 
-#include "engine/anim/LocalPositionTween.h"
+#include "engine/anim/TransformTween.h"
 #include "engine/canvas/RectTransform.h"
 #include "engine/core/GameObject.h"
 

@@ -21,6 +21,26 @@ Color Interpolate(const Color& from, const Color& to, float t) {
 
 }  // namespace
 
+float Tween::Apply(Ease ease, float t) {
+  switch (ease) {
+    case Ease::InQuart:
+      return t * t * t * t;
+    case Ease::Linear:
+      break;
+  }
+  return t;
+}
+
+int KillTweens(GameObject& target) {
+  int killed = 0;
+  for (Tween* tween : target.GetComponents<Tween>()) {
+    if (!tween->Running()) continue;
+    tween->Kill();
+    ++killed;
+  }
+  return killed;
+}
+
 template <class T>
 ValueTween<T>* ValueTween<T>::To(GameObject& host, Getter get, Setter set, const T& to, float seconds,
                                  std::function<void()> onComplete) {
@@ -48,7 +68,7 @@ void ValueTween<T>::Update() {
   if (!running_) return;
   elapsed_ += static_cast<float>(GetEngine().Time().deltaTime);
   if (seconds_ > 0.f && elapsed_ < seconds_) {
-    float t = elapsed_ / seconds_;
+    float t = Apply(ease_, elapsed_ / seconds_);
     set_(Interpolate(from_, to_, t));
     return;
   }

@@ -8,12 +8,35 @@
 
 namespace engine {
 
+// What every tween of the value and transform tween libraries shares, so that a target's tweens can be
+// found and killed whatever value they move.
+class Tween : public Component {
+ public:
+  // Linear, or the quartic ease-in the transform tween library turns with by default.
+  enum class Ease { Linear, InQuart };
+
+  // Stops where the value is, without the completion.
+  virtual void Kill() = 0;
+  bool Running() const { return running_; }
+  void SetEase(Ease ease) { ease_ = ease; }
+  Ease GetEase() const { return ease_; }
+  // The eased share of a linear share 0..1.
+  static float Apply(Ease ease, float t);
+
+ protected:
+  bool running_ = false;
+  Ease ease_ = Ease::Linear;
+};
+
+// Kills every tween running on `target`; returns how many there were.
+int KillTweens(GameObject& target);
+
 // The value tween library: takes a float, vector, rotation (on the shorter arc) or colour value linearly
 // from what it reads at the start to a target over a time of scaled frame time, through the owner's
 // accessors, then runs a completion. A tween is a component on the object that owns the value, so it ends
 // with that object; it steps in the frames' update pass, from the frame after it was made.
 template <class T>
-class ValueTween : public Component {
+class ValueTween : public Tween {
  public:
   using Getter = std::function<T()>;
   using Setter = std::function<void(const T&)>;
@@ -23,9 +46,7 @@ class ValueTween : public Component {
   static ValueTween* To(GameObject& host, Getter get, Setter set, const T& to, float seconds,
                         std::function<void()> onComplete = {});
 
-  // Stops where the value is, without the completion.
-  void Kill();
-  bool Running() const { return running_; }
+  void Kill() override;
 
  protected:
   void Update() override;
@@ -36,7 +57,6 @@ class ValueTween : public Component {
   T to_{};
   float seconds_ = 0;
   float elapsed_ = 0;
-  bool running_ = false;
   std::function<void()> onComplete_;
 };
 

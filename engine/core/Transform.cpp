@@ -64,6 +64,12 @@ Vector3 Transform::TransformDirection(const Vector3& local) const { return Rotat
 
 Vector3 Transform::InverseTransformDirection(const Vector3& world) const { return glm::inverse(Rotation()) * world; }
 
+Vector3 Transform::TransformVector(const Vector3& local) const { return Vector3(LocalToWorld() * Vector4(local, 0.f)); }
+
+Vector3 Transform::InverseTransformVector(const Vector3& world) const {
+  return Vector3(WorldToLocal() * Vector4(world, 0.f));
+}
+
 void Transform::LookAt(const Vector3& worldTarget, const Vector3& up) {
   SetRotation(math::LookRotation(worldTarget - Position(), up));
 }

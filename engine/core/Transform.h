@@ -41,6 +41,9 @@ class Transform {
   Vector3 InverseTransformPoint(const Vector3& world) const;
   Vector3 TransformDirection(const Vector3& local) const;
   Vector3 InverseTransformDirection(const Vector3& world) const;
+  // Offsets through the rotation and scale of the local-to-world matrix (and its inverse), no translation.
+  Vector3 TransformVector(const Vector3& local) const;
+  Vector3 InverseTransformVector(const Vector3& world) const;
   Vector3 Forward() const { return Rotation() * Vector3(0, 0, 1); }
   Vector3 Right() const { return Rotation() * Vector3(1, 0, 0); }
   Vector3 Up() const { return Rotation() * Vector3(0, 1, 0); }

@@ -1,6 +1,7 @@
 #include "engine/world/Physics.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 
 #include <algorithm>
 #include <cmath>
@@ -93,6 +94,10 @@ std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance, i
     hits.push_back({c, unit.GetPoint(distance), distance});
   }
   return hits;
+}
+
+void Physics::SetCollidersEnabled(GameObject& root, bool enabled) {
+  for (Collider* c : root.GetComponentsInChildren<Collider>()) c->SetEnabled(enabled);
 }
 
 bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask) {

@@ -54,6 +54,9 @@ struct RaycastHit {
 
 class Physics {
  public:
+  // Enables or disables every collider on the active objects under `root`, itself included.
+  static void SetCollidersEnabled(GameObject& root, bool enabled);
+
   static constexpr int kAllLayers = -1;
   // Every layer but "Ignore Raycast" (layer 2): what a ray cast without a mask meets.
   static constexpr int kDefaultRaycastLayers = ~(1 << 2);

@@ -6,6 +6,7 @@
 #include "engine/world/Light.h"
 #include "engine/world/Navigation.h"
 #include "engine/world/Physics.h"
+#include "engine/world/Physics2D.h"
 #include "engine/world/Projector.h"
 #include "engine/world/Renderer.h"
 #include "engine/world/Triggers.h"
@@ -96,6 +97,12 @@ void RegisterWorldComponentTypes() {
     c->radius = p.value("radius", c->radius);
     c->height = p.value("height", c->height);
     return c;
+  });
+  ComponentTypes::Register("BoxCollider2D", [](GameObject& o, const nlohmann::json& p) -> Component* {
+    auto* b = o.AddComponent<BoxCollider2D>();
+    b->offset = json::Vec2(p, "offset", b->offset);
+    b->size = json::Vec2(p, "size", b->size);
+    return b;
   });
   ComponentTypes::Register("Rigidbody", [](GameObject& o, const nlohmann::json& p) -> Component* {
     auto* r = o.AddComponent<Rigidbody>();

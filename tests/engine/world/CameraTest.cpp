@@ -1,4 +1,6 @@
 #include "engine/world/Camera.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/world/Material.h"
 #include "tests/support/EngineFixture.h"
 
@@ -81,6 +83,19 @@ TEST(ShaderGlobals, StoreAndRead) {
   EXPECT_EQ(m[0][0], 3.f);
   engine::Shader::SetGlobalFloatArray("_A", {1, 2, 3});
   EXPECT_EQ(engine::Shader::GetGlobalFloatArray("_A").size(), 3u);
+}
+
+// Guards the camera-aligned offsets of the map scenes: an offset through a turned and scaled camera takes
+// no translation but the scale, and comes back the same.
+TEST_F(CameraTest, VectorsThroughATransformIgnoreItsPosition) {
+  engine::GameObject* eye = E().CreateObject("eye");
+  eye->GetTransform().SetLocalPosition({100, 50, 3});
+  eye->GetTransform().SetLocalEulerAngles({0, 90, 0});
+  eye->GetTransform().SetLocalScale({2, 2, 2});
+  Vector3 local = eye->GetTransform().InverseTransformVector({1, 0, 0});
+  EXPECT_NEAR(glm::distance(local, Vector3(0, 0, 0.5f)), 0.f, 1e-5f);
+  Vector3 back = eye->GetTransform().TransformVector(local);
+  EXPECT_NEAR(glm::distance(back, Vector3(1, 0, 0)), 0.f, 1e-5f);
 }
 
 }  // namespace
