@@ -14,15 +14,6 @@ using engine::GameObject;
 using engine::SceneFile;
 using nlohmann::json;
 
-// A reference field of a component, set once the tree stands.
-template <class T, class C>
-void Refer(const json& p, const char* key, C* c, engine::Ref<T> C::*field) {
-  engine::Ref<C> handle(c);
-  SceneFile::ReferTo<T>(p, key, [handle, field](T* t) {
-    if (C* component = handle.Get()) component->*field = t;
-  });
-}
-
 // {"m_damageOffset": [x, y, z], "m_kTextDamage" ... "m_kImageBuffIcon": {"template": description}}
 Component* MakeHud(GameObject& o, const json& p) {
   auto* c = o.AddComponent<TextHPValueCtrl>();
@@ -55,15 +46,15 @@ void RegisterHudComponentTypes() {
   engine::ComponentTypes::Register("BattleTextPoolCtrl", [](GameObject& o, const json& p) -> Component* {
     auto* c = o.AddComponent<BattleTextPoolCtrl>();
     c->DelayReleaseTime = p.value("DelayReleaseTime", c->DelayReleaseTime);
-    Refer(p, "textComponent", c, &BattleTextPoolCtrl::textComponent);
-    Refer(p, "ImgText", c, &BattleTextPoolCtrl::ImgText);
+    SceneFile::ReferTo(p, "textComponent", c, &BattleTextPoolCtrl::textComponent);
+    SceneFile::ReferTo(p, "ImgText", c, &BattleTextPoolCtrl::ImgText);
     return c;
   });
   // {"FollowGameObject": ref, "offsetY"}
   engine::ComponentTypes::Register("HPBarFollow", [](GameObject& o, const json& p) -> Component* {
     auto* c = o.AddComponent<HPBarFollow>();
     c->offsetY = p.value("offsetY", c->offsetY);
-    Refer(p, "FollowGameObject", c, &HPBarFollow::FollowGameObject);
+    SceneFile::ReferTo(p, "FollowGameObject", c, &HPBarFollow::FollowGameObject);
     return c;
   });
   engine::ComponentTypes::Register("HpBarFollow3DGameObject", [](GameObject& o, const json& p) -> Component* {
@@ -75,7 +66,7 @@ void RegisterHudComponentTypes() {
       "BattleCountDown", [](GameObject& o, const json&) -> Component* { return o.AddComponent<BattleCountDown>(); });
   engine::ComponentTypes::Register("ClickHandCard", [](GameObject& o, const json& p) -> Component* {
     auto* c = o.AddComponent<ClickHandCard>();
-    Refer(p, "receivingObject", c, &ClickHandCard::receivingObject);
+    SceneFile::ReferTo(p, "receivingObject", c, &ClickHandCard::receivingObject);
     ReadParams<ClickHandCard>(c, p,
                               {{"OnPointerClickParam1", &ClickHandCard::OnPointerClickParam1},
                                {"OnPointerClickParam2", &ClickHandCard::OnPointerClickParam2},
@@ -96,12 +87,12 @@ void RegisterHudComponentTypes() {
     c->maxConstraintOffset = p.value("maxConstraintOffset", c->maxConstraintOffset);
     c->isSelf = p.value("isSelf", c->isSelf);
     ReadParams<DragHandCard>(c, p, {{"DragParam", &DragHandCard::DragParam}, {"DropParam", &DragHandCard::DropParam}});
-    Refer(p, "m_Parent", c, &DragHandCard::m_Parent);
+    SceneFile::ReferTo(p, "m_Parent", c, &DragHandCard::m_Parent);
     return c;
   });
   engine::ComponentTypes::Register("DropHandCard", [](GameObject& o, const json& p) -> Component* {
     auto* c = o.AddComponent<DropHandCard>();
-    Refer(p, "receivingObject", c, &DropHandCard::receivingObject);
+    SceneFile::ReferTo(p, "receivingObject", c, &DropHandCard::receivingObject);
     ReadParams<DropHandCard>(c, p,
                              {{"DropParam", &DropHandCard::DropParam},
                               {"OnPointerEnterParam1", &DropHandCard::OnPointerEnterParam1},

@@ -18,7 +18,6 @@
 
 #include <memory>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 namespace {
@@ -28,16 +27,6 @@ using engine::ComponentTypes;
 using engine::GameObject;
 using engine::SceneFile;
 using nlohmann::json;
-
-// The object (or its component T) that p[key] names, handed to `set` once the tree stands.
-template <class T, class Set>
-void ReferTo(const json& p, const char* key, Set set) {
-  if (!p.contains(key)) return;
-  SceneFile::Refer(p[key], [set](GameObject* g) {
-    if constexpr (std::is_same_v<T, GameObject>) set(g);
-    else set(g ? g->GetComponent<T>() : nullptr);
-  });
-}
 
 // A layer mask given as a number or as a list of layer names; unknown names are logged and add nothing.
 int ReadMask(const json& p, const char* key, int fallback) {
@@ -82,22 +71,22 @@ void RegisterGenericMap() {
       ctrl->_playerLookPoint = engine::json::Vec3(d, "playerLookPoint", ctrl->_playerLookPoint);
       ctrl->BoundsOffset = engine::json::Vec3(d, "boundsOffset", ctrl->BoundsOffset);
       std::weak_ptr<MapCameraCtrl> weak = ctrl;
-      ReferTo<HeadLookCameraConfigObj>(d, "headLookObj", [weak](HeadLookCameraConfigObj* h) {
+      SceneFile::ReferTo<HeadLookCameraConfigObj>(d, "headLookObj", [weak](HeadLookCameraConfigObj* h) {
         if (auto s = weak.lock()) s->_headLookObj = h;
       });
-      ReferTo<HeadLookCamera>(d, "camFollow", [weak](HeadLookCamera* f) {
+      SceneFile::ReferTo<HeadLookCamera>(d, "camFollow", [weak](HeadLookCamera* f) {
         if (auto s = weak.lock()) s->_camFollow = f;
       });
       c->CameraCtrl = std::move(ctrl);
     }
     engine::Ref<GenericMapSceneCtrl> handle(c);
-    ReferTo<GameObject>(p, "modelRoot", [handle](GameObject* g) {
+    SceneFile::ReferTo<GameObject>(p, "modelRoot", [handle](GameObject* g) {
       if (auto* s = handle.Get()) s->ModelRoot = g;
     });
-    ReferTo<GameObject>(p, "pointLB", [handle](GameObject* g) {
+    SceneFile::ReferTo<GameObject>(p, "pointLB", [handle](GameObject* g) {
       if (auto* s = handle.Get()) s->_PointLB = g;
     });
-    ReferTo<GameObject>(p, "pointRT", [handle](GameObject* g) {
+    SceneFile::ReferTo<GameObject>(p, "pointRT", [handle](GameObject* g) {
       if (auto* s = handle.Get()) s->_PointRT = g;
     });
     EnableWhenBuilt(c);
@@ -130,16 +119,16 @@ void RegisterWorldMap() {
   ComponentTypes::Register("AdvChallengeCtrl", [](GameObject& o, const json& p) -> Component* {
     auto* c = AddDisabled<AdvChallengeCtrl>(o);
     engine::Ref<AdvChallengeCtrl> handle(c);
-    ReferTo<AdventureMapCtrl>(p, "mapCtrl", [handle](AdventureMapCtrl* m) {
+    SceneFile::ReferTo<AdventureMapCtrl>(p, "mapCtrl", [handle](AdventureMapCtrl* m) {
       if (auto* s = handle.Get()) s->m_kMapCtrl = m;
     });
-    ReferTo<GameObject>(p, "mapFuncEnter", [handle](GameObject* g) {
+    SceneFile::ReferTo<GameObject>(p, "mapFuncEnter", [handle](GameObject* g) {
       if (auto* s = handle.Get()) s->m_kMapFuncEnter = g;
     });
-    ReferTo<GameObject>(p, "bossAnchors", [handle](GameObject* g) {
+    SceneFile::ReferTo<GameObject>(p, "bossAnchors", [handle](GameObject* g) {
       if (auto* s = handle.Get()) s->m_kBossAnchors = g;
     });
-    ReferTo<LerpMoveCamera>(p, "camLerp", [handle](LerpMoveCamera* l) {
+    SceneFile::ReferTo<LerpMoveCamera>(p, "camLerp", [handle](LerpMoveCamera* l) {
       if (auto* s = handle.Get()) s->SetCamLerp(l);
     });
     EnableWhenBuilt(c);
@@ -168,7 +157,7 @@ void RegisterStage() {
     c->NodeMoveSpeed = p.value("nodeMoveSpeed", c->NodeMoveSpeed);
     engine::Ref<AdventureLevelCtrl> handle(c);
     auto node = [&p, handle](const char* key, engine::Ref<GameObject> AdventureLevelCtrl::*field) {
-      ReferTo<GameObject>(p, key, [handle, field](GameObject* g) {
+      SceneFile::ReferTo<GameObject>(p, key, [handle, field](GameObject* g) {
         if (auto* s = handle.Get()) s->*field = g;
       });
     };

@@ -1,6 +1,7 @@
 #include "maps/MapsComponentTypes.h"
 
 #include "maps/AdventureComponentTypes.h"
+#include "maps/GuildHomeIsleTypes.h"
 #include "maps/StoryComponentTypes.h"
 #include "maps/TownComponentTypes.h"
 
@@ -9,4 +10,5 @@ void RegisterMapsComponentTypes() {
   RegisterStoryComponentTypes();
   RegisterAdventureComponentTypes();
   RegisterTownComponentTypes();
+  RegisterGuildHomeIsleTypes();
 }

@@ -7,8 +7,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <type_traits>
-
 // Pieces the UI toolkit's scene-file makers share.
 namespace uitypes {
 
@@ -16,19 +14,6 @@ template <class T>
 T* GetOrAdd(engine::GameObject& o) {
   T* t = o.GetComponent<T>();
   return t ? t : o.AddComponent<T>();
-}
-
-// The object (or its component T) that p[key] names, set on `c` once the tree stands.
-template <class C, class T>
-void ReferTo(const nlohmann::json& p, const char* key, C* c, engine::Ref<T> C::*field) {
-  if (!p.contains(key)) return;
-  engine::Ref<C> handle(c);
-  engine::SceneFile::Refer(p[key], [handle, field](engine::GameObject* g) {
-    C* component = handle.Get();
-    if (!component) return;
-    if constexpr (std::is_same_v<T, engine::GameObject>) (component->*field) = g;
-    else (component->*field) = g ? g->GetComponent<T>() : nullptr;
-  });
 }
 
 // A template described inline in p[key], held on the component's object.

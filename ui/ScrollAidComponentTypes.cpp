@@ -20,8 +20,6 @@
 #include "ui/UIRingWrapContent.h"
 #include "ui/UIWarpContent.h"
 
-#include <type_traits>
-
 namespace {
 
 using engine::Component;
@@ -95,8 +93,8 @@ void RegisterCarousels() {
   });
   engine::ComponentTypes::Register("PageScrollTool", [](GameObject& o, const json& p) -> Component* {
     auto* c = GetOrAdd<PageScrollTool>(o);
-    ReferTo(p, "bottomParent", c, &PageScrollTool::bottomParent);
-    ReferTo(p, "m_Scrollbar", c, &PageScrollTool::m_Scrollbar);
+    SceneFile::ReferTo(p, "bottomParent", c, &PageScrollTool::bottomParent);
+    SceneFile::ReferTo(p, "m_Scrollbar", c, &PageScrollTool::m_Scrollbar);
     TemplateOf(p, "bottomPrefab", c, &PageScrollTool::bottomPrefab);
     return c;
   });
@@ -105,16 +103,16 @@ void RegisterCarousels() {
     auto* c = GetOrAdd<S>(o);
     c->CanLerp = p.value("CanLerp", c->CanLerp);
     EnumOf(p, "lerpType", c->lerpType, 0, 2, o);
-    ReferTo(p, "LayoutParent", c, &S::LayoutParent);
-    ReferTo(p, "scroll", c, &S::scroll);
-    ReferTo(p, "anchorObject", c, &S::anchorObject);
+    SceneFile::ReferTo(p, "LayoutParent", c, &S::LayoutParent);
+    SceneFile::ReferTo(p, "scroll", c, &S::scroll);
+    SceneFile::ReferTo(p, "anchorObject", c, &S::anchorObject);
     TemplateOf(p, "itemPrefab", c, &S::itemPrefab);
     return c;
   });
   engine::ComponentTypes::Register("BottomScrollViewLayout", [](GameObject& o, const json& p) -> Component* {
     auto* c = GetOrAdd<BottomScrollViewLayout>(o);
-    ReferTo(p, "scrollRect", c, &BottomScrollViewLayout::scrollRect);
-    ReferTo(p, "anchorObject", c, &BottomScrollViewLayout::anchorObject);
+    SceneFile::ReferTo(p, "scrollRect", c, &BottomScrollViewLayout::scrollRect);
+    SceneFile::ReferTo(p, "anchorObject", c, &BottomScrollViewLayout::anchorObject);
     return c;
   });
 }
@@ -130,23 +128,23 @@ void RegisterListsAndTabs() {
     using U = UI_ScrollerCtrl;
     auto* c = GetOrAdd<U>(o);
     c->move_offset = p.value("move_offset", c->move_offset);
-    ReferTo(p, "button_L", c, &U::button_L);
-    ReferTo(p, "button_R", c, &U::button_R);
-    ReferTo(p, "button_U", c, &U::button_U);
-    ReferTo(p, "button_D", c, &U::button_D);
-    ReferTo(p, "obj_Content", c, &U::obj_Content);
+    SceneFile::ReferTo(p, "button_L", c, &U::button_L);
+    SceneFile::ReferTo(p, "button_R", c, &U::button_R);
+    SceneFile::ReferTo(p, "button_U", c, &U::button_U);
+    SceneFile::ReferTo(p, "button_D", c, &U::button_D);
+    SceneFile::ReferTo(p, "obj_Content", c, &U::obj_Content);
     return c;
   });
   engine::ComponentTypes::Register("TabItem", [](GameObject& o, const json& p) -> Component* {
     auto* c = GetOrAdd<TabItem>(o);
     c->NormalColor = engine::json::Colour(p, "NormalColor", c->NormalColor);
     c->SelectedColor = engine::json::Colour(p, "SelectedColor", c->SelectedColor);
-    ReferTo(p, "TabPage", c, &TabItem::TabPage);
+    SceneFile::ReferTo(p, "TabPage", c, &TabItem::TabPage);
     return c;
   });
   engine::ComponentTypes::Register("TabNavigator", [](GameObject& o, const json& p) -> Component* {
     auto* c = GetOrAdd<TabNavigator>(o);
-    ReferTo(p, "FirstSelect", c, &TabNavigator::FirstSelect);
+    SceneFile::ReferTo(p, "FirstSelect", c, &TabNavigator::FirstSelect);
     if (p.contains("_Selectable") && p["_Selectable"].is_array()) {
       engine::Ref<TabNavigator> handle(c);
       const json& list = p["_Selectable"];
@@ -179,8 +177,8 @@ void RegisterRecyclingLists() {
     w->notIndexingAuto = p.value("notIndexingAuto", w->notIndexingAuto);
     w->ChangeItemSize = p.value("ChangeItemSize", w->ChangeItemSize);
     if (!w->scrollRect) w->scrollRect = o.GetComponent<engine::ScrollRect>();
-    ReferTo(p, "scrollRect", w, &UIWarpContent::scrollRect);
-    ReferTo(p, "content", w, &UIWarpContent::content);
+    SceneFile::ReferTo(p, "scrollRect", w, &UIWarpContent::scrollRect);
+    SceneFile::ReferTo(p, "content", w, &UIWarpContent::content);
     TemplateOf(p, "goItemPrefab", w, &UIWarpContent::goItemPrefab);
     return w;
   });
@@ -190,7 +188,7 @@ void RegisterRecyclingLists() {
     EnumOf(p, "alignment", d->alignment, 0, 4, o);
     d->spacing = engine::json::Vec2(p, "spacing", d->spacing);
     d->needMoveTop = p.value("needMoveTop", d->needMoveTop);
-    ReferTo(p, "scrollRect", d, &UIDiffSizeWarpContent::scrollRect);
+    SceneFile::ReferTo(p, "scrollRect", d, &UIDiffSizeWarpContent::scrollRect);
     TemplateOf(p, "itemPrefab", d, &UIDiffSizeWarpContent::itemPrefab);
     return d;
   });
@@ -205,8 +203,8 @@ void RegisterRecyclingLists() {
     g->heightSpace = p.value("heightSpace", g->heightSpace);
     g->viewPixel = p.value("viewPixel", g->viewPixel);
     if (!g->scrollRect) g->scrollRect = o.GetComponent<engine::ScrollRect>();
-    ReferTo(p, "scrollRect", g, &G::scrollRect);
-    ReferTo(p, "content", g, &G::content);
+    SceneFile::ReferTo(p, "scrollRect", g, &G::scrollRect);
+    SceneFile::ReferTo(p, "content", g, &G::content);
     TemplateOf(p, "goItemPrefab", g, &G::goItemPrefab);
     TemplateOf(p, "goHeaderPrefab", g, &G::goHeaderPrefab);
     return g;
@@ -227,7 +225,7 @@ void RegisterRecyclingLists() {
     r->m_ViewItemNum = p.value("m_ViewItemNum", r->m_ViewItemNum);
     if (p.contains("m_Direction")) r->SetDirection(p.value("m_Direction", 0));
     if (p.contains("m_ShowType")) r->SetShowType(p.value("m_ShowType", 0));
-    ReferTo(p, "m_Content", r, &R::m_Content);
+    SceneFile::ReferTo(p, "m_Content", r, &R::m_Content);
     TemplateOf(p, "m_ItemPrefab", r, &R::m_ItemPrefab);
     if (p.contains("m_Viewport")) {
       engine::Ref<R> handle(r);

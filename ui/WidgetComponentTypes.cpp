@@ -57,9 +57,9 @@ void RegisterDisplays() {
   engine::ComponentTypes::Register("UIAutoScrollText", [](GameObject& o, const json& p) -> Component* {
     auto* c = GetOrAdd<UIAutoScrollText>(o);
     TemplateOf(p, "chatText", c, &UIAutoScrollText::chatText);
-    ReferTo(p, "content", c, &UIAutoScrollText::content);
-    ReferTo(p, "bornPoint", c, &UIAutoScrollText::bornPoint);
-    ReferTo(p, "gonePoint", c, &UIAutoScrollText::gonePoint);
+    SceneFile::ReferTo(p, "content", c, &UIAutoScrollText::content);
+    SceneFile::ReferTo(p, "bornPoint", c, &UIAutoScrollText::bornPoint);
+    SceneFile::ReferTo(p, "gonePoint", c, &UIAutoScrollText::gonePoint);
     if (p.contains("tempText") && p["tempText"].is_array())
       for (const json& line : p["tempText"])
         if (line.is_string()) c->tempText.push_back(line.get<std::string>());
@@ -73,8 +73,8 @@ void RegisterDisplays() {
   });
   engine::ComponentTypes::Register("UI_Item_Container", [](GameObject& o, const json& p) -> Component* {
     auto* c = GetOrAdd<UI_Item_Container>(o);
-    ReferTo(p, "BottomImage", c, &UI_Item_Container::BottomImage);
-    ReferTo(p, "TopMarkImage", c, &UI_Item_Container::TopMarkImage);
+    SceneFile::ReferTo(p, "BottomImage", c, &UI_Item_Container::BottomImage);
+    SceneFile::ReferTo(p, "TopMarkImage", c, &UI_Item_Container::TopMarkImage);
     c->BottomImageName = p.value("BottomImageName", c->BottomImageName);
     c->TopMarkName = p.value("TopMarkName", c->TopMarkName);
     c->contentName = p.value("contentName", c->contentName);
@@ -94,7 +94,7 @@ void RegisterSmallWidgets() {
   Plain<SpriteButton>("SpriteButton");
   engine::ComponentTypes::Register("UI_WorldText_Update", [](GameObject& o, const json& p) -> Component* {
     auto* c = GetOrAdd<UI_WorldText_Update>(o);
-    ReferTo(p, "target", c, &UI_WorldText_Update::target);
+    SceneFile::ReferTo(p, "target", c, &UI_WorldText_Update::target);
     c->offset = engine::json::Vec3(p, "offset", c->offset);
     return c;
   });
@@ -124,11 +124,11 @@ void RegisterSmallWidgets() {
   });
   engine::ComponentTypes::Register("UI_TestFull_Panel", [](GameObject& o, const json& p) -> Component* {
     auto* c = GetOrAdd<UI_TestFull_Panel>(o);
-    ReferTo(p, "Text_Desc", c, &UI_TestFull_Panel::Text_Desc);
-    ReferTo(p, "Button_Close", c, &UI_TestFull_Panel::Button_Close);
-    ReferTo(p, "Text_Close", c, &UI_TestFull_Panel::Text_Close);
-    ReferTo(p, "UI_Camera", c, &UI_TestFull_Panel::UI_Camera);
-    ReferTo(p, "Text_Change", c, &UI_TestFull_Panel::Text_Change);
+    SceneFile::ReferTo(p, "Text_Desc", c, &UI_TestFull_Panel::Text_Desc);
+    SceneFile::ReferTo(p, "Button_Close", c, &UI_TestFull_Panel::Button_Close);
+    SceneFile::ReferTo(p, "Text_Close", c, &UI_TestFull_Panel::Text_Close);
+    SceneFile::ReferTo(p, "UI_Camera", c, &UI_TestFull_Panel::UI_Camera);
+    SceneFile::ReferTo(p, "Text_Change", c, &UI_TestFull_Panel::Text_Change);
     return c;
   });
   engine::ComponentTypes::Register("CountDownTimer", [](GameObject& o, const json& p) -> Component* {
@@ -153,16 +153,16 @@ void RegisterEffects() {
   });
   engine::ComponentTypes::Register("EffectPlayer", [](GameObject& o, const json& p) -> Component* {
     auto* c = GetOrAdd<EffectPlayer>(o);
-    ReferTo(p, "holdEffect", c, &EffectPlayer::holdEffect);
-    ReferTo(p, "moveEffect", c, &EffectPlayer::moveEffect);
-    ReferTo(p, "highlightEffect", c, &EffectPlayer::highlightEffect);
-    ReferTo(p, "intervalTrans", c, &EffectPlayer::intervalTrans);
-    ReferTo(p, "toTrans", c, &EffectPlayer::toTrans);
+    SceneFile::ReferTo(p, "holdEffect", c, &EffectPlayer::holdEffect);
+    SceneFile::ReferTo(p, "moveEffect", c, &EffectPlayer::moveEffect);
+    SceneFile::ReferTo(p, "highlightEffect", c, &EffectPlayer::highlightEffect);
+    SceneFile::ReferTo(p, "intervalTrans", c, &EffectPlayer::intervalTrans);
+    SceneFile::ReferTo(p, "toTrans", c, &EffectPlayer::toTrans);
     return c;
   });
   engine::ComponentTypes::Register("MaterialHolder", [](GameObject& o, const json& p) -> Component* {
     auto* c = GetOrAdd<MaterialHolder>(o);
-    ReferTo(p, "Render", c, &MaterialHolder::Render);
+    SceneFile::ReferTo(p, "Render", c, &MaterialHolder::Render);
     if (p.contains("Mats") && p["Mats"].is_array())
       for (const json& m : p["Mats"])
         if (engine::MaterialPtr material = engine::MaterialFromDescription(m)) c->Mats.push_back(std::move(material));

@@ -46,6 +46,15 @@ class SceneFile {
       else set(g ? g->template GetComponent<T>() : nullptr);
     });
   }
+  // ReferTo for a component's handle: `field` of `c` gets the object p[key] names (or that object's T) once
+  // the tree stands, unless `c` is gone by then; nothing without the key.
+  template <class C, class T>
+  static void ReferTo(const nlohmann::json& p, const char* key, C* c, Ref<T> C::*field) {
+    Ref<C> handle(c);
+    ReferTo<T>(p, key, [handle, field](T* target) {
+      if (C* component = handle.Get()) (component->*field) = target;
+    });
+  }
   // Builds the described objects into the engine's active scene. False (logged) when the text is no valid
   // scene description; objects made before the fault stay.
   static bool Build(Engine& engine, const nlohmann::json& description);

@@ -7,6 +7,8 @@
 #include "maps/bind/WorldMapBind.h"
 #include "maps/bind/StoryBind.h"
 #include "maps/bind/TownBind.h"
+#include "maps/bind/HomeBind.h"
+#include "maps/bind/IsleBind.h"
 
 #include <string>
 #include <vector>
@@ -42,4 +44,6 @@ void BindMaps(lua_State* L) {
   BindGenericMap(L);
   BindWorldMap(L);
   BindTown(L);
+  BindHome(L);
+  BindIsle(L);
 }

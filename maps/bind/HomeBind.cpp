@@ -1,0 +1,22 @@
+#include "maps/bind/HomeBind.h"
+
+#include "engine/script/Bind.h"
+#include "engine/script/VectorValues.h"
+#include "frame/LuaHelper.h"
+#include "maps/GameHomeSceneControl.h"
+
+using engine::script::Class;
+using Home = GameHomeSceneControl;
+
+void BindHome(lua_State* L) {
+  Class<Home, SceneDollBase>(L, "GameHomeSceneControl")
+      .Static("GetInst", &Home::GetInst)
+      .Method("CreateHomePlayer", &Home::CreateHomePlayer)
+      .Method("ReleaseObj", &Home::ReleaseObj)
+      .Method("ResetModelShadowCaster", &Home::ResetModelShadowCaster)
+      .Method("SetCanHideObjShowState", &Home::SetCanHideObjShowState)
+      .Method("AddExcludeOnOGUIModuleList", &Home::AddExcludeOnOGUIModuleList)
+      .Field("GetClickObjFun", &Home::GetClickObjFun)
+      .Field("ClickObjParam", &Home::ClickObjParam);
+  Class<Lumbra::LuaHelper>(L, "LuaHelper", "Lumbra").Static("GetHomeSceneControl", &Home::GetInst);
+}
