@@ -4,6 +4,7 @@
 #include "engine/canvas/ScrollRect.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneFile.h"
+#include "maps/GameGuildSceneControl.h"
 #include "maps/GameHomeSceneControl.h"
 #include "maps/IsleOfConquestSceneControl.h"
 #include "maps/UIIsleCtrl.h"
@@ -16,6 +17,14 @@ using engine::SceneFile;
 using nlohmann::json;
 
 void RegisterGuildHomeIsleTypes() {
+  engine::ComponentTypes::Register("GameGuildSceneControl", [](GameObject& o, const json& p) -> Component* {
+    using C = GameGuildSceneControl;
+    auto* c = o.AddComponent<C>();
+    SceneFile::ReferTo(p, "m_OtherHeroRoot", c, &C::m_OtherHeroRoot);
+    c->PlayerMoveSpeed = p.value("PlayerMoveSpeed", c->PlayerMoveSpeed);
+    c->PlayerMoveAcceleration = p.value("PlayerMoveAcceleration", c->PlayerMoveAcceleration);
+    return c;
+  });
   engine::ComponentTypes::Register("GameHomeSceneControl", [](GameObject& o, const json& p) -> Component* {
     auto* c = o.AddComponent<GameHomeSceneControl>();
     SceneFile::ReferTo(p, "m_OwnHeroRoot", c, &GameHomeSceneControl::m_OwnHeroRoot);

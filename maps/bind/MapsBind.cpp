@@ -7,6 +7,7 @@
 #include "maps/bind/WorldMapBind.h"
 #include "maps/bind/StoryBind.h"
 #include "maps/bind/TownBind.h"
+#include "maps/bind/GuildBind.h"
 #include "maps/bind/HomeBind.h"
 #include "maps/bind/IsleBind.h"
 
@@ -44,6 +45,7 @@ void BindMaps(lua_State* L) {
   BindGenericMap(L);
   BindWorldMap(L);
   BindTown(L);
+  BindGuild(L);
   BindHome(L);
   BindIsle(L);
 }
