@@ -1,5 +1,6 @@
 -- The sample panel over a blurred snapshot of the screen: the snapshot is taken just before the panel
--- opens and mounted first under it; the panel's count-down runs for three seconds, and the panel stays.
+-- opens and mounted first under it; the panel's count-down runs for three seconds, and the panel closes four
+-- seconds after it opened, its snapshot released.
 UI_Sample_Blur_Panel = {}
 
 function UI_Sample_Blur_Panel.Open()
@@ -11,6 +12,10 @@ function UI_Sample_Blur_Panel.Open()
       Routine.WaitSeconds(3.2)
       Debug.Log("UI_Sample_Blur_Panel: the count-down shows " ..
                 panel:Find("Frame/CountDown"):GetComponent("Text").text)
+      Routine.WaitSeconds(0.8)
+      BlurShotManager.Lua_Remove()
+      PanelManager.GetInst():ClosePanelUI(panel)
+      Debug.Log("UI_Sample_Blur_Panel: closed")
     end)
   end)
 end

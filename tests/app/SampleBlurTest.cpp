@@ -12,7 +12,7 @@ namespace {
 TEST(SampleBlurTest, PanelOpensOverTheSnapshotWithItsCountDown) {
   engine::LogCapture log;
   engine::Logger::SetConsole(false);
-  testing_support::SampleRun run = testing_support::RunSampleContent(33, 1.0 / 30);
+  testing_support::SampleRun run = testing_support::RunSampleContent(30, 1.0 / 30);
   EXPECT_EQ(run.code, 0);
   EXPECT_TRUE(log.Contains("Game: panel UI_Sample_Blur_Panel is open over UI_BlurBackgroundShot(Clone)"));
   EXPECT_TRUE(log.Contains("UI_Sample_Blur_Panel: the count-down shows 00 : 00"));

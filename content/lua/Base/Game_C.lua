@@ -68,6 +68,8 @@ function Game.OnInitOK()
   Scenes.SetMainScene(5, "Sample_Town")
   Scenes.AddScene(6, "Sample_Adventure")
   Scenes.SetMainScene(6, "Sample_Adventure")
+  Scenes.AddScene(7, "Sample_Guild")
+  Scenes.SetMainScene(7, "Sample_Guild")
   Scenes.Goto(1, nil, function()
     Debug.Log("Game: scene group 1 is shown")
     -- The meadow brings a battle camera rig: the camera and scene sample skill plays on it.
@@ -110,11 +112,18 @@ function Game.OnInitOK()
                         require("Sample_Town")
                         SampleTown.Start()
                         -- After the town's tap, a sample panel over a blurred snapshot with its count-down
-                        -- (UI_Sample_Blur_Panel.lua).
+                        -- (UI_Sample_Blur_Panel.lua); once it has closed, the sample guild hall: its robots
+                        -- wander, a tap reports the farthest object hit.
                         Routine.Start(function()
                           Routine.WaitSeconds(6.5)
                           require("UI_Sample_Blur_Panel")
                           UI_Sample_Blur_Panel.Open()
+                          Routine.WaitSeconds(4.5)
+                          Scenes.Goto(7, nil, function()
+                            Debug.Log("Game: scene group 7 is shown")
+                            require("Sample_Guild")
+                            SampleGuild.Start()
+                          end, nil, 0)
                         end)
                       end, nil, 0)
                     end)
