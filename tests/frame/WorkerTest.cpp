@@ -75,11 +75,12 @@ class WorkerTest : public testing_support::FrameFixture {
 
 // Guards the worker's event handling: an extract event is answered by "UpdateDownload", heard by the views
 // and by the callback, and the callback runs on the main thread although the worker sent it; an event of
-// an unknown key is consumed without effect.
+// an unknown key is consumed without effect. The worker queues the callback before it sends the message, so the
+// main thread may run the callback first: the test waits for both.
 TEST_F(WorkerTest, WorkerEventsCompleteOnTheMainThread) {
   threads_->AddEvent({"Unknown", {}}, Record());
   threads_->AddEvent({NotiConst::UPDATE_EXTRACT, {"a", "b"}}, Record());
-  ASSERT_TRUE(StepUntil([&] { return !calls_.empty(); }));
+  ASSERT_TRUE(StepUntil([&] { return !calls_.empty() && !view_.Heard().empty(); }));
   EXPECT_EQ(calls_, (std::vector<std::string>{"UpdateDownload=null"}));
   EXPECT_EQ(onMain_, (std::vector<bool>{true}));
   EXPECT_EQ(view_.Heard(), (std::vector<std::string>{"UpdateDownload=null"}));
