@@ -31,7 +31,7 @@ class LuaManager : public Manager {
   // Calls a global function by dotted name: nothing without a state, for a missing function (not logged)
   // and on an error (logged once with its traceback); otherwise its results.
   template <class... A>
-  std::optional<engine::LuaValues> CallFunction(engine::ScriptName funcName, const A&... args) {
+  std::optional<engine::LuaValues> CallFunction(const engine::ScriptName& funcName, const A&... args) {
     if (!lua) return std::nullopt;
     try {
       return lua->Call(funcName, args...);
@@ -43,7 +43,7 @@ class LuaManager : public Manager {
   // The same for a caller that ignores the results (none are read): false when nothing was called or the
   // function raised an error (logged).
   template <class... A>
-  bool CallFunctionNoResults(engine::ScriptName funcName, const A&... args) {
+  bool CallFunctionNoResults(const engine::ScriptName& funcName, const A&... args) {
     if (!lua) return false;
     try {
       return lua->CallNoResults(funcName, args...);

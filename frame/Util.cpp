@@ -115,6 +115,11 @@ std::vector<std::string> SplitText(const std::string& s, char sep) {
   }
 }
 
+LuaManager* Util::FindLuaManager() {
+  registeredLua_ = AppFacade::Instance().GetManager<LuaManager>(ManagerName::Lua);
+  return registeredLua_.Get();
+}
+
 std::string Util::DataPath() {
   std::string base;
   if (engine::Storage* storage = engine::Storage::Current()) base = storage->PersistentDataPath();

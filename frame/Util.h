@@ -46,10 +46,8 @@ class Util {
   // The manager "LuaManager" of the facade; the handle is kept until that manager is destroyed (removing
   // a manager destroys it), so the named calls skip the registry search.
   static LuaManager* RegisteredLuaManager() {
-    static engine::Ref<LuaManager> cached;
-    if (LuaManager* lua = cached.Get()) return lua;
-    cached = AppFacade::Instance().GetManager<LuaManager>(ManagerName::Lua);
-    return cached.Get();
+    if (LuaManager* lua = registeredLua_.Get()) return lua;
+    return FindLuaManager();
   }
   // The persistent data folder + "/" + "dadez" + "/".
   static std::string DataPath();
@@ -140,6 +138,11 @@ class Util {
   // Each byte exclusive-or the low 8 bits of `_iEncode`.
   static engine::Bytes EncryptBuff(const engine::Bytes& bytes, int _iEncode);
   static int ClientCode() { return AppConst::ClientCode; }
+
+ private:
+  // The facade's search, out of line so that the cached case stays small enough to inline.
+  static LuaManager* FindLuaManager();
+  static inline engine::Ref<LuaManager> registeredLua_;
 };
 
 }  // namespace Lumbra

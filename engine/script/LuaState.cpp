@@ -112,9 +112,10 @@ void ProtectedCall(lua_State* L, int nargs, int nresults, int traceback) {
 }  // namespace script::detail
 
 // Parsed names: the parts of each as registry references to their interned strings, so a call by name
-// neither splits nor interns it again. An open-addressed table with a hash of a few words of each name:
-// a hit costs about what interning one short string would. Bounded, since scripts may call names they
-// build: when full it starts over.
+// neither splits nor interns it again. An open-addressed table keyed by each text's length and its first
+// and last bytes read as two words: for texts of up to 16 bytes these hold every byte, so a hit compares
+// six words and reads no text; longer texts are compared whole. Bounded, since scripts may call names
+// they build: when full it starts over.
 class LuaState::NameCache {
  public:
   static constexpr size_t kSlots = 2048;  // a power of two
@@ -123,29 +124,13 @@ class LuaState::NameCache {
   NameCache() : slots_(kSlots) {}
 
   // The parts of `name`, parsed and kept on the first call.
-  const std::vector<int>& Parts(lua_State* L, const ScriptName& name) {
-    std::string_view module = name.inModule ? name.module : std::string_view();
-    uint64_t hash = HashOf(module, name.func, name.inModule);
-    size_t i = hash & (kSlots - 1);
-    for (;; i = (i + 1) & (kSlots - 1)) {
+  [[gnu::always_inline]] const std::vector<int>& Parts(lua_State* L, const ScriptName& name) {
+    const Key key = KeyOf(name);
+    for (size_t i = key.Hash() & (kSlots - 1);; i = (i + 1) & (kSlots - 1)) {
       Entry& e = slots_[i];
-      if (e.parts.empty()) break;
-      if (e.hash == hash && e.inModule == name.inModule && Same(e.module, module) && Same(e.func, name.func))
-        return e.parts;
+      if (e.parts.empty()) return Add(L, name, i);
+      if (e.key == key && (key.Short() || (e.module == ModuleOf(name) && e.func == name.func))) return e.parts;
     }
-    if (used_ >= kMaxNames) {
-      Clear(L);
-      i = hash & (kSlots - 1);
-    }
-    Entry& e = slots_[i];
-    e.hash = hash;
-    e.inModule = name.inModule;
-    e.module.assign(module);
-    e.func.assign(name.func);
-    if (name.inModule) Split(L, module, e.parts);
-    Split(L, name.func, e.parts);
-    ++used_;
-    return e.parts;
   }
   // Gives every reference back (the state stays open).
   void Clear(lua_State* L) {
@@ -160,43 +145,64 @@ class LuaState::NameCache {
   }
 
  private:
-  struct Entry {
-    uint64_t hash = 0;
-    bool inModule = false;
-    std::string module, func;
-    std::vector<int> parts;  // empty: a free slot
+  // A text as its length and its first and last bytes, read as whole words (fixed-size loads, no loop);
+  // up to 16 bytes the words cover the whole text.
+  struct TextKey {
+    uint64_t head = 0, tail = 0, size = 0;
+    bool operator==(const TextKey&) const = default;
   };
-  // The length and the first and last bytes, read as whole words (fixed-size loads, no loop): names of
-  // one program differ there.
-  static uint64_t Words(std::string_view s) {
+  struct Key {
+    TextKey module, func;
+    bool inModule = false;
+    bool operator==(const Key&) const = default;
+    bool Short() const { return module.size <= 16 && func.size <= 16; }
+    uint64_t Hash() const {
+      uint64_t h = (module.head * 0x9e3779b97f4a7c15ull) ^ (module.tail * 0xc2b2ae3d27d4eb4full) ^
+                   (func.head * 0xff51afd7ed558ccdull) ^ (func.tail * 0xc4ceb9fe1a85ec53ull) ^ (module.size << 33) ^
+                   (func.size << 1) ^ static_cast<uint64_t>(inModule);
+      return h ^ (h >> 29);
+    }
+  };
+  struct Entry {
+    Key key;
+    std::vector<int> parts;  // empty: a free slot
+    std::string module, func;
+  };
+  static TextKey Text(std::string_view s) {
     const auto* p = reinterpret_cast<const unsigned char*>(s.data());
-    size_t n = s.size();
-    uint64_t a = 0, b = 0;
-    if (n >= 8) {
-      std::memcpy(&a, p, 8);
-      std::memcpy(&b, p + n - 8, 8);
-    } else if (n >= 4) {
+    TextKey k;
+    k.size = s.size();
+    if (k.size >= 8) {
+      std::memcpy(&k.head, p, 8);
+      std::memcpy(&k.tail, p + k.size - 8, 8);
+    } else if (k.size >= 4) {
       uint32_t x, y;
       std::memcpy(&x, p, 4);
-      std::memcpy(&y, p + n - 4, 4);
-      a = x;
-      b = y;
-    } else if (n > 0) {
-      a = (uint64_t{p[0]} << 16) | (uint64_t{p[n / 2]} << 8) | p[n - 1];
+      std::memcpy(&y, p + k.size - 4, 4);
+      k.head = x;
+      k.tail = y;
+    } else if (k.size > 0) {
+      k.head = (uint64_t{p[0]} << 16) | (uint64_t{p[k.size / 2]} << 8) | p[k.size - 1];
     }
-    return (a * 0x9e3779b97f4a7c15ull) ^ (b * 0xc2b2ae3d27d4eb4full) ^ n;
+    return k;
   }
-  // Equality without a library call for the short names calls use.
-  static bool Same(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    if (a.size() > 16) return a == b;
-    for (size_t i = 0; i < a.size(); ++i)
-      if (a[i] != b[i]) return false;
-    return true;
-  }
-  static uint64_t HashOf(std::string_view module, std::string_view func, bool inModule) {
-    uint64_t h = (Words(module) * 0xff51afd7ed558ccdull) ^ Words(func) ^ static_cast<uint64_t>(inModule);
-    return h ^ (h >> 29);
+  static std::string_view ModuleOf(const ScriptName& name) { return name.inModule ? name.module : std::string_view(); }
+  static Key KeyOf(const ScriptName& name) { return Key{Text(ModuleOf(name)), Text(name.func), name.inModule}; }
+  // Keeps a name seen for the first time in the free slot `i` (starting over when full).
+  [[gnu::noinline]] const std::vector<int>& Add(lua_State* L, const ScriptName& name, size_t i) {
+    Key key = KeyOf(name);
+    if (used_ >= kMaxNames) {
+      Clear(L);
+      i = key.Hash() & (kSlots - 1);
+    }
+    Entry& e = slots_[i];
+    e.key = key;
+    e.module.assign(ModuleOf(name));
+    e.func.assign(name.func);
+    if (name.inModule) Split(L, name.module, e.parts);
+    Split(L, name.func, e.parts);
+    ++used_;
+    return e.parts;
   }
   static void Split(lua_State* L, std::string_view dotted, std::vector<int>& parts) {
     size_t start = 0;
@@ -298,39 +304,34 @@ LuaRef LuaState::Require(const std::string& name) {
   return module;
 }
 
-bool LuaState::PushNamed(const ScriptName& name, int top) {
+int LuaState::BeginCall(const ScriptName& name, int& top) {
+  if (!L_) return 0;
+  top = lua_gettop(L_);
+  lua_rawgeti(L_, LUA_REGISTRYINDEX, link_->traceback);
   // Raw lookups, so a miss never runs script code. The tables on the way stay on the stack below the
-  // function (the caller clears them with everything else).
+  // function (FinishCall clears them with everything else).
   const std::vector<int>& parts = names_->Parts(L_, name);
   // A short name fits the stack room every caller has; a long one (a script may call any) asks for more.
   if (parts.size() > 4 && !lua_checkstack(L_, static_cast<int>(parts.size()) + 1)) {
     lua_settop(L_, top);
-    return false;
+    return 0;
   }
   lua_rawgeti(L_, LUA_REGISTRYINDEX, parts[0]);
   lua_rawget(L_, LUA_GLOBALSINDEX);
   for (size_t k = 1; k < parts.size(); ++k) {
     if (lua_type(L_, -1) != LUA_TTABLE) {
       lua_settop(L_, top);
-      return false;
+      return 0;
     }
     lua_rawgeti(L_, LUA_REGISTRYINDEX, parts[k]);
     lua_rawget(L_, -2);
   }
-  if (lua_type(L_, -1) == LUA_TFUNCTION) return true;
+  if (lua_type(L_, -1) == LUA_TFUNCTION) return top + 1 + static_cast<int>(parts.size());
   lua_settop(L_, top);
-  return false;
+  return 0;
 }
 
-bool LuaState::BeginCall(const ScriptName& name, int& top) {
-  if (!L_) return false;
-  top = lua_gettop(L_);
-  lua_rawgeti(L_, LUA_REGISTRYINDEX, link_->traceback);
-  return PushNamed(name, top);
-}
-
-void LuaState::FinishCall(int top, int nargs, LuaValues* results) {
-  int function = lua_gettop(L_) - nargs;
+void LuaState::FinishCall(int top, int function, int nargs, LuaValues* results) {
   if (lua_pcall(L_, nargs, results ? LUA_MULTRET : 0, top + 1) != 0) {
     std::string msg = Message(L_, -1);
     lua_settop(L_, top);

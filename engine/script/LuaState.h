@@ -66,22 +66,28 @@ class LuaState {
   // its parts kept as interned strings; the function itself is looked up on every call, so a script
   // that assigns a new one is heard at once. LuaValues arguments pass each of their values.
   template <class... A>
-  std::optional<LuaValues> Call(ScriptName name, const A&... args) {
-    int top = 0;
-    if (!BeginCall(name, top)) return std::nullopt;
-    int n = PushArgs(top, args...);
+  std::optional<LuaValues> Call(const ScriptName& name, const A&... args) {
+    // One return object, so the results are built in the caller's place and never moved; engaged from
+    // the start, since the compiler zero-fills an empty optional whole.
     std::optional<LuaValues> results(std::in_place);
-    FinishCall(top, n, &*results);
+    int top = 0;
+    if (int function = BeginCall(name, top)) {
+      int n = PushArgs(top, args...);
+      FinishCall(top, function, n, &*results);
+    } else {
+      results.reset();
+    }
     return results;
   }
   // The same for a caller that needs no results: false when the function is missing (or the state is
   // closed). Throws ScriptError when it raises an error.
   template <class... A>
-  bool CallNoResults(ScriptName name, const A&... args) {
+  bool CallNoResults(const ScriptName& name, const A&... args) {
     int top = 0;
-    if (!BeginCall(name, top)) return false;
+    int function = BeginCall(name, top);
+    if (!function) return false;
     int n = PushArgs(top, args...);
-    FinishCall(top, n, nullptr);
+    FinishCall(top, function, n, nullptr);
     return true;
   }
 
@@ -107,13 +113,12 @@ class LuaState {
   class NameCache;
 
   void InstallGlobals();
-  // Pushes the function a name refers to (above the tables on its way); false, with the stack back at
-  // `top`, when it is missing.
-  bool PushNamed(const ScriptName& name, int top);
-  // A named call in two halves around the arguments: the handler goes first, so nothing is moved.
-  bool BeginCall(const ScriptName& name, int& top);
+  // A named call in two halves around the arguments. The first pushes the traceback handler (first, so
+  // nothing is moved) and the function with the tables on its way, and gives the function's index; 0,
+  // with the stack back at `top`, when it is missing.
+  int BeginCall(const ScriptName& name, int& top);
   // Runs the call; its results go to `results` (none are kept when it is null). Leaves the stack at `top`.
-  void FinishCall(int top, int nargs, LuaValues* results);
+  void FinishCall(int top, int function, int nargs, LuaValues* results);
   template <class... A>
   int PushArgs(int top, const A&... args) {
     try {

@@ -17,7 +17,7 @@ using Lumbra::Util;
 
 // The named call with the script's arguments from index 3 on; pushes its results (none when nothing ran).
 // The arguments travel as values: the caller may be a routine's thread of the state.
-int CallNamed(lua_State* L, LuaManager& lua, engine::ScriptName name) {
+int CallNamed(lua_State* L, LuaManager& lua, const engine::ScriptName& name) {
   engine::LuaValues args;
   for (int i = 3; i <= lua_gettop(L); ++i) args.push_back(engine::script::Stack<engine::LuaValue>::Get(L, i));
   std::optional<engine::LuaValues> results = lua.CallFunction(name, args);
