@@ -73,6 +73,26 @@ TEST_F(LuaStateTest, NameCacheStartsOverWhenFull) {
   EXPECT_LT(lua_objlen(L(), LUA_REGISTRYINDEX), 4000u);
 }
 
+// The cache knows a name by its length and its first and last bytes: names of every length that differ
+// in one inner byte only, as module or as function, each reach their own function.
+TEST_F(LuaStateTest, NameCacheTellsNamesApartByEveryByte) {
+  for (size_t length = 3; length <= 40; ++length) {
+    std::string a(length, 'x'), b(length, 'x');
+    a[length / 2] = 'a';
+    b[length / 2] = 'b';
+    Run("G = {} G['" + a + "'] = { f = function() return 1 end } G['" + b + "'] = { f = function() return 2 end }" +
+        " G.f = {} G.f['" + a + "'] = function() return 3 end G.f['" + b + "'] = function() return 4 end");
+    auto first = [&](const engine::ScriptName& name) {
+      auto results = lua_.Call(name);
+      return results && !results->empty() ? std::get<double>(results->front()) : -1.0;
+    };
+    EXPECT_EQ(first(engine::ScriptName("G." + a, "f")), 1) << length;
+    EXPECT_EQ(first(engine::ScriptName("G." + b, "f")), 2) << length;
+    EXPECT_EQ(first(engine::ScriptName("G.f", a)), 3) << length;
+    EXPECT_EQ(first(engine::ScriptName("G.f", b)), 4) << length;
+  }
+}
+
 // The result container keeps its values through copies and moves, inline (up to three) or not.
 TEST_F(LuaStateTest, ResultValuesSurviveCopiesAndMoves) {
   for (int count : {0, 1, 3, 4, 9}) {
