@@ -34,7 +34,8 @@ int KillTweens(GameObject& target);
 // The value tween library: takes a float, vector, rotation (on the shorter arc) or colour value linearly
 // from what it reads at the start to a target over a time of scaled frame time, through the owner's
 // accessors, then runs a completion. A tween is a component on the object that owns the value, so it ends
-// with that object; it steps in the frames' update pass, from the frame after it was made.
+// with that object; it steps in the frames' update pass, from the frame after it was made, and removes
+// itself once it has ended (completed or killed): callers keep a Ref, not the pointer.
 template <class T>
 class ValueTween : public Tween {
  public:

@@ -29,17 +29,18 @@ TEST_F(TransformTweenTest, PositionMovesLinearlyInTheWorld) {
   EXPECT_EQ(done, 1);
 }
 
-// Guards the look tween's default ease: quartic in, so half the time covers 1/16 of a quarter turn.
+// Guards the look tween's default ease: quartic in, so half the time covers 1/16 of a quarter turn; an ended
+// tween removes itself from its object.
 TEST_F(TransformTweenTest, LookRotationEasesInQuartically) {
   engine::GameObject* node = E().CreateObject("node");
-  engine::RotationTween* tween = engine::TweenLookRotation(*node, Vector3(1, 0, 0), 0.2f);
-  ASSERT_NE(tween, nullptr);
+  engine::Ref<engine::RotationTween> tween = engine::TweenLookRotation(*node, Vector3(1, 0, 0), 0.2f);
+  ASSERT_NE(tween.Get(), nullptr);
   EXPECT_EQ(tween->GetEase(), engine::Tween::Ease::InQuart);
   Step(0.1);
   EXPECT_NEAR(node->GetTransform().EulerAngles().y, 90.f / 16.f, 0.05f);
   Step(0.1);
   EXPECT_NEAR(node->GetTransform().EulerAngles().y, 90.f, 0.05f);
-  EXPECT_FALSE(tween->Running());
+  EXPECT_EQ(tween.Get(), nullptr);
 }
 
 // A routine waiting for a tween goes on in the frame the tween ends, also when it was killed; killing a
