@@ -239,7 +239,7 @@ void GameGuildSceneControl::SetJoyStickUIPenetrateArea(float x, float y) {
 
 void GameGuildSceneControl::OnClickObjFunc(const std::vector<engine::RaycastHit>& hits) {
   for (const engine::RaycastHit& hit : hits) ClickObjParam = hit.collider->Name();
-  if (GetClickObjFun) GetClickObjFun(ClickObjParam);
+  if (GetClickObjFun && ClickObjParam) GetClickObjFun(*ClickObjParam);
 }
 
 void GameGuildSceneControl::OnTap(QXTapRecognizer& tap) {

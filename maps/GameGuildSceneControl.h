@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,8 +41,8 @@ class GameGuildSceneControl : public SceneDollBase {
   float TapMaxDuration = 0.5f;
   float TapMaxDeltaMovement = 5.f;
   ClickFunc GetClickObjFun;
-  // The last click result; empty before the first.
-  std::string ClickObjParam;
+  // The last click result; none before the first.
+  std::optional<std::string> ClickObjParam;
   float m_fPanCheckMoveValue = 1.f;
   float m_fUIPenetrate_x = 0.4f;
   float m_fUIPenetrate_y = 0.8f;

@@ -104,7 +104,7 @@ void GameHomeSceneControl::AddExcludeOnOGUIModuleList(const std::string& moduleN
 void GameHomeSceneControl::OnClickObjFunc(const std::vector<engine::RaycastHit>& hits) {
   if (hits.empty()) return;
   ClickObjParam = hits.front().collider->Name();
-  if (GetClickObjFun) GetClickObjFun(ClickObjParam);
+  if (GetClickObjFun) GetClickObjFun(*ClickObjParam);
 }
 
 void GameHomeSceneControl::OnTap(QXTapRecognizer& tap) {

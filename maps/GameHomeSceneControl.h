@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,8 +33,8 @@ class GameHomeSceneControl : public SceneDollBase {
   // Its first child holds the clickable scene objects.
   engine::Ref<engine::GameObject> m_SceneObjsRoot;
   ClickFunc GetClickObjFun;
-  // The last click result; empty before the first.
-  std::string ClickObjParam;
+  // The last click result; none before the first.
+  std::optional<std::string> ClickObjParam;
   float TapMaxDuration = 0.5f;
   float TapMaxDeltaMovement = 5.f;
 

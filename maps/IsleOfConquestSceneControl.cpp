@@ -240,10 +240,13 @@ void IsleOfConquestSceneControl::SetPointerRot(engine::GameObject* target, engin
   engine::RaycastHit2D hit = engine::Physics2D::Linecast(Vector2(t), Vector2(centre), kEdgeFrameLayerMask);
   pointer->GetTransform().SetPosition(hit ? Vector3(hit.point, 0.f) : Vector3(0.f));
   Vector2 offset = Vector2(v) - ViewCenter;
-  if (glm::length(offset) < 1e-6f) return;  // the target straight ahead gives no direction
-  Vector2 dir = glm::normalize(offset);
-  float angle = glm::degrees(std::acos(std::clamp(glm::dot(Vector2(0, -1), dir), -1.f, 1.f)));
-  if (dir.x < 0) angle = -angle;
+  // A target straight ahead gives no direction: no turn.
+  float angle = 0.f;
+  if (glm::length(offset) > 1e-5f) {
+    Vector2 dir = glm::normalize(offset);
+    angle = glm::degrees(std::acos(std::clamp(glm::dot(Vector2(0, -1), dir), -1.f, 1.f)));
+    if (dir.x < 0) angle = -angle;
+  }
   if (engine::GameObject* arrow = pointer->GetChild(0))
     arrow->GetTransform().SetRotation(engine::math::Euler({0, 0, angle}));
 }

@@ -84,23 +84,25 @@ TEST_F(IsleOfConquestSceneControlTest, SegmentsMoveAtWalkSpeedAndTurnOnlyWhenLon
   Figure("1");
   engine::GameObject* node = Node("1");
   int finished = 0;
-  isle_->MovePlayer("1", {0, 0, 1}, [&] { ++finished; });
+  // Sideways, so that a turn would show.
+  isle_->MovePlayer("1", {1, 0, 0}, [&] { ++finished; });
   EXPECT_TRUE(isle_->IsWalking("1"));
   EXPECT_TRUE(isle_->_GetDoll("1")->ActorCtrl()->IsPlayingAnim(AnimType::WALK));
   Step(0.0625);
-  ExpectNear(node->GetTransform().Position(), {0, 0, 0.5f}, "half way");
+  ExpectNear(node->GetTransform().Position(), {0.5f, 0, 0}, "half way");
   Step(0.0625);
-  ExpectNear(node->GetTransform().Position(), {0, 0, 1});
+  ExpectNear(node->GetTransform().Position(), {1, 0, 0});
   EXPECT_EQ(finished, 1);
   EXPECT_NEAR(node->GetTransform().EulerAngles().y, 0.f, 1e-3f);
 
-  isle_->MovePlayer("1", {1.6f, 0, 1}, [&] { ++finished; });
+  // Back toward the camera: a half turn.
+  isle_->MovePlayer("1", {1, 0, -1.6f}, [&] { ++finished; });
   Step(0.1);
   EXPECT_EQ(finished, 1);
   Step(0.1);
   EXPECT_EQ(finished, 2);
-  ExpectNear(node->GetTransform().Position(), {1.6f, 0, 1});
-  EXPECT_NEAR(node->GetTransform().EulerAngles().y, 90.f, 0.05f);
+  ExpectNear(node->GetTransform().Position(), {1, 0, -1.6f});
+  ExpectNear(node->GetTransform().Forward(), {0, 0, -1}, "facing");
 }
 
 // Guards the replaced walk (the mend): the first walk's onFinish never runs, its tweens stop, so only the
@@ -220,6 +222,9 @@ TEST_F(IsleOfConquestSceneControlTest, ArrowsPointAtFiguresOutsideTheView) {
   EXPECT_NEAR(at.y, edge.y, 1e-3f);
   // Its downward axis points right, at the target.
   ExpectNear(arrow->GetTransform().Rotation() * Vector3(0, -1, 0), {1, 0, 0}, "arrow");
+  // A target straight ahead gives no direction: the arrow is turned back to no rotation, not left as it was.
+  isle_->SetPointerRot(ahead, pointer);
+  ExpectNear(arrow->GetTransform().Rotation() * Vector3(0, -1, 0), {0, -1, 0}, "arrow ahead");
   post->SetLayer(0);
   isle_->SetPointerRot(right, pointer);
   EXPECT_EQ(pointer->GetTransform().Position(), Vector3(0.f));

@@ -5,6 +5,7 @@
 #include "engine/script/LuaState.h"
 #include "frame/bind/FrameServiceBindings.h"
 #include "frame/bind/LuaHelperBind.h"
+#include "maps/GameGuildSceneControl.h"
 #include "maps/GameHomeSceneControl.h"
 #include "maps/IsleOfConquestSceneControl.h"
 #include "scene/bind/SceneBind.h"
@@ -70,6 +71,31 @@ TEST_F(MapsBindTest, ScriptsDriveTheIsleAndTheHome) {
   EXPECT_EQ(Seen("done"), "true");
   EXPECT_EQ(Seen("click"), "Table");
   EXPECT_EQ(isle->_GetDoll("1")->GetTransform().Position(), engine::Vector3(0, 0, 1));
+}
+
+// Guards the click result's default: before any tap the guild and the home have none (nil, not an empty
+// text a script would take for a result); after one it is the object's name.
+TEST_F(MapsBindTest, TheClickResultIsNilBeforeTheFirstTap) {
+  auto* guild = E().CreateObject("Guild")->AddComponent<GameGuildSceneControl>();
+  auto* home = E().CreateObject("Home")->AddComponent<GameHomeSceneControl>();
+  lua_.DoString(R"(
+    seen = {}
+    seen.guild = Lumbra.LuaHelper.GetGuildSceneControl().ClickObjParam == nil
+    seen.home = Lumbra.LuaHelper.GetHomeSceneControl().ClickObjParam == nil
+  )",
+                "test");
+  EXPECT_EQ(Seen("guild"), "true");
+  EXPECT_EQ(Seen("home"), "true");
+  auto* table = Box("Table", {0, 0, 50}, {1, 1, 1})->GetComponent<engine::BoxCollider>();
+  guild->OnClickObjFunc({engine::RaycastHit{table, {}, 1.f}});
+  home->OnClickObjFunc({engine::RaycastHit{table, {}, 1.f}});
+  lua_.DoString(R"(
+    seen.guild = Lumbra.LuaHelper.GetGuildSceneControl().ClickObjParam
+    seen.home = Lumbra.LuaHelper.GetHomeSceneControl().ClickObjParam
+  )",
+                "test");
+  EXPECT_EQ(Seen("guild"), "Table");
+  EXPECT_EQ(Seen("home"), "Table");
 }
 
 }  // namespace
