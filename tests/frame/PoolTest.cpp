@@ -152,6 +152,20 @@ TEST_F(PoolTest, CreateObjectGivesAReadyPoolCtrl) {
   EXPECT_EQ(log_.Count(engine::LogLevel::Error, "Release error!Effect"), 1);
 }
 
+// Refusals name what was refused: a pool without a template, an object without a pool, a spawn whose
+// template is gone.
+TEST_F(PoolTest, RefusalsAreLoggedWithTheirNames) {
+  module_.CreateGameObjectPool("none", nullptr, 0, false, parent_, nullptr, false);
+  EXPECT_EQ(log_.Count(engine::LogLevel::Error, "CreateGameObjectPool[none]: null == _kPrefab"), 1);
+  EXPECT_FALSE(module_.CheckPoolExist("none"));
+  EXPECT_EQ(module_.CreateObject("missing", nullptr, false, Vector3(0.f), engine::math::Identity(), nullptr), nullptr);
+  EXPECT_EQ(log_.Count(engine::LogLevel::Error, "CreatePool null : missing"), 1);
+  auto pool = module_.CreatePool("fx", prefab_.get(), 0, false, parent_, nullptr);
+  pool->SetPrefab(nullptr);
+  EXPECT_EQ(pool->Spawn(Vector3(0.f), engine::math::Identity()), nullptr);
+  EXPECT_EQ(log_.Count(engine::LogLevel::Error, "Spawnnull == kObject AvailableObjects.Count:0"), 1);
+}
+
 struct TimedCase {
   const char* what;
   float seconds;

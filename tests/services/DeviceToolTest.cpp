@@ -87,6 +87,8 @@ TEST_F(DeviceToolTest, QualitySettingsPerLevel) {
     EXPECT_EQ(q.masterTextureLimit, c.texture) << c.level;
     EXPECT_EQ(DeviceTool::eAALevel(), c.aaLevel) << c.level;
   }
+  EXPECT_TRUE(log_.Contains("[SetShaerLodLevel]100"));
+  EXPECT_TRUE(log_.Contains("[SetTextureQuality]1"));
   engine::Device::Info().systemMemorySize = 1024;
   DeviceTool::ApplyGraphicLevel(1);
   EXPECT_EQ(q.masterTextureLimit, 1);
@@ -100,6 +102,7 @@ TEST_F(DeviceToolTest, QualitySettingsPerLevel) {
   EXPECT_TRUE(log_.Contains("[SetAntiAliasing]2"));
   DeviceTool::EnableAntiAliasing(false);
   EXPECT_EQ(q.antiAliasing, 0);
+  EXPECT_TRUE(log_.Contains("[EnableAntiAliasing]0"));
   DeviceTool::SetAntiAliasing(2);
   DeviceTool::EnableAntiAliasing(true);
   EXPECT_EQ(q.antiAliasing, 0);

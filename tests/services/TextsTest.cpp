@@ -47,18 +47,22 @@ TEST_F(TextsTest, ChoosesTheLauncherLanguageOnce) {
   const Case cases[] = {
       {"Korean", "English;Korean", "English", "Korean", nullptr},
       {"", " English;Chinese\n", "Chinese", "Chinese", nullptr},
-      {"", "English;Korean", "Chinese", "English", "systemLanguage[Chinese] can't find"},
-      {"French", "Korean;English", "English", "Korean", "m_NowLanguage[French] can't find"},
+      {"", "English;Korean", "Chinese", "English",
+       "[StringConst] systemLanguage[Chinese] can't find in m_CSLanguageTypeList,set m_CSLanguageTypeList[0] to "
+       "NowLanguage->[English]"},
+      {"French", "Korean;English", "English", "Korean",
+       "[StringConst] m_NowLanguage[French] can't find in m_CSLanguageTypeList,set m_CSLanguageTypeList[0] to "
+       "NowLanguage->[Korean]"},
       {"", "Japanese;English", "Japanese", "Japanese", nullptr},
       {"Korean", std::nullopt, "English", "Korean", "CSLangType"},
       {"", std::nullopt, "English", "", "CSLangType"},
-      {"", "", "English", "", "ReadCSLanguageType Error"},
+      {"", "", "English", "", "ReadCSLanguageType Error : m_CSLanguageTypeList[] = 0"},
   };
   for (const Case& c : cases) {
     log_.Clear();
     Launcher(c.saved, c.list, c.system);
     EXPECT_EQ(StringConst::GetNowLanguage(), c.language) << c.saved << "/" << c.system;
-    if (c.error) EXPECT_TRUE(log_.Contains(c.error)) << c.error;
+    if (c.error) EXPECT_EQ(log_.Count(engine::LogLevel::Error, c.error), 1) << c.error;
     else EXPECT_EQ(log_.Count(engine::LogLevel::Error), 0) << c.saved << "/" << c.system;
   }
   // Kept until Reset: a new device language changes nothing before it.

@@ -116,6 +116,8 @@ TEST_F(RelaysTest, ForwardAndPassClicks) {
   EXPECT_TRUE(passedFlag);
   EXPECT_FALSE(UITools::IsPassedEvent);
   EXPECT_EQ(below, 0);
+  EventPass::PrintPath(overlay);
+  EXPECT_EQ(log_.Count(engine::LogLevel::Log, "===> path UICanvas/Overlay"), 1);
 }
 
 }  // namespace

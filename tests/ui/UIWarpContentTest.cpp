@@ -272,8 +272,23 @@ TEST_F(UIWarpContentTest, GridLayoutDecidesOnceWhetherToScroll) {
 TEST_F(UIWarpContentTest, MissingTemplateLogs) {
   list_->goItemPrefab.Reset();
   list_->Init(5);
-  EXPECT_TRUE(log_.Contains("GoItemPrefab 是否存在值"));
+  EXPECT_EQ(log_.Count(engine::LogLevel::Error,
+                       "异常:请检测<" + list_->Name() +
+                           ">对象上UIWarpContent对应ScrollRect、Content、GoItemPrefab 是否存在值...."),
+            1);
   EXPECT_TRUE(list_->Records().empty());
+}
+
+// Guards the jump of a list without a direction: refused with its message, the content stays.
+TEST_F(UIWarpContentTest, JumpWithoutArrangementIsRefused) {
+  list_->visibleCount = 5;
+  list_->Init(100);
+  Step();
+  list_->arrangement = UIWarpContent::Arrangement::Ignore;
+  list_->AimAtFirstPos(11);
+  Step();
+  EXPECT_EQ(log_.Count(engine::LogLevel::Error, "not support type"), 1);
+  EXPECT_EQ(view_->content->anchoredPosition().y, 0);
 }
 
 // Guards the script side: the row callback gets the self table first, the stop callback the scrollbar value
