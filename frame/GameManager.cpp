@@ -147,7 +147,7 @@ void GameManager::OnApplicationQuit() {
 }
 
 void GameManager::OnApplicationPause(bool paused) {
-  engine::Log("[GameManager] OnApplicationPause {}", paused ? "True" : "False");
+  engine::Log(paused ? "True" : "False");
   isAppPaused = paused;
   engine::WallClock::TimePoint now = GetEngine().GetWallClock().LocalNow();
   if (paused) {

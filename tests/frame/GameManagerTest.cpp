@@ -7,6 +7,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <chrono>
 #include <stdexcept>
 
@@ -141,6 +142,10 @@ TEST_F(GameManagerTest, ComingBackAfterTenMinutesReturnsToTheUpdateCheck) {
     EXPECT_EQ(neighbours_->Count("KeepResolution"), 1);
     EXPECT_TRUE(log_.Contains("==========> delta " + std::to_string(c.seconds) + ", scene.name " + c.scene));
   }
+  // Each change of state is logged as the flag alone.
+  std::vector<std::string> lines = log_.Texts(engine::LogLevel::Log);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "True"), 4);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "False"), 4);
 }
 
 // A resume with no pause before it measures from the game manager's creation.
