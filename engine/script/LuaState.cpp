@@ -6,8 +6,10 @@
 #include "engine/script/detail/Guarded.h"
 #include "engine/script/detail/Natives.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -114,95 +116,123 @@ void ProtectedCall(lua_State* L, int nargs, int nresults, int traceback) {
 // Parsed names: the parts of each as registry references to their interned strings, so a call by name
 // neither splits nor interns it again. An open-addressed table keyed by each text's length and its first
 // and last bytes read as two words: for texts of up to 16 bytes these hold every byte, so a hit compares
-// six words and reads no text; longer texts are compared whole. Bounded, since scripts may call names
-// they build: when full it starts over.
+// the key and reads no text; longer texts are compared whole. A slot is one cache line holding the key
+// and up to three parts; longer names keep their texts and parts beside the table. Bounded, since
+// scripts may call names they build: when full it starts over.
 class LuaState::NameCache {
  public:
   static constexpr size_t kSlots = 2048;  // a power of two
   static constexpr size_t kMaxNames = kSlots / 2;
 
-  NameCache() : slots_(kSlots) {}
+  NameCache() : slots_(kSlots), long_(kSlots) {}
 
   // The parts of `name`, parsed and kept on the first call.
-  [[gnu::always_inline]] const std::vector<int>& Parts(lua_State* L, const ScriptName& name) {
+  [[gnu::always_inline]] std::span<const int> Parts(lua_State* L, const ScriptName& name) {
     const Key key = KeyOf(name);
     for (size_t i = key.Hash() & (kSlots - 1);; i = (i + 1) & (kSlots - 1)) {
-      Entry& e = slots_[i];
-      if (e.parts.empty()) return Add(L, name, i);
-      if (e.key == key && (key.Short() || (e.module == ModuleOf(name) && e.func == name.func))) return e.parts;
+      const Slot& slot = slots_[i];
+      if (slot.count == 0) return Add(L, name, i);
+      if (slot.key == key) {
+        if (slot.count <= kInline && key.Short()) return {slot.parts, slot.count};
+        const Long& more = long_[i];
+        if (key.Short() || (more.module == ModuleOf(name) && more.func == name.func)) return more.parts;
+      }
     }
   }
   // Gives every reference back (the state stays open).
   void Clear(lua_State* L) {
-    for (Entry& e : slots_)
-      for (int ref : e.parts) luaL_unref(L, LUA_REGISTRYINDEX, ref);
+    for (size_t i = 0; i < kSlots; ++i)
+      for (int ref : PartsAt(i)) luaL_unref(L, LUA_REGISTRYINDEX, ref);
     Forget();
   }
   // Forgets the references of a state that has closed.
   void Forget() {
-    for (Entry& e : slots_) e.parts.clear();
+    for (size_t i = 0; i < kSlots; ++i) {
+      slots_[i].count = 0;
+      long_[i] = Long();
+    }
     used_ = 0;
   }
 
  private:
-  // A text as its length and its first and last bytes, read as whole words (fixed-size loads, no loop);
+  static constexpr uint32_t kInline = 3;
+  // A text as its first and last bytes, read as whole words (fixed-size loads, no loop), and its length;
   // up to 16 bytes the words cover the whole text.
-  struct TextKey {
-    uint64_t head = 0, tail = 0, size = 0;
-    bool operator==(const TextKey&) const = default;
-  };
   struct Key {
-    TextKey module, func;
+    uint64_t moduleHead = 0, moduleTail = 0, funcHead = 0, funcTail = 0;
+    uint32_t moduleSize = 0, funcSize = 0;  // saturated: such long texts are compared whole anyway
     bool inModule = false;
     bool operator==(const Key&) const = default;
-    bool Short() const { return module.size <= 16 && func.size <= 16; }
+    bool Short() const { return moduleSize <= 16 && funcSize <= 16; }
     uint64_t Hash() const {
-      uint64_t h = (module.head * 0x9e3779b97f4a7c15ull) ^ (module.tail * 0xc2b2ae3d27d4eb4full) ^
-                   (func.head * 0xff51afd7ed558ccdull) ^ (func.tail * 0xc4ceb9fe1a85ec53ull) ^ (module.size << 33) ^
-                   (func.size << 1) ^ static_cast<uint64_t>(inModule);
+      uint64_t h = (moduleHead * 0x9e3779b97f4a7c15ull) ^ (moduleTail * 0xc2b2ae3d27d4eb4full) ^
+                   (funcHead * 0xff51afd7ed558ccdull) ^ (funcTail * 0xc4ceb9fe1a85ec53ull) ^
+                   (uint64_t{moduleSize} << 33) ^ (uint64_t{funcSize} << 1) ^ static_cast<uint64_t>(inModule);
       return h ^ (h >> 29);
     }
   };
-  struct Entry {
+  struct alignas(64) Slot {
     Key key;
-    std::vector<int> parts;  // empty: a free slot
-    std::string module, func;
+    uint32_t count = 0;  // the name's parts; 0: a free slot
+    int parts[kInline];  // the parts of a short name of up to kInline parts, else in long_
   };
-  static TextKey Text(std::string_view s) {
+  // The texts and parts of a name with a long text or many parts.
+  struct Long {
+    std::string module, func;
+    std::vector<int> parts;
+  };
+  static void Words(std::string_view s, uint64_t& head, uint64_t& tail, uint32_t& size) {
     const auto* p = reinterpret_cast<const unsigned char*>(s.data());
-    TextKey k;
-    k.size = s.size();
-    if (k.size >= 8) {
-      std::memcpy(&k.head, p, 8);
-      std::memcpy(&k.tail, p + k.size - 8, 8);
-    } else if (k.size >= 4) {
+    size_t n = s.size();
+    size = static_cast<uint32_t>(std::min<size_t>(n, UINT32_MAX));
+    if (n >= 8) {
+      std::memcpy(&head, p, 8);
+      std::memcpy(&tail, p + n - 8, 8);
+    } else if (n >= 4) {
       uint32_t x, y;
       std::memcpy(&x, p, 4);
-      std::memcpy(&y, p + k.size - 4, 4);
-      k.head = x;
-      k.tail = y;
-    } else if (k.size > 0) {
-      k.head = (uint64_t{p[0]} << 16) | (uint64_t{p[k.size / 2]} << 8) | p[k.size - 1];
+      std::memcpy(&y, p + n - 4, 4);
+      head = x;
+      tail = y;
+    } else if (n > 0) {
+      head = (uint64_t{p[0]} << 16) | (uint64_t{p[n / 2]} << 8) | p[n - 1];
     }
-    return k;
   }
   static std::string_view ModuleOf(const ScriptName& name) { return name.inModule ? name.module : std::string_view(); }
-  static Key KeyOf(const ScriptName& name) { return Key{Text(ModuleOf(name)), Text(name.func), name.inModule}; }
+  static Key KeyOf(const ScriptName& name) {
+    Key key;
+    Words(ModuleOf(name), key.moduleHead, key.moduleTail, key.moduleSize);
+    Words(name.func, key.funcHead, key.funcTail, key.funcSize);
+    key.inModule = name.inModule;
+    return key;
+  }
+  std::span<const int> PartsAt(size_t i) const {
+    const Slot& slot = slots_[i];
+    if (slot.count <= kInline && slot.key.Short()) return {slot.parts, slot.count};
+    return long_[i].parts;
+  }
   // Keeps a name seen for the first time in the free slot `i` (starting over when full).
-  [[gnu::noinline]] const std::vector<int>& Add(lua_State* L, const ScriptName& name, size_t i) {
+  [[gnu::noinline]] std::span<const int> Add(lua_State* L, const ScriptName& name, size_t i) {
     Key key = KeyOf(name);
     if (used_ >= kMaxNames) {
       Clear(L);
       i = key.Hash() & (kSlots - 1);
     }
-    Entry& e = slots_[i];
-    e.key = key;
-    e.module.assign(ModuleOf(name));
-    e.func.assign(name.func);
-    if (name.inModule) Split(L, name.module, e.parts);
-    Split(L, name.func, e.parts);
+    std::vector<int> parts;
+    if (name.inModule) Split(L, name.module, parts);
+    Split(L, name.func, parts);
+    Slot& slot = slots_[i];
+    slot.key = key;
+    slot.count = static_cast<uint32_t>(parts.size());
     ++used_;
-    return e.parts;
+    if (slot.count <= kInline && key.Short()) {
+      std::copy(parts.begin(), parts.end(), slot.parts);
+    } else {
+      long_[i].module.assign(ModuleOf(name));
+      long_[i].func.assign(name.func);
+      long_[i].parts = std::move(parts);
+    }
+    return PartsAt(i);
   }
   static void Split(lua_State* L, std::string_view dotted, std::vector<int>& parts) {
     size_t start = 0;
@@ -216,7 +246,8 @@ class LuaState::NameCache {
     }
   }
 
-  std::vector<Entry> slots_;
+  std::vector<Slot> slots_;
+  std::vector<Long> long_;  // beside slots_, by index
   size_t used_ = 0;
 };
 
@@ -310,7 +341,7 @@ int LuaState::BeginCall(const ScriptName& name, int& top) {
   lua_rawgeti(L_, LUA_REGISTRYINDEX, link_->traceback);
   // Raw lookups, so a miss never runs script code. The tables on the way stay on the stack below the
   // function (FinishCall clears them with everything else).
-  const std::vector<int>& parts = names_->Parts(L_, name);
+  std::span<const int> parts = names_->Parts(L_, name);
   // A short name fits the stack room every caller has; a long one (a script may call any) asks for more.
   if (parts.size() > 4 && !lua_checkstack(L_, static_cast<int>(parts.size()) + 1)) {
     lua_settop(L_, top);

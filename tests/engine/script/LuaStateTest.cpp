@@ -50,6 +50,12 @@ TEST_F(LuaStateTest, NamedCallsFollowReassignments) {
   Run("A.B.f = function(x) hit = x end");
   EXPECT_TRUE(lua_.CallNoResults(engine::ScriptName("A.B", "f"), 7));
   EXPECT_EQ(Number("hit"), 7);
+  // Short names of more parts than a cache slot holds itself.
+  Run("W = { x = { y = { z = function() return 4 end } } }");
+  EXPECT_EQ(first("W.x.y.z"), 4);
+  EXPECT_EQ(first(engine::ScriptName("W.x", "y.z")), 4);
+  Run("W.x.y.z = function() return 5 end");
+  EXPECT_EQ(first("W.x.y.z"), 5);
   // A name of many parts, each a table, fits the stack (the room for short ones would overflow).
   Run("local t = _G for i = 1, 60 do t.n = {} t = t.n end t.f = function() return 60 end");
   std::string deep;
