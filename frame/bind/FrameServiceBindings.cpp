@@ -246,7 +246,12 @@ void BindGameManager(lua_State* L) {
       .Method("SetTimeScale", &GameManager::SetTimeScale)
       .Method("GetTimeScale", &GameManager::GetTimeScale)
       .Method("Init", &GameManager::Init)
-      .Method("CheckIAPConn", &GameManager::CheckIAPConn)
+      // Without a script function the online check does not start.
+      .Method(
+          "CheckIAPConn",
+          +[](GameManager& g, engine::LuaFunction f) {
+            if (f) g.CheckIAPConn([f = std::move(f)] { f.Call(); });
+          })
       .StaticVariable("LoicFrameTime", &GameManager::LoicFrameTime)
       .StaticVariable("ExecuteFrameTime", &GameManager::ExecuteFrameTime)
       .StaticVariable("IsPrivacyOk", &GameManager::IsPrivacyOk);

@@ -1,6 +1,7 @@
 #include "net/bind/NetBind.h"
 
 #include "engine/script/Bind.h"
+#include "net/bind/LoginEventsBind.h"
 #include "frame/AppFacade.h"
 #include "frame/LuaHelper.h"
 #include "frame/ManagerName.h"
@@ -14,6 +15,8 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 using engine::script::Class;
 
@@ -29,7 +32,50 @@ constexpr char kPlayerCtor[] = "invalid arguments to ctor method: LuaPlayer.New"
 constexpr char kGuildCtor[] = "invalid arguments to ctor method: LuaGuild.New";
 constexpr char kActorCtor[] = "invalid arguments to ctor method: LuaActor.New";
 
+// The role module is no script object: RoleController.Instance is the class table itself, so scripts call
+// RoleController.Instance:CreateRole(…) as well as RoleController.CreateRole(…). A call through the
+// instance passes that table first; it is dropped before the arguments are read.
+template <auto F>
+int RoleCall(lua_State* L) {
+  using engine::script::Stack;
+  using engine::script::TypeArg;
+  if (lua_gettop(L) >= 1 && Stack<TypeArg>::Is(L, 1) &&
+      Stack<TypeArg>::Get(L, 1).info == &engine::script::ClassOf<RoleController>())
+    lua_remove(L, 1);
+  using Fn = engine::script::detail::Fn<decltype(F)>;
+  return engine::script::detail::Invoke(L, F, std::make_index_sequence<Fn::arity>{});
+}
+
+void ListRole() { RoleController::Instance()->ListRole(); }
+void OnListRoleResponse(std::vector<Packet::ListRoleRep::RoleInfo> rolelist) {
+  RoleController::Instance()->OnListRoleResponse(std::move(rolelist));
+}
+void CreateRole(std::string nickname, int role) { RoleController::Instance()->CreateRole(nickname, role); }
+void OnCreateRoleResponse(uint64_t roleid) { RoleController::Instance()->OnCreateRoleResponse(roleid); }
+void RemoveRole(uint64_t roleid) { RoleController::Instance()->RemoveRole(roleid); }
+void OnRemoveRoleResponse(uint64_t roleid) { RoleController::Instance()->OnRemoveRoleResponse(roleid); }
+
 }  // namespace
+
+// A role of a role list as scripts write it: {id = …, nickname = …, role = …}; a missing field reads as its
+// default.
+namespace engine::script {
+template <>
+struct Stack<Packet::ListRoleRep::RoleInfo> {
+  static Packet::ListRoleRep::RoleInfo Get(lua_State* L, int i) {
+    if (!lua_istable(L, i)) ThrowTypeError(L, i, "table");
+    Packet::ListRoleRep::RoleInfo info;
+    lua_getfield(L, i, "id");
+    if (!lua_isnil(L, -1)) info.set_id(Stack<uint64_t>::Get(L, lua_gettop(L)));
+    lua_getfield(L, i, "nickname");
+    if (!lua_isnil(L, -1)) info.set_nickname(Stack<std::string>::Get(L, lua_gettop(L)));
+    lua_getfield(L, i, "role");
+    if (!lua_isnil(L, -1)) info.set_role(Stack<int32_t>::Get(L, lua_gettop(L)));
+    lua_pop(L, 3);
+    return info;
+  }
+};
+}  // namespace engine::script
 
 void BindNetClasses(lua_State* L) {
   Class<LuaGuild>(L, "LuaGuild")
@@ -87,18 +133,32 @@ void BindNetClasses(lua_State* L) {
       .Property(
           "errorcode_connect", +[](Login& l) { return static_cast<int>(l.errorcode_connect); },
           +[](Login& l, int v) { l.errorcode_connect = static_cast<Login::ErrorCodeConnect>(v); });
-  // The role module is no script object: scripts reach its operations as RoleController.CreateRole(…).
+  using Connect = Login::ErrorCodeConnect;
+  engine::script::Enum<Connect>(L, "ErrorCodeConnect",
+                                {{"CONNECT_ERROR_NONE", Connect::CONNECT_ERROR_NONE},
+                                 {"CONNECT_ERROR_UNUSUAL", Connect::CONNECT_ERROR_UNUSUAL},
+                                 {"CONNECT_ERROR_TIMEOUT", Connect::CONNECT_ERROR_TIMEOUT}},
+                                "LoginManager");
+  using Verify = Login::ErrorCodeVerify;
+  engine::script::Enum<Verify>(L, "ErrorCodeVerify",
+                               {{"VERIFY_ERROR_NONE", Verify::VERIFY_ERROR_NONE},
+                                {"VERIFY_ERROR_LOGIN_PARAM", Verify::VERIFY_ERROR_LOGIN_PARAM},
+                                {"VERIFY_ERROR_LOGIN_PASSWORD", Verify::VERIFY_ERROR_LOGIN_PASSWORD},
+                                {"VERIFY_ERROR_GAME_VERIFY", Verify::VERIFY_ERROR_GAME_VERIFY},
+                                {"VERIFY_ERROR_GAME_OVERLOAD", Verify::VERIFY_ERROR_GAME_OVERLOAD}},
+                               "LoginManager");
+  BindLoginEvents(L);
   Class<RoleController>(L, "RoleController")
-      .Static(
-          "ListRole", +[] { RoleController::Instance()->ListRole(); })
-      .Static(
-          "CreateRole", +[](std::string nickname, int role) { RoleController::Instance()->CreateRole(nickname, role); })
-      .Static(
-          "RemoveRole", +[](uint64_t roleid) { RoleController::Instance()->RemoveRole(roleid); })
-      .Static(
-          "OnCreateRoleResponse", +[](uint64_t roleid) { RoleController::Instance()->OnCreateRoleResponse(roleid); })
-      .Static(
-          "OnRemoveRoleResponse", +[](uint64_t roleid) { RoleController::Instance()->OnRemoveRoleResponse(roleid); });
+      .StaticRaw("ListRole", &RoleCall<&ListRole>)
+      .StaticRaw("OnListRoleResponse", &RoleCall<&OnListRoleResponse>)
+      .StaticRaw("CreateRole", &RoleCall<&CreateRole>)
+      .StaticRaw("OnCreateRoleResponse", &RoleCall<&OnCreateRoleResponse>)
+      .StaticRaw("RemoveRole", &RoleCall<&RemoveRole>)
+      .StaticRaw("OnRemoveRoleResponse", &RoleCall<&OnRemoveRoleResponse>);
+  lua_getglobal(L, "RoleController");
+  lua_pushvalue(L, -1);
+  lua_setfield(L, -2, "Instance");
+  lua_pop(L, 1);
   // The frame makes no actor record, so no script ever holds an actor view to read.
   Class<LuaActor>(L, "LuaActor").StaticRaw("New", &RefuseConstructor<kActorCtor>);
 

@@ -98,6 +98,41 @@ TEST_F(SceneSchedulerTest, SwitchesLoadOnceAndOnlyHide) {
   EXPECT_EQ(builds_["Shared"], 1);
 }
 
+// Every scheduler operation takes exactly its arguments: a script that passes more or fewer gets the
+// binding's error naming the operation, and nothing is done.
+TEST_F(SceneSchedulerTest, WrongArgumentCounts) {
+  lua_->DoString(R"(
+    local S = SceneSchedulerNative
+    local probes = {
+      AddScene = function() S.AddScene(7) end,
+      SetMainScene = function() S.SetMainScene(1) end,
+      SetPreloadScene = function() S.SetPreloadScene() end,
+      Goto = function() S.Goto(1, nil, nil, nil) end,
+      IsBusy = function() S.IsBusy(1) end,
+      GetLoadProgress = function() S.GetLoadProgress(1) end,
+      SetFadeDuration = function() S.SetFadeDuration() end,
+      SetNeedLoading = function() S.SetNeedLoading(true) end,
+      SetForceGC = function() S.SetForceGC() end,
+      NextGotoGC = function() S.NextGotoGC(true) end,
+      Find = function() S.Find() end,
+      ClearScene = function() S.ClearScene(1, 2) end,
+    }
+    wrong = {}
+    for name, probe in pairs(probes) do
+      local ok, err = pcall(probe)
+      if ok or not tostring(err):find("invalid arguments to method: SceneSchedulerNative." .. name, 1, true) then
+        wrong[#wrong + 1] = name .. ": " .. tostring(err)
+      end
+    end
+    wrong = table.concat(wrong, "; ")
+  )");
+  lua_getglobal(lua_->lua->L(), "wrong");
+  EXPECT_STREQ(lua_tostring(lua_->lua->L(), -1), "");
+  lua_pop(lua_->lua->L(), 1);
+  EXPECT_FALSE(SceneSchedulerNative::IsBusy());
+  EXPECT_EQ(Calls(), "");
+}
+
 // Refused requests: the current alias, a switch while one runs (its own callbacks still run), bad groups.
 TEST_F(SceneSchedulerTest, RefusedRequests) {
   lua_->DoString("go(1)");

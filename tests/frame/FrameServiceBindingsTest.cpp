@@ -12,6 +12,8 @@
 #include "tests/support/FrameFixture.h"
 #include "tests/support/QueuedBundles.h"
 
+#include <algorithm>
+
 namespace {
 
 using Bundles = testing_support::QueuedBundles;
@@ -23,6 +25,10 @@ struct Actors : testing_support::RecordingNeighbours {
     ctrl->SetReleaseFunc(std::move(release));
     ctrl->Initialize(false);
     return ctrl;
+  }
+  engine::Routine CheckAppState(std::function<void()> onFinish) override {
+    calls.push_back("CheckAppState");
+    return RecordingNeighbours::CheckAppState(std::move(onFinish));
   }
 };
 
@@ -170,9 +176,13 @@ TEST_F(GameManagerBindingTest, MembersAndSettings) {
     scale = gm:GetTimeScale()
     Lumbra.GameManager.IsPrivacyOk = true
     step = Lumbra.GameManager.ExecuteFrameTime
+    gm:CheckIAPConn()
+    gm:CheckIAPConn(nil)
     checked = false
     gm:CheckIAPConn(function() checked = true end)
   )");
+  // Without a script function the online check does not start.
+  EXPECT_EQ(std::count(neighbours_->calls.begin(), neighbours_->calls.end(), "CheckAppState"), 1);
   EXPECT_EQ(String("scale"), "0.5");
   EXPECT_TRUE(GameManager::IsPrivacyOk);
   EXPECT_EQ(String("checked"), "true");

@@ -6,6 +6,7 @@
 #include "engine/input/Input.h"
 #include "net/MessageManager.h"
 #include "net/ResetNetState.h"
+#include "net/bind/NetBind.h"
 #include "net/login/LoginManager.h"
 #include "net/login/LoginRecord.h"
 #include "net/login/ProcessGameVerify.h"
@@ -156,6 +157,41 @@ TEST_F(LoginFlowTest, LogsInAndEntersWithTheFirstRole) {
   login_->Login();
   EXPECT_TRUE(log_.Contains("a login is already running"));
   Pump([&] { return !login_->LoginRunning(); });
+}
+
+// Scripts subscribe to the login manager's events (+, -, assignment) and hear them raised by a real login;
+// a failing subscriber is logged without breaking the login, and the frame's own subscribers stay.
+TEST_F(LoginFlowTest, ScriptsHearTheLoginEvents) {
+  BindNetClasses(lua_->lua->L());
+  int nativeReady = 0;
+  login_->GameReadyHandler.Add([&] { ++nativeReady; });
+  lua_->DoString(R"(
+    heard = {}
+    local function note(s) heard[#heard + 1] = s end
+    local lm = LoginManager.Instance
+    function onSuccess() note("success") end
+    function broken() error("boom") end
+    function dropped() note("dropped") end
+    lm.LoginSuccessHandler = lm.LoginSuccessHandler + broken + onSuccess + onSuccess
+    lm.LoginVerifiedHandler = lm.LoginVerifiedHandler + function(ok) note("login verified " .. tostring(ok)) end
+    lm.GameVerifiedHandler = dropped
+    lm.GameVerifiedHandler = lm.GameVerifiedHandler - dropped
+    lm.GameVerifiedHandler = lm.GameVerifiedHandler + function(ok) note("game verified " .. tostring(ok)) end
+    lm.GameReadyHandler = function() note("replaced") end
+    lm.GameReadyHandler = function() note("ready") end
+    lm.GameReadyHandler()
+    lm.GameReadyHandler = nil
+    lm.GameReadyHandler()
+    badWrite = pcall(function() lm.LoginSuccessHandler = 5 end)
+  )");
+  EXPECT_EQ(nativeReady, 2);
+  LoginAndWait();
+  ASSERT_TRUE(Pump([&] { return Entered() == "true"; }));
+  lua_->DoString("__e = table.concat(heard, ',') .. ' ' .. tostring(badWrite)");
+  lua_getglobal(lua_->lua->L(), "__e");
+  EXPECT_STREQ(lua_tostring(lua_->lua->L(), -1), "ready,login verified true,game verified true,success false");
+  lua_pop(lua_->lua->L(), 1);
+  EXPECT_TRUE(log_.Contains("a script subscriber of an event failed"));
 }
 
 // Guards the way out of the game when the channel SDK logged out: the open notice panel closes with the login

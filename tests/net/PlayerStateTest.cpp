@@ -2,6 +2,7 @@
 #include "frame/LuaManager.h"
 #include "net/ResetNetState.h"
 #include "net/bind/NetBind.h"
+#include "net/login/RoleController.h"
 #include "net/protocol/PacketHandlers.h"
 #include "net/state/LuaPlayer.h"
 #include "net/state/Player.h"
@@ -244,6 +245,38 @@ TEST_F(PlayerStateTest, LoginBindings) {
   ASSERT_EQ(net->SendQueue().size(), 1u);
   EXPECT_EQ(net->SendQueue().front()._head._id, Packet::CREATEROLE_REQ);
   EXPECT_EQ(Eval("noManager"), "true");
+}
+
+// The role module is reached through its Instance as well as through the class, and a role list written by
+// a script enters with its first role or hands an empty one to EnterGame.Enter(false).
+TEST_F(PlayerStateTest, RoleModuleThroughItsInstance) {
+  lua_->DoString(R"(
+    EnterGame = {}
+    function EnterGame.Enter(hasRole) calls[#calls + 1] = "enter " .. tostring(hasRole) end
+    local rc = RoleController.Instance
+    rc:CreateRole('Bo', 3)
+    rc:RemoveRole(41)
+    rc:OnListRoleResponse({})
+    RoleController.OnListRoleResponse({{id = 9, nickname = 'Cy', role = 1}, {id = 10}})
+    rc:OnRemoveRoleResponse(9)
+    ok, err = pcall(RoleController.CreateRole, 'Di')
+  )");
+  EXPECT_EQ(Calls(), std::vector<std::string>{"enter false"});
+  std::vector<uint16_t> ids;
+  for (const auto& packet : Net::Instance()->SendQueue()) ids.push_back(packet._head._id);
+  EXPECT_EQ(ids, (std::vector<uint16_t>{Packet::CREATEROLE_REQ, Packet::REMOVEROLE_REQ, Packet::ENTERROLE_REQ}));
+  EXPECT_EQ(Player::Self().Id, 9u);
+  ASSERT_EQ(RoleController::Instance()->RoleList().size(), 1u);
+  EXPECT_EQ(RoleController::Instance()->RoleList().front().id(), 10u);
+  EXPECT_EQ(RoleController::Instance()->LastNickname(), "Bo");
+  EXPECT_EQ(Eval("ok"), "false");
+}
+
+// The login manager's error codes are named for scripts under the class.
+TEST_F(PlayerStateTest, LoginErrorCodeNames) {
+  EXPECT_EQ(Eval("LoginManager.ErrorCodeVerify.VERIFY_ERROR_GAME_OVERLOAD"), "6");
+  EXPECT_EQ(Eval("LoginManager.ErrorCodeVerify.VERIFY_ERROR_LOGIN_PASSWORD"), "2");
+  EXPECT_EQ(Eval("LoginManager.ErrorCodeConnect.CONNECT_ERROR_TIMEOUT"), "2");
 }
 
 }  // namespace
