@@ -110,6 +110,7 @@ class BubbleInfo : public engine::Component {
   void SetImageBGGray(engine::Image* image);
   engine::GameObject* UIRootObj() const { return m_UIObj.Get(); }
   bool IsLoadOk() const { return m_loadDone; }
+  void SetIsLoadOk(bool done) { m_loadDone = done; }
   DollControl* DollCtrl() const;
   CameraModule* CameraMod();
   bool GrayState() const { return m_grayState; }

@@ -80,6 +80,30 @@ void BindEngine(lua_State* L) {
       .StaticVariable("PlayerForce", &E::PlayerForce);
 }
 
+// OrvoBattleFormation() and OrvoBattleFormation.New(): an instance that carries nothing and reads the
+// class's members (the grid itself is static).
+int NewStaticInstance(lua_State* L) {
+  lua_newtable(L);
+  lua_createtable(L, 0, 1);
+  lua_pushvalue(L, lua_upvalueindex(1));
+  lua_setfield(L, -2, "__index");
+  lua_setmetatable(L, -2);
+  return 1;
+}
+
+void MakeConstructible(lua_State* L, const char* name) {
+  lua_getglobal(L, name);
+  lua_pushstring(L, "New");
+  lua_pushvalue(L, -2);
+  lua_pushcclosure(L, &NewStaticInstance, 1);
+  lua_rawset(L, -3);  // past the class table's guard against unknown names
+  lua_getmetatable(L, -1);
+  lua_pushvalue(L, -2);
+  lua_pushcclosure(L, &NewStaticInstance, 1);
+  lua_setfield(L, -2, "__call");
+  lua_pop(L, 2);
+}
+
 void BindFormation(lua_State* L) {
   Class<OrvoBattleFormation>(L, "OrvoBattleFormation")
       .Static(
@@ -98,6 +122,7 @@ void BindFormation(lua_State* L) {
           "PlayerForce", +[] { return F::PlayerForce; })
       .StaticProperty(
           "DefaultDis", +[] { return F::DefaultDis; });
+  MakeConstructible(L, "OrvoBattleFormation");
 }
 
 using T = OrvoCmtTimeLineCtrl;
@@ -128,6 +153,9 @@ void BindTimeLine(lua_State* L) {
       .Raw("Stop", &StopTimeLine)
       .Method("Show", &T::Show)
       .StaticVariable("FRAME_RATE", &T::FRAME_RATE)
+      // The shared frame rate is also a property of every controller.
+      .Property(
+          "FRAME_RATE", +[](T&) { return T::FRAME_RATE; }, +[](T&, float rate) { T::FRAME_RATE = rate; })
       .StaticVariable("LogCommands", &T::LogCommands)
       .Field("Length", &T::Length)
       .Field("IsCanPause", &T::IsCanPause)

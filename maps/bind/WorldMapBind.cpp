@@ -21,7 +21,9 @@ void BindWorldMap(lua_State* L) {
             auto [pos, euler] = m.GetCurrentCamPosAndEuler();
             return std::make_tuple(pos, euler);
           })
+      // A setter: scripts assign it (map.EnableTap = false) or call it; the method is found first on reads.
       .Method("EnableTap", &M::EnableTap)
+      .Property("EnableTap", &M::TapSetUp, &M::EnableTap)
       .Field("IsCanMoveCamera", &M::IsCanMoveCamera)
       .Field("CurvePect", &M::m_CurvePect);
   using C = AdvChallengeCtrl;

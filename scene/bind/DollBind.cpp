@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <optional>
+#include <tuple>
 
 using engine::GameObject;
 using engine::Vector3;
@@ -23,6 +24,22 @@ using engine::script::Overload;
 using Action = std::function<void()>;
 
 namespace {
+
+// ShowUIModel:GetPanelLayer(obj): the record {layerName, layerOrder}, or nil when no canvas was found.
+int PanelLayer(lua_State* L) {
+  auto& model = engine::script::Stack<ShowUIModel&>::Get(L, 1);
+  std::optional<LayerUtils> layer = model.GetPanelLayer(engine::script::Stack<GameObject*>::Get(L, 2));
+  if (!layer) {
+    lua_pushnil(L);
+    return 1;
+  }
+  lua_createtable(L, 0, 2);
+  engine::script::Push(L, layer->layerName);
+  lua_setfield(L, -2, "layerName");
+  engine::script::Push(L, layer->layerOrder);
+  lua_setfield(L, -2, "layerOrder");
+  return 1;
+}
 
 void BindSceneControls(lua_State* L) {
   Class<SceneDollBase>(L, "SceneDollBase")
@@ -60,7 +77,15 @@ void BindRTCameras(lua_State* L) {
       .Static("GetRTCamreaObj", &RTCameraCtrl::GetRTCamreaObj)
       .Static("GetRTCamrea", &RTCameraCtrl::GetRTCamrea)
       .Static("HideRTCameraObj", &RTCameraCtrl::HideRTCameraObj)
-      .Static("DeleteRTCameraObj", &RTCameraCtrl::DeleteRTCameraObj);
+      .Static("DeleteRTCameraObj", &RTCameraCtrl::DeleteRTCameraObj)
+      // The out object and camera come back as two results.
+      .Static(
+          "CreateRTCamera", +[](int slot) {
+            GameObject* obj = nullptr;
+            engine::Camera* camera = nullptr;
+            RTCameraCtrl::CreateRTCamera(slot, obj, camera);
+            return std::make_tuple(obj, camera);
+          });
 }
 
 void BindUIModels(lua_State* L) {
@@ -101,11 +126,7 @@ void BindUIModels(lua_State* L) {
       .Method("ModifyLightTrans", &M::ModifyLightTrans)
       .Method("ModifyLightRotation", &M::ModifyLightRotation)
       .Method("SetDelayTimeCallback", &M::SetDelayTimeCallback)
-      .Method(
-          "GetPanelLayer", +[](M& m, GameObject* obj) {
-            std::optional<LayerUtils> layer = m.GetPanelLayer(obj);
-            return layer ? std::make_tuple(layer->layerName, layer->layerOrder) : std::make_tuple(std::string(), 0);
-          });
+      .Raw("GetPanelLayer", &PanelLayer);
   Class<ShowCharacterModel>(L, "ShowCharacterModel")
       .Static("GetInst", &ShowCharacterModel::GetInst)
       .Method("ShowPlayerModel", &ShowCharacterModel::ShowPlayerModel)
@@ -150,7 +171,7 @@ void BindBubbles(lua_State* L) {
       .Property("TextTitle", &B::TextTitle, &B::SetTextTitle)
       .Property("ImageBG", &B::ImageBG, &B::SetImageBG)
       .Property("ImageBGGray", &B::ImageBGGray, &B::SetImageBGGray)
-      .Property("IsLoadOk", &B::IsLoadOk)
+      .Property("IsLoadOk", &B::IsLoadOk, &B::SetIsLoadOk)
       .Property("UIRootObj", &B::UIRootObj);
 }
 

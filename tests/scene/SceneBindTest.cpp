@@ -5,7 +5,11 @@
 #include "engine/script/LuaState.h"
 #include "frame/bind/FrameServiceBindings.h"
 #include "services/bind/AudioBind.h"
+#include "engine/canvas/Canvas.h"
+#include "scene/BubbleInfo.h"
+#include "scene/RTCameraCtrl.h"
 #include "tests/scene/ActorFixture.h"
+#include "tests/support/ScriptSurface.h"
 
 #include <gtest/gtest.h>
 
@@ -66,6 +70,118 @@ TEST_F(SceneBindTest, ScriptsDriveActorsAndTheirAnimations) {
   EXPECT_EQ(releases_.size(), 1u);
   EXPECT_TRUE(actor->IsShow());
   EXPECT_EQ(log_.Count(engine::LogLevel::Error), 0);
+}
+
+// Guards the names scripts reach on the scene runtime's classes: a missing or misspelt binding, a getter
+// where scripts write, or a static bound as an instance member makes their scripts fail.
+TEST_F(SceneBindTest, ScriptsReachTheSceneRuntimeSurface) {
+  const std::string missing = testing_support::MissingScriptNames(
+      lua_.L(),
+      {
+          "OrvoActorCtrl m Initialize Release GetRoot PlayAnim StopAnim PauseAnime Sample IsPlayingAnim",
+          "OrvoActorCtrl m IsPlayingAnyAnim PlaySpeIdle Hurt Die IsDie PlayEffect Show Pause OrthoGraphicMode",
+          "OrvoActorCtrl m PerspectiveMode PlayVoice RandomPlayVoice",
+          "OrvoActorCtrl r m_kAnimCtrl",
+          "OrvoActorCtrl w ForceID FormationID",
+          "RootType e ROOT BODY CHEST CAST HEAD SOCKET_001 SOCKET_020 NAME_01 ROOT_BUFF COLLIDER",
+          "AnimationCtrl s New",
+          "AnimationCtrl w fFadeTime",
+          "AnimationCtrl m SetAnimNames SetAnimName CallAnim CallAnimWithTime PlaySpeIdle PlayGetHeroAnim Stop",
+          "AnimationCtrl m GetAnimLength GetRemainLength IsPlayingAnim IsPlaying SetAnimSpeed Sample Pause",
+          "AnimType e IDLE HURT DIE WALK BORN SPE_IDLE SLIDE1 NONE",
+          "WrapMode e Default Once Loop ClampForever",
+          "RoleExpressionCtrl m SetExpression",
+          "RoleExpressionType e Normal Smile",
+          "CameraModule s OnStart OnLateUpdate GetCamera ActiveCamera GetFinalRot SaveFov LoadFov",
+          "CameraModule s CreateBlackCamera ShowBlackCamera",
+          "CameraModule sw Enable ParentPos ParentRot ParentScale ParentPosOffset Pos Rot RotOffset Fov FovOffset",
+          "HeadLookCameraConfig s New",
+          "HeadLookCameraConfig w m_Name m_HeadLookCameraType m_Level m_CameraFOV m_Distance m_YawAngle",
+          "HeadLookCameraConfig w m_PitchAngle m_CameraSpeed m_ChangeSpeed m_DistancePectMin m_CameraLookOffset",
+          "HeadLookCameraConfig w m_ActionTimeDelay m_AudioID m_MaxDis CurvePoints m_DistancePect m_HasCurve",
+          "HeadLookCameraConfig w CameraSpeed CameraLookOffset",
+          "HeadLookCameraConfigObj w m_IsSetConfigToTarget",
+          "HeadLookCameraConfigObj r m_Config",
+          "MapCameraCtrl s New",
+          "MapCameraCtrl m Begin End CameraFollowTarget MoveCameraOffset InitSceneBound",
+          "MapCameraCtrl w OnTapAction OnPanAction",
+          "LerpMoveCamera m MoveTo SetTarget StopMove",
+          "LerpMoveCamera w OnMoveFinished OnPanFinished EnableCameraModule",
+          "NodeRange m SetRangeType SetRangeLength GetRangeLength SetForwardAngle RemoveCollider ReCreateCollider",
+          "NodeRange w m_Color m_fForwardAngle",
+          "SceneDollBase m ReleaseAll SetDelayTimeCallback SetCDTimeCallback SetCDTimeCallbackWithDelay",
+          "RTCameraCtrl s AddRTCamrea GetRTCamreaObj GetRTCamrea HideRTCameraObj DeleteRTCameraObj CreateRTCamera",
+          "RTCameraCtrl sw OneOffset CamFov antiAliasing texture_depth rt_texture_format",
+          "PlayerMoveController m StopWalkAni",
+          "SimpleJoystick m SetBaseImageOffset SetHideOnReleaseState SetCanClick",
+          "SimpleJoystick m OnPointerDown OnDrag OnPointerUp OnPointerExit",
+          "SimpleJoystick w MovementRange HideOnRelease MoveBase SnapsToFinger JoystickBase Stick ClickBG",
+          "SimpleJoystick w IsPanCheckMode CanUIPenetrate TouchZone CurrentEventCamera",
+          "CustomJoystick m OnDrag",
+          "CustomJoystick w ignorePower partNum useAngleOffset AngleOffset",
+          "ShowUIModel s GetInst",
+          "ShowUIModel w ModelScaleSize",
+          "ShowUIModel m CreateUIModel CreateUIModelRT SetPosAndRot SetRot SetModelActive ModelPlayAnimation",
+          "ShowUIModel m DollControlPlayAnimation GetModelAnimationLength RemoveModelDoll ClearAllModeDoll",
+          "ShowUIModel m GetModelObj GetTextureRTObj IsSetCustomCtrlModel SetLightOn ModifyLight",
+          "ShowUIModel m ModifyLightTrans ModifyLightRotation SetDelayTimeCallback GetPanelLayer",
+          "ShowCharacterModel s GetInst",
+          "ShowCharacterModel m ShowPlayerModel HidePlayerModel",
+          "TrivvetRotateController w rotateGameObject RTTextureObj CanUICamera",
+          "SceneCharCtrl m Clear GetBubbleInfo RemoveBubbleInfo ShowPlayerQuickChat ReleaseAll",
+          "SceneCharCtrl w BubbleUIOffset",
+          "BubbleInfo s SetUICanvas3DObjShow ReleaseAllSubNode",
+          "BubbleInfo m Create3DUIByCustomPrefab SetCustomTrans SetText SetTextID Release3DUI Set3DUIShowState",
+          "BubbleInfo m SetTitleGray SetTransToHeadMarkPos RunUIObjLoadCompleteCallback CheckMainCameraCanView",
+          "BubbleInfo w RotateSameCamera IsAutoSize UIOffset UIRotation UIScale LoadUIObjCompleteCall",
+          "BubbleInfo w CheckCameraCanViewLength CheckCameraCanViewBound isShowDebugLine TitleType TextTitle",
+          "BubbleInfo w ImageBG ImageBGGray IsLoadOk",
+          "BubbleInfo r UIRootObj",
+          "ShadowProjector s GetInstance SetLightObject AddShadowCasterList RemoveAllShadowCasterList",
+          "ShadowProjector m SetShadowCasterList",
+          "SerializedLightmapSetting m LoadLightmaps",
+      });
+  EXPECT_EQ(missing, "");
+}
+
+// Guards the shapes of three results: the render-texture camera's out object and camera as two results,
+// the panel layer as a record with named fields (nil without a canvas), and a bubble's writable load flag.
+TEST_F(SceneBindTest, ScriptsGetOutResultsRecordsAndWriteTheLoadFlag) {
+  engine::GameObject* panel = E().CreateObject("Panel");
+  auto* canvas = panel->AddComponent<engine::Canvas>();
+  canvas->sortingLayerName = "Default";
+  canvas->sortingOrder = 7;
+  engine::script::Push(lua_.L(), E().CreateObject("Leaf", panel));
+  lua_setglobal(lua_.L(), "leaf");
+  engine::script::Push(lua_.L(), E().CreateObject("Loose"));
+  lua_setglobal(lua_.L(), "loose");
+  auto* bubble = E().CreateObject("Sign")->AddComponent<BubbleInfo>();
+  engine::script::Push(lua_.L(), bubble);
+  lua_setglobal(lua_.L(), "bubble");
+  lua_.DoString(R"(
+    local obj, camera = RTCameraCtrl.CreateRTCamera(2)
+    cameraSeen = obj ~= nil and camera ~= nil and camera.gameObject == obj
+    local layer = ShowUIModel.GetInst():GetPanelLayer(leaf)
+    layerName, layerOrder = layer.layerName, layer.layerOrder
+    looseLayer = ShowUIModel.GetInst():GetPanelLayer(loose) == nil
+    bubble.IsLoadOk = true
+    loadOk = bubble.IsLoadOk
+  )",
+                "test");
+  auto global = [&](const char* name) {
+    lua_getglobal(lua_.L(), name);
+    std::string text = lua_isboolean(lua_.L(), -1) ? (lua_toboolean(lua_.L(), -1) ? "true" : "false")
+                                                   : (lua_tostring(lua_.L(), -1) ? lua_tostring(lua_.L(), -1) : "nil");
+    lua_pop(lua_.L(), 1);
+    return text;
+  };
+  EXPECT_EQ(global("cameraSeen"), "true");
+  EXPECT_EQ(global("layerName"), "Default");
+  EXPECT_EQ(global("layerOrder"), "7");
+  EXPECT_EQ(global("looseLayer"), "true");
+  EXPECT_EQ(global("loadOk"), "true");
+  EXPECT_TRUE(bubble->IsLoadOk());
+  RTCameraCtrl::DeleteAll();
 }
 
 }  // namespace
