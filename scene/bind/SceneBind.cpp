@@ -15,6 +15,7 @@
 #include "scene/RoleExpressionCtrl.h"
 
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 using engine::WrapMode;
@@ -134,26 +135,46 @@ void BindActor(lua_State* L) {
           "RandomPlayVoice", +[](OrvoActorCtrl& a, VoiceType v1, VoiceType v2) { return a.RandomPlayVoice(v1, v2); });
 }
 
+void OnStart() { Module().OnStart(); }
+void OnLateUpdate() { Module().OnLateUpdate(); }
+engine::Camera* GetCamera() { return Module().GetCamera(); }
+void ActiveCamera(bool active) { Module().ActiveCamera(active); }
+engine::Quaternion GetFinalRot() { return Module().GetFinalRot(); }
+void SaveFov() { Module().SaveFov(); }
+float LoadFov() { return Module().LoadFov(); }
+void CreateBlackCamera() { Module().CreateBlackCamera(); }
+void ShowBlackCamera(bool show) { Module().ShowBlackCamera(show); }
+
+// GameManager.GetGameModule("CameraModule") hands scripts this class table, so they call cam:ActiveCamera(true)
+// as well as CameraModule.ActiveCamera(true): a leading class table is dropped before the arguments are read,
+// and a placeholder keeps the stack's depth for the binding's checks.
+template <auto F>
+int ModuleCall(lua_State* L) {
+  using engine::script::Stack;
+  using engine::script::TypeArg;
+  const bool throughModule = lua_gettop(L) >= 1 && Stack<TypeArg>::Is(L, 1) &&
+                             Stack<TypeArg>::Get(L, 1).info == &engine::script::ClassOf<CameraModule>();
+  if (throughModule) lua_remove(L, 1);
+  using Fn = engine::script::detail::Fn<decltype(F)>;
+  const int results = engine::script::detail::Invoke(L, F, std::make_index_sequence<Fn::arity>{});
+  if (throughModule) {
+    lua_pushnil(L);
+    lua_insert(L, 1);
+  }
+  return results;
+}
+
 void BindCameraModule(lua_State* L) {
   Class<CameraModule>(L, "CameraModule")
-      .Static(
-          "OnStart", +[] { Module().OnStart(); })
-      .Static(
-          "OnLateUpdate", +[] { Module().OnLateUpdate(); })
-      .Static(
-          "GetCamera", +[] { return Module().GetCamera(); })
-      .Static(
-          "ActiveCamera", +[](bool active) { Module().ActiveCamera(active); })
-      .Static(
-          "GetFinalRot", +[] { return Module().GetFinalRot(); })
-      .Static(
-          "SaveFov", +[] { Module().SaveFov(); })
-      .Static(
-          "LoadFov", +[] { return Module().LoadFov(); })
-      .Static(
-          "CreateBlackCamera", +[] { Module().CreateBlackCamera(); })
-      .Static(
-          "ShowBlackCamera", +[](bool show) { Module().ShowBlackCamera(show); })
+      .StaticRaw("OnStart", &ModuleCall<&OnStart>)
+      .StaticRaw("OnLateUpdate", &ModuleCall<&OnLateUpdate>)
+      .StaticRaw("GetCamera", &ModuleCall<&GetCamera>)
+      .StaticRaw("ActiveCamera", &ModuleCall<&ActiveCamera>)
+      .StaticRaw("GetFinalRot", &ModuleCall<&GetFinalRot>)
+      .StaticRaw("SaveFov", &ModuleCall<&SaveFov>)
+      .StaticRaw("LoadFov", &ModuleCall<&LoadFov>)
+      .StaticRaw("CreateBlackCamera", &ModuleCall<&CreateBlackCamera>)
+      .StaticRaw("ShowBlackCamera", &ModuleCall<&ShowBlackCamera>)
       .StaticProperty(
           "Enable", +[] { return Module().Enable; }, +[](bool on) { Module().Enable = on; })
       .StaticProperty(

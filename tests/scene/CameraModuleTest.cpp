@@ -3,7 +3,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
 #include "engine/input/Input.h"
+#include "engine/script/EngineBindings.h"
+#include "engine/script/LuaState.h"
 #include "scene/ResetCameraTransform.h"
+#include "scene/bind/SceneBind.h"
 #include "scene/SubCamera.h"
 #include "tests/support/FrameFixture.h"
 
@@ -306,6 +309,44 @@ TEST_F(CameraModuleFrameTest, ValuesWrittenInUpdateAreAppliedInTheSameFrame) {
   mover->module = module.get();
   Steps(3);
   EXPECT_EQ(rig->GetTransform().Position(), Vector3(3, 0, 0));
+}
+
+// Guards the module as scripts get it from GameManager.GetGameModule("CameraModule"): the class table,
+// whose operations are called with ':' (the table comes first) as well as with '.', and whose properties
+// read and write the module.
+TEST_F(CameraModuleFrameTest, ScriptsCallTheModuleThroughItsTable) {
+  UseNeighbours(std::make_unique<ModuleNeighbours>());
+  engine::GameObject* object = E().CreateObject("Main Camera", E().CreateObject("rig"));
+  object->SetTag("MainCamera");
+  auto* camera = object->AddComponent<engine::Camera>();
+  camera->cullingMask = 0x30;
+  StartFrame();
+  Step();
+  engine::LuaState lua;
+  lua.Start();
+  engine::script::BindEngineClasses(lua.L());
+  BindScene(lua.L());
+  lua.DoString(R"(
+    local cam = CameraModule
+    cam:ActiveCamera(false)
+    hiddenMask = cam:GetCamera().cullingMask
+    CameraModule.ActiveCamera(true)
+    cam.FovOffset = 5
+    offset = cam.FovOffset
+    cam:SaveFov()
+    saved = cam:LoadFov()
+  )",
+               "test");
+  auto number = [&](const char* name) {
+    lua_getglobal(lua.L(), name);
+    double v = lua_tonumber(lua.L(), -1);
+    lua_pop(lua.L(), 1);
+    return v;
+  };
+  EXPECT_EQ(number("hiddenMask"), 0);
+  EXPECT_EQ(camera->cullingMask, 0x30);
+  EXPECT_EQ(number("offset"), 5);
+  EXPECT_EQ(number("saved"), camera->fieldOfView);
 }
 
 }  // namespace
