@@ -6,6 +6,7 @@
 #include "battle/HandCard.h"
 #include "battle/TextHPValueCtrl.h"
 #include "engine/assets/Asset.h"
+#include "engine/canvas/RectTransform.h"
 #include "engine/script/Bind.h"
 #include "ui/bind/PointerEventValues.h"
 
@@ -88,7 +89,12 @@ void BindCards(lua_State* L) {
           "OnDrag", +[](D& d, PointerEventData e) { d.OnDrag(e); })
       .Method(
           "OnEndDrag", +[](D& d, PointerEventData e) { d.OnEndDrag(e); })
-      .Method("SetParent", &D::SetParent)
+      // The UI rectangle, or the scene object that carries it.
+      .Method("SetParent", engine::script::Overload(
+                               +[](D& d, engine::GameObject* parent) {
+                                 d.SetParent(parent ? parent->GetComponent<engine::RectTransform>() : nullptr);
+                               },
+                               +[](D& d, engine::RectTransform* parent) { d.SetParent(parent); }))
       .Field("m_DraggingIcon", &D::m_DraggingIcon)
       .Field("hasScroll", &D::hasScroll)
       .Field("isDragX", &D::isDragX)

@@ -93,7 +93,15 @@ void BindTutorial(lua_State* L) {
       .Field("AnyClickAction", &TutorialHelper::AnyClickAction)
       .Field("EventAction", &TutorialHelper::EventAction)
       .Method("FindGameObject", &TutorialHelper::FindGameObject)
-      .Method("SetTarget", &TutorialHelper::SetTarget)
+      // The UI rectangle, or the scene object that carries it.
+      .Method("SetTarget", Overload(
+                               +[](TutorialHelper& h, engine::GameObject* target, bool hollowEvent) {
+                                 h.SetTarget(target ? target->GetComponent<engine::RectTransform>() : nullptr,
+                                             hollowEvent);
+                               },
+                               +[](TutorialHelper& h, engine::RectTransform* target, bool hollowEvent) {
+                                 h.SetTarget(target, hollowEvent);
+                               }))
       .Method("ArrowFollow", &TutorialHelper::ArrowFollow)
       .Method("ReleaseFollow", &TutorialHelper::ReleaseFollow)
       .Method("ForwardEvent", &TutorialHelper::ForwardEvent)

@@ -2,7 +2,9 @@
 
 #include "battle/OrvoBattleEngine.h"
 #include "battle/OrvoBattleFormation.h"
+#include "battle/HandCard.h"
 #include "battle/OrvoCmtTimeLineCtrl.h"
+#include "engine/canvas/RectTransform.h"
 #include "frame/bind/FrameServiceBindings.h"
 #include "engine/script/EngineBindings.h"
 #include "engine/script/LuaState.h"
@@ -20,6 +22,13 @@ class BattleBindTest : public testing_support::EngineFixture {
     OrvoBattleFormation::SetFormationSize(2, 2, 0);
     OrvoBattleEngine::PlayerForce = 0;
     OrvoCmtTimeLineCtrl::FRAME_RATE = 30;
+  }
+  // The script state with the frame's classes (the pooled base) and the battle's.
+  void StartScripts() {
+    lua_.Start();
+    engine::script::BindEngineClasses(lua_.L());
+    BindFrameServices(lua_.L());
+    BindBattle(lua_.L());
   }
   double Number(const char* global) {
     lua_getglobal(lua_.L(), global);
@@ -65,10 +74,7 @@ TEST_F(BattleBindTest, ScriptsSetTheGridAndReadItsCentres) {
 // Guards the names scripts reach on the battle stage: the facade's statics (trailing defaults left out
 // by overloads), the grid, the timeline controller's members and the HUD and hand-card components.
 TEST_F(BattleBindTest, ScriptsReachTheBattleSurface) {
-  lua_.Start();
-  engine::script::BindEngineClasses(lua_.L());
-  BindFrameServices(lua_.L());
-  BindBattle(lua_.L());
+  StartScripts();
   const std::string missing = testing_support::MissingScriptNames(
       lua_.L(),
       {
@@ -113,10 +119,7 @@ TEST_F(BattleBindTest, ScriptsReachTheBattleSurface) {
 // Guards two script forms: the shared frame rate read and set through a controller (not only the class),
 // and a grid instance made by the scripts, which reads the static members.
 TEST_F(BattleBindTest, ScriptsReachStaticsThroughInstances) {
-  lua_.Start();
-  engine::script::BindEngineClasses(lua_.L());
-  BindFrameServices(lua_.L());
-  BindBattle(lua_.L());
+  StartScripts();
   auto* ctrl = E().CreateObject("Skill_Test")->AddComponent<OrvoCmtTimeLineCtrl>();
   engine::script::Push(lua_.L(), ctrl);
   lua_setglobal(lua_.L(), "ctrl");
@@ -135,6 +138,22 @@ TEST_F(BattleBindTest, ScriptsReachStaticsThroughInstances) {
   lua_getglobal(lua_.L(), "sameClass");
   EXPECT_TRUE(lua_toboolean(lua_.L(), -1));
   lua_pop(lua_.L(), 1);
+}
+
+// Guards the drag parent as scripts name it by the scene object of the UI rectangle; nil clears it.
+TEST_F(BattleBindTest, ScriptsSetTheDragParentByObjectOrRectangle) {
+  StartScripts();
+  auto* card = E().CreateObject("Card")->AddComponent<DragHandCard>();
+  engine::GameObject* hand = E().CreateObject("Hand");
+  auto* rect = hand->AddComponent<engine::RectTransform>();
+  engine::script::Push(lua_.L(), card);
+  lua_setglobal(lua_.L(), "card");
+  engine::script::Push(lua_.L(), hand);
+  lua_setglobal(lua_.L(), "hand");
+  lua_.DoString("card:SetParent(hand)", "test");
+  EXPECT_EQ(card->m_Parent.Get(), rect);
+  lua_.DoString("card:SetParent(nil)", "test");
+  EXPECT_EQ(card->m_Parent.Get(), nullptr);
 }
 
 }  // namespace

@@ -147,6 +147,15 @@ TEST_F(TutorialHelperTest, ObjectFoundDuringALoadWaitsForItsEnd) {
   EXPECT_EQ(Found(), "Target");
 }
 
+// Scripts may name the target by its scene object as well as by its rectangle; nil changes nothing.
+TEST_F(TutorialHelperTest, ATargetNamedByItsSceneObject) {
+  Run("helper:SetTarget(Button, false)");
+  EXPECT_EQ(helper_->FollowTarget(), button_->GetComponent<RectTransform>());
+  EXPECT_FALSE(mask_->IsHollowEvent);
+  Run("helper:SetTarget(nil, true)");
+  EXPECT_EQ(helper_->FollowTarget(), button_->GetComponent<RectTransform>());
+}
+
 // A 2D target: proxy and block take its bounds in the overlay, the mask's hole the proxy; the arrow sits on
 // the chosen side and follows the moving target each frame until released.
 TEST_F(TutorialHelperTest, HoleAndArrowFollowA2DTarget) {
