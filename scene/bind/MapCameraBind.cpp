@@ -13,6 +13,7 @@
 #include "scene/SerializedLightmapSetting.h"
 
 #include <memory>
+#include <stdexcept>
 
 #include <tuple>
 
@@ -101,8 +102,13 @@ void BindFollowCamera(lua_State* L) {
       .Field("m_HasCurve", &Config::m_HasCurve);
   Class<HeadLookCameraConfigObj, engine::Component>(L, "HeadLookCameraConfigObj")
       .Field("m_IsSetConfigToTarget", &HeadLookCameraConfigObj::m_IsSetConfigToTarget)
+      // A holder always has a setting: nil is refused.
       .Property(
-          "m_Config", +[](HeadLookCameraConfigObj& h) { return h.m_Config; });
+          "m_Config", +[](HeadLookCameraConfigObj& h) { return h.m_Config; },
+          +[](HeadLookCameraConfigObj& h, std::shared_ptr<Config> config) {
+            if (!config) throw std::invalid_argument("HeadLookCameraConfigObj.m_Config: a setting is needed, not nil");
+            h.m_Config = std::move(config);
+          });
   Class<HeadLookCamera, engine::Component>(L, "HeadLookCamera")
       .Method(
           "SetTarget", +[](HeadLookCamera& c, engine::GameObject* trans, std::shared_ptr<Config> config,

@@ -153,4 +153,23 @@ TEST_F(FollowCameraBindTest, ScriptSettingsAreSharedWithTheCamera) {
   EXPECT_EQ(PlayerSetting().m_CameraSpeed, 6.f);
 }
 
+// Guards the holder's setting as a writable field: a script's setting replaces it, and nil (which would
+// leave the holder without one) is refused with a script error while the old setting stays.
+TEST_F(FollowCameraBindTest, ScriptsReplaceTheHoldersSetting) {
+  engine::script::Push(lua_.L(), holder_);
+  lua_setglobal(lua_.L(), "holder");
+  lua_.DoString(R"(
+    local area = HeadLookCameraConfig()
+    area.m_Level = 9
+    holder.m_Config = area
+    refused = not pcall(function() holder.m_Config = nil end)
+  )",
+                "test");
+  lua_getglobal(lua_.L(), "refused");
+  EXPECT_TRUE(lua_toboolean(lua_.L(), -1));
+  lua_pop(lua_.L(), 1);
+  ASSERT_NE(holder_->m_Config, nullptr);
+  EXPECT_EQ(holder_->m_Config->m_Level, 9);
+}
+
 }  // namespace

@@ -101,7 +101,7 @@ TEST_F(SceneBindTest, ScriptsReachTheSceneRuntimeSurface) {
           "HeadLookCameraConfig w m_ActionTimeDelay m_AudioID m_MaxDis CurvePoints m_DistancePect m_HasCurve",
           "HeadLookCameraConfig w CameraSpeed CameraLookOffset",
           "HeadLookCameraConfigObj w m_IsSetConfigToTarget",
-          "HeadLookCameraConfigObj r m_Config",
+          "HeadLookCameraConfigObj w m_Config",
           "MapCameraCtrl s New",
           "MapCameraCtrl m Begin End CameraFollowTarget MoveCameraOffset InitSceneBound",
           "MapCameraCtrl w OnTapAction OnPanAction",
