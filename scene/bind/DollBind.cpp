@@ -4,6 +4,7 @@
 #include "engine/canvas/Text.h"
 #include "engine/gestures/QXPanRecognizer.h"
 #include "engine/script/Bind.h"
+#include "frame/LuaHelper.h"
 #include "scene/BubbleInfo.h"
 #include "scene/PlayerMoveController.h"
 #include "scene/RTCameraCtrl.h"
@@ -131,6 +132,10 @@ void BindUIModels(lua_State* L) {
       .Static("GetInst", &ShowCharacterModel::GetInst)
       .Method("ShowPlayerModel", &ShowCharacterModel::ShowPlayerModel)
       .Method("HidePlayerModel", &ShowCharacterModel::HidePlayerModel);
+  // The script facade's getters of the two displays (the frame binds stand-ins until these).
+  Class<Lumbra::LuaHelper>(L, "LuaHelper", "Lumbra")
+      .Static("GetShowUIModel", &ShowUIModel::GetInst)
+      .Static("GetShowCharacterModel", &ShowCharacterModel::GetInst);
   Class<TrivvetRotateController>(L, "TrivvetRotateController")
       .Property(
           "rotateGameObject", +[](TrivvetRotateController& c) { return c.rotateGameObject.Get(); },

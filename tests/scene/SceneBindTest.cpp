@@ -4,6 +4,7 @@
 #include "engine/script/EngineBindings.h"
 #include "engine/script/LuaState.h"
 #include "frame/bind/FrameServiceBindings.h"
+#include "frame/bind/LuaHelperBind.h"
 #include "services/bind/AudioBind.h"
 #include "engine/canvas/Canvas.h"
 #include "scene/BubbleInfo.h"
@@ -23,6 +24,7 @@ class SceneBindTest : public testing_support::ActorFixture {
     lua_.Start();
     engine::script::BindEngineClasses(lua_.L());
     BindFrameServices(lua_.L());
+    BindLuaHelper(lua_.L());
     BindAudio(lua_.L());
     BindScene(lua_.L());
   }
@@ -145,7 +147,8 @@ TEST_F(SceneBindTest, ScriptsReachTheSceneRuntimeSurface) {
 }
 
 // Guards the shapes of three results: the render-texture camera's out object and camera as two results,
-// the panel layer as a record with named fields (nil without a canvas), and a bubble's writable load flag.
+// the panel layer as a record with named fields (nil without a canvas), and a bubble's writable load flag;
+// and the facade's display getters, which replace the frame's stand-ins.
 TEST_F(SceneBindTest, ScriptsGetOutResultsRecordsAndWriteTheLoadFlag) {
   engine::GameObject* panel = E().CreateObject("Panel");
   auto* canvas = panel->AddComponent<engine::Canvas>();
@@ -166,6 +169,8 @@ TEST_F(SceneBindTest, ScriptsGetOutResultsRecordsAndWriteTheLoadFlag) {
     looseLayer = ShowUIModel.GetInst():GetPanelLayer(loose) == nil
     bubble.IsLoadOk = true
     loadOk = bubble.IsLoadOk
+    facadeDisplays = Lumbra.LuaHelper.GetShowUIModel() == ShowUIModel.GetInst()
+      and Lumbra.LuaHelper.GetShowCharacterModel() == ShowCharacterModel.GetInst()
   )",
                 "test");
   auto global = [&](const char* name) {
@@ -180,6 +185,8 @@ TEST_F(SceneBindTest, ScriptsGetOutResultsRecordsAndWriteTheLoadFlag) {
   EXPECT_EQ(global("layerOrder"), "7");
   EXPECT_EQ(global("looseLayer"), "true");
   EXPECT_EQ(global("loadOk"), "true");
+  EXPECT_EQ(global("facadeDisplays"), "true");
+  EXPECT_EQ(log_.Count(engine::LogLevel::Warning), 0);
   EXPECT_TRUE(bubble->IsLoadOk());
   RTCameraCtrl::DeleteAll();
 }
