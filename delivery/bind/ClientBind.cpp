@@ -38,7 +38,11 @@ void BindClient(lua_State* L) {
       .StaticProperty(
           "SDKChannel", +[] { return Client::SDKChannel(); })
       .StaticVariable("Zone", &Client::Zone)
-      .StaticVariable("ZoneName", &Client::ZoneName)
+      // Scripts see no name (nil) until a server is chosen.
+      .StaticProperty(
+          "ZoneName",
+          +[] { return Client::ZoneName.empty() ? std::nullopt : std::optional<std::string>(Client::ZoneName); },
+          +[](std::optional<std::string> name) { Client::ZoneName = name.value_or(""); })
       .StaticProperty(
           "FileServerUrl", +[] { return Client::FileServerUrl(); })
       .StaticProperty(

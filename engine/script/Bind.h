@@ -129,6 +129,17 @@ int Invoke(lua_State* L, F f, std::index_sequence<I...>) {
   }
 }
 
+// A hand-written lua_CFunction (for StaticRaw and Raw) over F that takes exactly F's arguments (the object
+// counts for a member): any other count raises "invalid arguments to method: Class.Name", the name being the
+// bound closure's own.
+template <auto F>
+int ExactCount(lua_State* L) {
+  using T = Fn<decltype(F)>;
+  if (lua_gettop(L) != static_cast<int>(T::arity) + (T::member ? 1 : 0))
+    return luaL_error(L, "invalid arguments to method: %s", lua_tostring(L, lua_upvalueindex(2)));
+  return Invoke(L, F, std::make_index_sequence<T::arity>{});
+}
+
 template <class F, size_t... I>
 bool Matches(lua_State* L, std::index_sequence<I...>) {
   constexpr int first = Fn<F>::member ? 2 : 1;

@@ -19,6 +19,7 @@
 #include <vector>
 
 using engine::script::Class;
+using engine::script::detail::ExactCount;
 
 namespace {
 
@@ -34,7 +35,7 @@ constexpr char kActorCtor[] = "invalid arguments to ctor method: LuaActor.New";
 
 // The role module is no script object: RoleController.Instance is the class table itself, so scripts call
 // RoleController.Instance:CreateRole(…) as well as RoleController.CreateRole(…). A call through the
-// instance passes that table first; it is dropped before the arguments are read.
+// instance passes that table first; it is dropped before the arguments are counted and read.
 template <auto F>
 int RoleCall(lua_State* L) {
   using engine::script::Stack;
@@ -42,8 +43,7 @@ int RoleCall(lua_State* L) {
   if (lua_gettop(L) >= 1 && Stack<TypeArg>::Is(L, 1) &&
       Stack<TypeArg>::Get(L, 1).info == &engine::script::ClassOf<RoleController>())
     lua_remove(L, 1);
-  using Fn = engine::script::detail::Fn<decltype(F)>;
-  return engine::script::detail::Invoke(L, F, std::make_index_sequence<Fn::arity>{});
+  return ExactCount<F>(L);
 }
 
 void ListRole() { RoleController::Instance()->ListRole(); }
@@ -82,12 +82,12 @@ void BindNetClasses(lua_State* L) {
       .Property("Id", &LuaGuild::Id)
       .Property("Name", &LuaGuild::Name)
       .Property("GetDeclaration", &LuaGuild::GetDeclaration)
-      .Method("SetName", &LuaGuild::SetName)
-      .Method("SetDeclaration", &LuaGuild::SetDeclaration)
-      .Method("SetJoinLvlLimit", &LuaGuild::SetJoinLvlLimit)
-      .Method("GetJionLvlLimit", &LuaGuild::GetJionLvlLimit)
-      .Method("GetVar", &LuaGuild::GetVar)
-      .Method("GetValue", &LuaGuild::GetValue)
+      .Raw("SetName", &ExactCount<&LuaGuild::SetName>)
+      .Raw("SetDeclaration", &ExactCount<&LuaGuild::SetDeclaration>)
+      .Raw("SetJoinLvlLimit", &ExactCount<&LuaGuild::SetJoinLvlLimit>)
+      .Raw("GetJionLvlLimit", &ExactCount<&LuaGuild::GetJionLvlLimit>)
+      .Raw("GetVar", &ExactCount<&LuaGuild::GetVar>)
+      .Raw("GetValue", &ExactCount<&LuaGuild::GetValue>)
       .StaticRaw("New", &RefuseConstructor<kGuildCtor>);
   Class<LuaPlayer>(L, "LuaPlayer")
       .Property("Id", &LuaPlayer::Id)
@@ -95,34 +95,34 @@ void BindNetClasses(lua_State* L) {
       .Property("NickName", &LuaPlayer::NickName)
       .Property("GuildId", &LuaPlayer::GuildId)
       .Property("AutoGraph", &LuaPlayer::AutoGraph)
-      .Method("SetRole", &LuaPlayer::SetRole)
-      .Method("SetNickName", &LuaPlayer::SetNickName)
-      .Method("SetGuildId", &LuaPlayer::SetGuildId)
-      .Method("SetAutoGraph", &LuaPlayer::SetAutoGraph)
-      .Method("GetVar", &LuaPlayer::GetVar)
-      .Method("GetValue", &LuaPlayer::GetValue)
-      .Method("GetMyGuild", &LuaPlayer::GetMyGuild)
-      .Method("CallServerScript", &LuaPlayer::CallServerScript)
+      .Raw("SetRole", &ExactCount<&LuaPlayer::SetRole>)
+      .Raw("SetNickName", &ExactCount<&LuaPlayer::SetNickName>)
+      .Raw("SetGuildId", &ExactCount<&LuaPlayer::SetGuildId>)
+      .Raw("SetAutoGraph", &ExactCount<&LuaPlayer::SetAutoGraph>)
+      .Raw("GetVar", &ExactCount<&LuaPlayer::GetVar>)
+      .Raw("GetValue", &ExactCount<&LuaPlayer::GetValue>)
+      .Raw("GetMyGuild", &ExactCount<&LuaPlayer::GetMyGuild>)
+      .Raw("CallServerScript", &ExactCount<&LuaPlayer::CallServerScript>)
       .StaticRaw("New", &RefuseConstructor<kPlayerCtor>);
   using Login = LoginManager;
   Class<Login, engine::Component>(L, "LoginManager")
       .StaticProperty(
           "Instance", +[] { return Login::Instance(); })
-      .Method("ShowLoginPanel", &Login::ShowLoginPanel)
-      .Method("Login", &Login::Login)
-      .Method("LoginVerifyReq", &Login::LoginVerifyReq)
-      .Method("GameVerifyReq", &Login::GameVerifyReq)
-      .Method("Relogin", &Login::Relogin)
-      .Method("Logout", &Login::Logout)
-      .Method("UnLogin", &Login::UnLogin)
-      .Method("JumpToCheckUpdate", &Login::JumpToCheckUpdate)
-      .Method("CloseLogin", &Login::CloseLogin)
-      .Method("SwitchAccount", &Login::SwitchAccount)
-      .Method("ExitGame", &Login::ExitGame)
-      .Method("ForceLogOut", &Login::ForceLogOut)
-      .Method("IsInGame", &Login::IsInGame)
-      .Method("CheckIsSupportThirdPay", &Login::CheckIsSupportThirdPay)
-      .Method("TestFrameException", &Login::TestFrameException)
+      .Raw("ShowLoginPanel", &ExactCount<&Login::ShowLoginPanel>)
+      .Raw("Login", &ExactCount<&Login::Login>)
+      .Raw("LoginVerifyReq", &ExactCount<&Login::LoginVerifyReq>)
+      .Raw("GameVerifyReq", &ExactCount<&Login::GameVerifyReq>)
+      .Raw("Relogin", &ExactCount<&Login::Relogin>)
+      .Raw("Logout", &ExactCount<&Login::Logout>)
+      .Raw("UnLogin", &ExactCount<&Login::UnLogin>)
+      .Raw("JumpToCheckUpdate", &ExactCount<&Login::JumpToCheckUpdate>)
+      .Raw("CloseLogin", &ExactCount<&Login::CloseLogin>)
+      .Raw("SwitchAccount", &ExactCount<&Login::SwitchAccount>)
+      .Raw("ExitGame", &ExactCount<&Login::ExitGame>)
+      .Raw("ForceLogOut", &ExactCount<&Login::ForceLogOut>)
+      .Raw("IsInGame", &ExactCount<&Login::IsInGame>)
+      .Raw("CheckIsSupportThirdPay", &ExactCount<&Login::CheckIsSupportThirdPay>)
+      .Raw("TestFrameException", &ExactCount<&Login::TestFrameException>)
       .Field("Account", &Login::Account)
       .Field("Password", &Login::Password)
       .Field("LoginInited", &Login::LoginInited)

@@ -158,6 +158,7 @@ TEST(ClientTest, ScriptMembers) {
   Client::SetChannelIdSource([] { return 3; });
   Client::SetClientVersionAndFileServerUrl("2.0.1", "http://f/", "td", 4, "g", 7, -1);
   Client::LoginUrls = nullptr;
+  Client::ZoneName.clear();
   engine::LuaState lua;
   lua.Start();
   BindClient(lua.L());
@@ -165,7 +166,7 @@ TEST(ClientTest, ScriptMembers) {
     assert(Client.Version == "2.0.1" and Client.FileServerUrl == "http://f/" and Client.AnalyticsAppID == "td")
     assert(Client.sdkid == 4 and Client.GameID == "g" and Client.LoadingGroupID == 7 and Client.LogoID == -1)
     assert(Client.Channel == 50003 and Client.SDKChannel == 3)
-    assert(Client.OnlineState == 1 and Client.LoginUrls == nil)
+    assert(Client.OnlineState == 1 and Client.LoginUrls == nil and Client.ZoneName == nil)
     Client.Version = "2.0.2"
     Client.OnlineState = 2
     Client.groupSuffix = 5

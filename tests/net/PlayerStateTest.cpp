@@ -272,6 +272,33 @@ TEST_F(PlayerStateTest, RoleModuleThroughItsInstance) {
   EXPECT_EQ(Eval("ok"), "false");
 }
 
+// The views and the role module refuse calls with other argument counts than their members take.
+TEST_F(PlayerStateTest, WrongArgumentCounts) {
+  lua_->DoString(R"(
+    local me, guild = Lumbra.LuaHelper.GetMe(), Lumbra.LuaHelper.GetMyGuild()
+    local probes = {
+      ["LuaPlayer.SetRole"] = function() me:SetRole(1, 2) end,
+      ["LuaPlayer.GetVar"] = function() me:GetVar(1) end,
+      ["LuaPlayer.CallServerScript"] = function() me:CallServerScript() end,
+      ["LuaGuild.GetJionLvlLimit"] = function() guild:GetJionLvlLimit(3) end,
+      ["LuaGuild.SetName"] = function() guild.SetName() end,
+      ["RoleController.CreateRole"] = function() RoleController.Instance:CreateRole('Di') end,
+      ["RoleController.ListRole"] = function() RoleController.ListRole(1) end,
+    }
+    wrong = {}
+    for name, probe in pairs(probes) do
+      local ok, err = pcall(probe)
+      if ok or not tostring(err):find("invalid arguments to method: " .. name, 1, true) then
+        wrong[#wrong + 1] = name .. ": " .. tostring(err)
+      end
+    end
+    wrong = table.concat(wrong, "; ")
+  )");
+  EXPECT_EQ(Eval("wrong"), "");
+  EXPECT_TRUE(Net::Instance()->SendQueue().empty());
+  EXPECT_EQ(Player::Self().Role, 0u);
+}
+
 // The login manager's error codes are named for scripts under the class.
 TEST_F(PlayerStateTest, LoginErrorCodeNames) {
   EXPECT_EQ(Eval("LoginManager.ErrorCodeVerify.VERIFY_ERROR_GAME_OVERLOAD"), "6");
