@@ -129,6 +129,12 @@ int Invoke(lua_State* L, F f, std::index_sequence<I...>) {
   }
 }
 
+// F as a hand-written lua_CFunction (for StaticRaw and Raw), for wrappers that look at the stack first.
+template <auto F>
+int CallOf(lua_State* L) {
+  return Invoke(L, F, std::make_index_sequence<Fn<decltype(F)>::arity>{});
+}
+
 // A hand-written lua_CFunction (for StaticRaw and Raw) over F that takes exactly F's arguments (the object
 // counts for a member): any other count raises "invalid arguments to method: Class.Name", the name being the
 // bound closure's own.
@@ -137,7 +143,23 @@ int ExactCount(lua_State* L) {
   using T = Fn<decltype(F)>;
   if (lua_gettop(L) != static_cast<int>(T::arity) + (T::member ? 1 : 0))
     return luaL_error(L, "invalid arguments to method: %s", lua_tostring(L, lua_upvalueindex(2)));
-  return Invoke(L, F, std::make_index_sequence<T::arity>{});
+  return CallOf<F>(L);
+}
+
+// For a class without script objects whose class table stands for its one instance (Module.Instance): a
+// call through that table, Module.Instance:Op(…), passes it first; F runs without it, and a placeholder
+// below F's results keeps the stack's depth for the binding's checks. Module.Op(…) works as well.
+template <class C, lua_CFunction F>
+int WithoutClassTable(lua_State* L) {
+  const bool throughTable =
+      lua_gettop(L) >= 1 && Stack<TypeArg>::Is(L, 1) && Stack<TypeArg>::Get(L, 1).info == &ClassOf<C>();
+  if (throughTable) lua_remove(L, 1);
+  const int results = F(L);
+  if (throughTable) {
+    lua_pushnil(L);
+    lua_insert(L, 1);
+  }
+  return results;
 }
 
 template <class F, size_t... I>

@@ -34,16 +34,10 @@ constexpr char kGuildCtor[] = "invalid arguments to ctor method: LuaGuild.New";
 constexpr char kActorCtor[] = "invalid arguments to ctor method: LuaActor.New";
 
 // The role module is no script object: RoleController.Instance is the class table itself, so scripts call
-// RoleController.Instance:CreateRole(…) as well as RoleController.CreateRole(…). A call through the
-// instance passes that table first; it is dropped before the arguments are counted and read.
+// RoleController.Instance:CreateRole(…) as well as RoleController.CreateRole(…), with exactly the arguments.
 template <auto F>
 int RoleCall(lua_State* L) {
-  using engine::script::Stack;
-  using engine::script::TypeArg;
-  if (lua_gettop(L) >= 1 && Stack<TypeArg>::Is(L, 1) &&
-      Stack<TypeArg>::Get(L, 1).info == &engine::script::ClassOf<RoleController>())
-    lua_remove(L, 1);
-  return ExactCount<F>(L);
+  return engine::script::detail::WithoutClassTable<RoleController, &ExactCount<F>>(L);
 }
 
 void ListRole() { RoleController::Instance()->ListRole(); }

@@ -146,22 +146,10 @@ void CreateBlackCamera() { Module().CreateBlackCamera(); }
 void ShowBlackCamera(bool show) { Module().ShowBlackCamera(show); }
 
 // GameManager.GetGameModule("CameraModule") hands scripts this class table, so they call cam:ActiveCamera(true)
-// as well as CameraModule.ActiveCamera(true): a leading class table is dropped before the arguments are read,
-// and a placeholder keeps the stack's depth for the binding's checks.
+// as well as CameraModule.ActiveCamera(true).
 template <auto F>
 int ModuleCall(lua_State* L) {
-  using engine::script::Stack;
-  using engine::script::TypeArg;
-  const bool throughModule = lua_gettop(L) >= 1 && Stack<TypeArg>::Is(L, 1) &&
-                             Stack<TypeArg>::Get(L, 1).info == &engine::script::ClassOf<CameraModule>();
-  if (throughModule) lua_remove(L, 1);
-  using Fn = engine::script::detail::Fn<decltype(F)>;
-  const int results = engine::script::detail::Invoke(L, F, std::make_index_sequence<Fn::arity>{});
-  if (throughModule) {
-    lua_pushnil(L);
-    lua_insert(L, 1);
-  }
-  return results;
+  return engine::script::detail::WithoutClassTable<CameraModule, &engine::script::detail::CallOf<F>>(L);
 }
 
 void BindCameraModule(lua_State* L) {
