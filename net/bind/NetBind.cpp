@@ -23,10 +23,11 @@ using engine::script::detail::ExactCount;
 
 namespace {
 
-// Scripts cannot hold the state objects the views are made of, so every script use of New is the wrong one.
+// Scripts cannot hold the state objects the views are made of, so every script use of New (or of the class
+// called as a function) is the wrong one.
 template <const char* Message>
-int RefuseConstructor(lua_State* L) {
-  return luaL_error(L, "%s", Message);
+void RefuseConstructor() {
+  throw engine::ScriptError(Message);
 }
 
 constexpr char kPlayerCtor[] = "invalid arguments to ctor method: LuaPlayer.New";
@@ -82,7 +83,7 @@ void BindNetClasses(lua_State* L) {
       .Raw("GetJionLvlLimit", &ExactCount<&LuaGuild::GetJionLvlLimit>)
       .Raw("GetVar", &ExactCount<&LuaGuild::GetVar>)
       .Raw("GetValue", &ExactCount<&LuaGuild::GetValue>)
-      .StaticRaw("New", &RefuseConstructor<kGuildCtor>);
+      .Constructor(&RefuseConstructor<kGuildCtor>);
   Class<LuaPlayer>(L, "LuaPlayer")
       .Property("Id", &LuaPlayer::Id)
       .Property("Role", &LuaPlayer::Role)
@@ -97,7 +98,7 @@ void BindNetClasses(lua_State* L) {
       .Raw("GetValue", &ExactCount<&LuaPlayer::GetValue>)
       .Raw("GetMyGuild", &ExactCount<&LuaPlayer::GetMyGuild>)
       .Raw("CallServerScript", &ExactCount<&LuaPlayer::CallServerScript>)
-      .StaticRaw("New", &RefuseConstructor<kPlayerCtor>);
+      .Constructor(&RefuseConstructor<kPlayerCtor>);
   using Login = LoginManager;
   Class<Login, engine::Component>(L, "LoginManager")
       .StaticProperty(
@@ -154,7 +155,7 @@ void BindNetClasses(lua_State* L) {
   lua_setfield(L, -2, "Instance");
   lua_pop(L, 1);
   // The frame makes no actor record, so no script ever holds an actor view to read.
-  Class<LuaActor>(L, "LuaActor").StaticRaw("New", &RefuseConstructor<kActorCtor>);
+  Class<LuaActor>(L, "LuaActor").Constructor(&RefuseConstructor<kActorCtor>);
 
   // The facade's members that the login, the server clock and the channel SDK own.
   Class<Lumbra::LuaHelper>(L, "LuaHelper", "Lumbra")

@@ -198,6 +198,11 @@ TEST_F(PlayerStateTest, ScriptViews) {
   EXPECT_EQ(Eval("me.Id == 2^53"), "true");
   lua_->DoString("ok, err = pcall(LuaPlayer.New, me)");
   EXPECT_EQ(Eval("err"), "invalid arguments to ctor method: LuaPlayer.New");
+  // The class called as a function is the same constructor.
+  lua_->DoString("ok, err = pcall(LuaGuild, 1)");
+  EXPECT_EQ(Eval("err"), "invalid arguments to ctor method: LuaGuild.New");
+  lua_->DoString("ok, err = pcall(LuaActor)");
+  EXPECT_EQ(Eval("err"), "invalid arguments to ctor method: LuaActor.New");
 }
 
 // Script calls: to the server as message 101 kept for retransmission, from the server byte-exact.
