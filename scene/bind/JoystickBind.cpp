@@ -56,4 +56,11 @@ void BindJoysticks(lua_State* L) {
       .Static("GetButtonUp", &VzInputManager::GetButtonUp)
       .Static("AxisExists", &VzInputManager::AxisExists)
       .Static("ButtonExists", &VzInputManager::ButtonExists);
+  // The sticks live in the namespace Joyra too: Joyra.SimpleJoystick is the same class as SimpleJoystick.
+  lua_getglobal(L, "Joyra");
+  for (const char* name : {"SimpleJoystick", "CustomJoystick"}) {
+    lua_getglobal(L, name);
+    lua_setfield(L, -2, name);
+  }
+  lua_pop(L, 1);
 }
