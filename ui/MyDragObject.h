@@ -35,8 +35,7 @@ class MyDragObject : public engine::Component,
   void OnDrag(engine::PointerEventData& eventData) override;
   void OnEndDrag(engine::PointerEventData& eventData) override;
   void OnPointerUp(engine::PointerEventData& eventData) override;
-
- protected:
+  // Public: scripts may run the enabling step themselves.
   void OnEnable() override { isTrigger = false; }
 
  private:

@@ -115,8 +115,8 @@ struct Stack<std::function<R(A...)>> {
     return 1;
   }
   static bool Is(lua_State* L, int i) { return Stack<LuaFunction>::Is(L, i); }
-  static std::function<R(A...)> Get(lua_State* L, int i) {
-    LuaFunction f = Stack<LuaFunction>::Get(L, i);
+  static std::function<R(A...)> Get(lua_State* L, int i) { return From(Stack<LuaFunction>::Get(L, i)); }
+  static std::function<R(A...)> From(LuaFunction f) {
     if (!f.Valid()) return [](A...) -> R { return R(); };
     return [f = std::move(f)](A... args) -> R { return f.Call<R>(args...); };
   }
@@ -138,6 +138,15 @@ struct Stack<std::function<R(A...)>> {
   }
   static int CallHeld(lua_State* L) { return Checked<&CallHeldUnchecked>(L); }
 };
+
+// A delegate type's constructor for scripts (bind with StaticRaw): `Type(fn)` or `Type(fn, self)`, the
+// frame's call then being fn(self, ...).
+template <class D>
+int MakeDelegate(lua_State* L) {
+  LuaFunction f = Stack<LuaFunction>::Get(L, 1);
+  if (f.Valid() && lua_istable(L, 2) && !IsDelegate(L, 1)) f = LuaFunction(f.Function(), LuaRef(L, 2));
+  return Push(L, Stack<D>::From(std::move(f)));
+}
 
 }  // namespace script
 }  // namespace engine

@@ -2,6 +2,8 @@
 
 #include "engine/script/Bind.h"
 #include "engine/script/EngineBindings.h"
+#include "engine/script/VectorValues.h"
+#include "engine/world/Camera.h"
 #include "frame/AppConst.h"
 #include "frame/LuaManager.h"
 #include "frame/Util.h"
@@ -106,11 +108,13 @@ void BindFrameClasses(lua_State* L) {
           +[](GameObject* root, bool enabled, TypeArg type) {
             Util::SetAllSubNodeComponentsState(root, enabled, type.info);
           })
-      .Static(
-          "TouchObjectbyName",
-          +[](float x, float y, const std::string& name) {
-            return Util::TouchObjectbyName({x, y}, name);
-          })
+      .Static("TouchObjectbyName",
+              Overload(
+                  +[](engine::Vector2 pos, const std::string& name) { return Util::TouchObjectbyName(pos, name); },
+                  +[](float x, float y, const std::string& name) {
+                    return Util::TouchObjectbyName({x, y}, name);
+                  }))
+      .Static("GetUICamera", &Util::GetUICamera)
       .Static("EncryptBuff", &Util::EncryptBuff);
 
   Class<AppConst>(L, "AppConst", "Lumbra")

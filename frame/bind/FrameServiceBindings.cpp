@@ -63,9 +63,8 @@ void BindPools(lua_State* L) {
       .Method("Release", Overload(
                              +[](PoolCtrl& self) { self.Release(); },
                              +[](PoolCtrl& self, float seconds) { self.Release(seconds); }))
-      // PoolCtrl.ReleaseFunc(fn): a script function as the release delegate.
-      .Static(
-          "ReleaseFunc", +[](PoolCtrl::ReleaseFunc f) { return f; });
+      // PoolCtrl.ReleaseFunc(fn [, self]): a script function as the release delegate.
+      .StaticRaw("ReleaseFunc", &engine::script::MakeDelegate<PoolCtrl::ReleaseFunc>);
   engine::script::Enum<PoolRootType>(
       L, "PoolRootType",
       {{"ACTOR", PoolRootType::ACTOR}, {"SKILL", PoolRootType::SKILL}, {"OTHER", PoolRootType::OTHER}});
@@ -239,8 +238,23 @@ void BindBehaviours(lua_State* L) {
           });
 }
 
+// gm:GetGameModule(name): the modules are plain objects, so a script gets the script class of the module's
+// name (its static members), or nil when the module has none; an unregistered name is a script error.
+int GetGameModuleFromScript(lua_State* L) {
+  GameManager& self = Stack<GameManager&>::Get(L, 1);
+  std::string name = Stack<std::string>::Get(L, 2);
+  self.GetGameModule(name);
+  lua_getglobal(L, name.c_str());
+  if (!lua_istable(L, -1)) {
+    lua_pop(L, 1);
+    lua_pushnil(L);
+  }
+  return 1;
+}
+
 void BindGameManager(lua_State* L) {
   Class<GameManager, engine::Component>(L, "GameManager", "Lumbra")
+      .Raw("GetGameModule", &GetGameModuleFromScript)
       .Method("GetLogicFrame", &GameManager::GetLogicFrame)
       .Method("GetBattleLogicFrame", &GameManager::GetBattleLogicFrame)
       .Method("SetTimeScale", &GameManager::SetTimeScale)

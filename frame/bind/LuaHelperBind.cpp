@@ -95,8 +95,8 @@ void BindLuaHelper(lua_State* L) {
       .Static(
           "ShowCustomService", +[] {})
       .StaticRaw("GetType", &GetType);
-  // Owners not built yet: the map scenes, the dialogue manager, the model displays, the launch chain's
-  // debug file and the platform log viewer.
+  // Members whose owners bind them (the map scenes, the dialogue manager, the model displays, the launch
+  // chain's debug file) and the platform log viewer, which is not built.
   BindStandIns(L,
                {"GetGameTownSceneControl", "GetGameTownShaderControl", "GetHomeSceneControl", "GetGuildSceneControl",
                 "GetDialogueMgr", "GetShowUIModel", "GetShowCharacterModel", "ShowLogForGM"},

@@ -131,6 +131,27 @@ TEST_F(FrameServiceBindingsTest, ScriptReleaseDelegate) {
     ctrl:Release()
   )");
   EXPECT_EQ(String("given"), "item");
+  // Wrapped together with a table, the function receives the table first.
+  Run(R"(
+    local owner = {tag = "pool"}
+    ctrl:SetReleaseFunc(GameBase.PoolCtrl.ReleaseFunc(function(self, o) given = self.tag .. ":" .. o.name end, owner))
+    ctrl:Initialize(true)
+    ctrl:Release()
+  )");
+  EXPECT_EQ(String("given"), "pool:item");
+}
+
+// Guards the utilities' script forms: the touch test takes the screen point as a table (or as two numbers)
+// and is false without a main camera; the UI camera is nil without a UI root.
+TEST_F(FrameServiceBindingsTest, UtilScriptForms) {
+  Run(R"(
+    touched = Lumbra.Util.TouchObjectbyName({x = 10, y = 20}, "item")
+    touchedXY = Lumbra.Util.TouchObjectbyName(10, 20, "item")
+    camera = Lumbra.Util.GetUICamera()
+  )");
+  EXPECT_EQ(String("touched"), "false");
+  EXPECT_EQ(String("touchedXY"), "false");
+  EXPECT_EQ(String("camera"), "nil");
 }
 
 TEST_F(FrameServiceBindingsTest, PanelScriptForm) {
@@ -188,6 +209,23 @@ TEST_F(GameManagerBindingTest, MembersAndSettings) {
   EXPECT_EQ(String("checked"), "true");
   EXPECT_EQ(String("gm:GetLogicFrame()"), "0");
   GameManager::IsPrivacyOk = false;
+}
+
+// Guards the module lookup: a registered module reads as the script class of its name (nil without one),
+// an unregistered name is a script error.
+TEST_F(GameManagerBindingTest, GameModuleByName) {
+  engine::script::Push(lua_.L(), gm_);
+  lua_setglobal(lua_.L(), "gm");
+  Run(R"(
+    PoolModule = {tag = "pools"}
+    pools = gm:GetGameModule("PoolModule").tag
+    timer = gm:GetGameModule("NormalScriptTimer")
+    ok, err = pcall(gm.GetGameModule, gm, "Nope")
+  )");
+  EXPECT_EQ(String("pools"), "pools");
+  EXPECT_EQ(String("timer"), "nil");
+  EXPECT_EQ(String("ok"), "false");
+  EXPECT_NE(String("err").find("no game module named Nope"), std::string::npos);
 }
 
 }  // namespace

@@ -66,6 +66,10 @@ TEST_F(DragAidsTest, OncePerEnable) {
   drag->SetEnabled(true);
   Drag(*drag, {1, 0});
   EXPECT_EQ(ui.String("log"), "endxy;endxy;");
+  // The script may run the enabling step itself: it arms the callbacks again.
+  ui.Run("drag:OnEnable()");
+  Drag(*drag, {1, 0});
+  EXPECT_EQ(ui.String("log"), "endxy;endxy;endxy;");
 }
 
 // Guards the card row: active cards take the slots from −640 in steps of 148, an inactive card keeps no

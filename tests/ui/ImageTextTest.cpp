@@ -142,4 +142,27 @@ TEST_F(TextPicTest, LinkClickRaisesTheEventThenTheScript) {
   EXPECT_EQ(heard, "");
 }
 
+// Guards the script view of the click event: a script replaces its listeners with one function, reading
+// it gives a function that raises the event, and nil removes every listener.
+TEST_F(TextPicTest, ScriptReplacesAndRaisesTheClickEvent) {
+  TextPic* t = MakeTextPic(0);
+  t->SetText("<a href=notice>Read</a> more");
+  t->GetMesh();
+  int native = 0;
+  t->onHrefClick().AddListener([&](const std::string&) { ++native; });
+  UIScript script;
+  script.SetGlobal("t", t);
+  script.Run(R"(heard = {}
+    t.onHrefClick = function(name) heard[#heard + 1] = name end
+    t.onHrefClick("raised"))");
+  PointerEventData click;
+  click.position = {5, -10};
+  t->OnPointerClick(click);
+  script.Run("t.onHrefClick = nil; heard = table.concat(heard, ',')");
+  t->OnPointerClick(click);
+  EXPECT_EQ(script.String("heard"), "raised,notice");
+  EXPECT_EQ(native, 0);
+  EXPECT_EQ(t->onHrefClick().Count(), 0);
+}
+
 }  // namespace

@@ -96,4 +96,24 @@ TEST_F(ReScrollRectTest, ScriptCallbacks) {
   EXPECT_EQ(ui.String("result"), "down,panel:400,exit");
 }
 
+// Guards the callback types' optional owner table: a function wrapped together with a table receives the
+// table first; wrapped alone, it receives the frame's arguments only.
+TEST_F(ReScrollRectTest, CallbackTypesTakeAnOwnerTable) {
+  UIScript ui;
+  ui.SetGlobal("sr", r_);
+  ui.Run(R"(
+    log = {}
+    local owner = {name = "panel"}
+    sr.OnExit = ReScrollRect.OnScrollExit(function(self) log[#log + 1] = self.name end, owner)
+    sr.OnExitWithParam = ReScrollRect.OnScrollExitWithParam(function(self, e)
+      log[#log + 1] = self.name .. ":" .. e.position.x
+    end, owner)
+    sr.OnPointerUp = ReScrollRect.OnScrollEndDrag(function(...) log[#log + 1] = "up" .. select("#", ...) end)
+    sr:OnPointerExit({position = {x = 3, y = 0}})
+    sr.OnPointerUp()
+    result = table.concat(log, ",")
+  )");
+  EXPECT_EQ(ui.String("result"), "panel,panel:3,up0");
+}
+
 }  // namespace

@@ -3,8 +3,10 @@
 #include "engine/canvas/RectTransform.h"
 #include "engine/canvas/Selectable.h"
 #include "frame/DelayLuaFun.h"
+#include "frame/LongPressEventTrigger.h"
 #include "tests/support/CameraCanvas.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/ui/UIScript.h"
 #include "ui/Delay.h"
 #include "ui/EventRelays.h"
 #include "ui/FloatDelayCtrl.h"
@@ -118,6 +120,39 @@ TEST_F(RelaysTest, ForwardAndPassClicks) {
   EXPECT_EQ(below, 0);
   EventPass::PrintPath(overlay);
   EXPECT_EQ(log_.Count(engine::LogLevel::Log, "===> path UICanvas/Overlay"), 1);
+}
+
+// Guards the script view of the press trigger: its settings are writable, each event is replaced by one
+// script function (so a script's handler replaces the earlier listeners), reading an event gives a function
+// that raises it, and the script can run the pointer handlers itself.
+TEST_F(RelaysTest, ScriptDrivesThePressTrigger) {
+  GameObject* o = Element("Hold", nullptr);
+  auto* trigger = o->AddComponent<LongPressEventTrigger>();
+  int native = 0;
+  trigger->OnDown.AddListener([&] { ++native; });
+  UIScript ui;
+  ui.SetGlobal("t", trigger);
+  ui.Run(R"(
+    log = {}
+    t.TimeDelay = 0.5
+    t.IsRepeat = false
+    t.TimeInterval = 0.2
+    t.OnDown = function() log[#log + 1] = "down" end
+    t.OnPress = function() log[#log + 1] = "press" end
+    t.OnLongPress = function() log[#log + 1] = "long" end
+    t.OnUp = function() log[#log + 1] = "up" end
+    t:OnPointerDown({})
+    t:OnPointerUp({})
+    t.OnLongPress()
+    t:OnPointerDown({})
+    t:OnPointerExit({})
+    t:OnPointerUp({})
+    log = table.concat(log, ",")
+  )");
+  EXPECT_EQ(ui.String("log"), "down,press,up,long,down,up");
+  EXPECT_EQ(native, 0);
+  EXPECT_FLOAT_EQ(trigger->TimeDelay, 0.5f);
+  EXPECT_FLOAT_EQ(trigger->TimeInterval, 0.2f);
 }
 
 }  // namespace

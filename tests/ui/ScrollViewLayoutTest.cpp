@@ -1,5 +1,6 @@
 #include "ui/ScrollViewLayout.h"
 
+#include "frame/bind/FrameServiceBindings.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/ScrollView.h"
 #include "tests/ui/UIScript.h"
@@ -7,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -82,6 +85,29 @@ TEST_F(ScrollViewLayoutTest, LerpToIndexJumpsAtOnce) {
   EXPECT_FLOAT_EQ(EntryWorld(0).x, anchor_->GetTransform().Position().x);
   EXPECT_FLOAT_EQ(EntryWorld(0).y, anchor_->GetTransform().Position().y);
   EXPECT_EQ(layout_->getClosestIndex(), 0);
+}
+
+// Guards the script's entry templates: a script sets `itemPrefab` for Create and passes a template of its own
+// to CreateWithGameobject, which puts the entry first; both callbacks receive the new entry.
+TEST_F(ScrollViewLayoutTest, ScriptCreatesEntriesFromTemplates) {
+  auto card = std::make_shared<GameObjectTemplate>("Card", nlohmann::json{{"name", "Card"}});
+  auto badge = std::make_shared<GameObjectTemplate>("Badge", nlohmann::json{{"name", "Badge"}});
+  layout_->LayoutParent = &view_.content->GetGameObject();
+  BindFrameServices(script_.lua.L());  // templates are the frame's script values
+  script_.SetGlobal("layout", layout_);
+  script_.SetGlobal("card", card.get());
+  script_.SetGlobal("badge", badge.get());
+  script_.Run(R"(
+    made = {}
+    layout.itemPrefab = card
+    same = tostring(layout.itemPrefab == card)
+    layout:Create(function(entry) made[#made + 1] = entry.name end)
+    layout:CreateWithGameobject(badge, function(entry) made[#made + 1] = entry.name end)
+    made = table.concat(made, ",")
+  )");
+  EXPECT_EQ(script_.String("made"), "Card,Badge");
+  EXPECT_EQ(script_.String("same"), "true");
+  EXPECT_EQ(view_.content->GetGameObject().GetChild(0)->Name(), "Badge");
 }
 
 // The arc: an entry 1 unit from the anchor has scale 0.75 and sits 0.1 below it; 4 units away, 0.5 and 0.4.

@@ -119,6 +119,12 @@ TEST_F(UIDiffSizeWarpContentTest, ClickPicksTheShownRowUnderThePointer) {
     list_->OnPointerClick(d);
     EXPECT_EQ(list_->clicks, c.picked) << c.contentY << " " << c.click.y;
   }
+  // A script may run the click handling itself with a pointer event table.
+  list_->clicks.clear();
+  UIScript ui;
+  ui.SetGlobal("list", list_);
+  ui.Run("list:OnPointerClick({position = {x = 667, y = 320}})");
+  EXPECT_EQ(list_->clicks, std::vector<int>{1});
 }
 
 // Guards the mend: appending with needMoveTop resizes first, so the scroll reaches the new end and the new

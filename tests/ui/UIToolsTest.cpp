@@ -11,6 +11,7 @@
 #include "tests/support/EngineFixture.h"
 #include "tests/support/QueuedSprites.h"
 #include "tests/support/TempDir.h"
+#include "tests/ui/UIScript.h"
 
 #include <filesystem>
 #include <functional>
@@ -162,6 +163,54 @@ TEST_F(UIToolsTest, CaptureScreenKeepsTheRectangle) {
             (std::vector<uint8_t>{255, 0, 0, 255}));
   EXPECT_TRUE(written);
   EXPECT_FALSE(UITools::CaptureScreen({500, 500, 10, 10}));
+}
+
+// Guards the script forms of the image service: a loaded sprite reaches the script as a handle that it can
+// set on an image (true) or on no image (false), a failed load gives nil, the id form works without the
+// unused index, and a screenshot comes back as a texture for a rectangle table or four numbers.
+TEST_F(UIToolsTest, ScriptFormsOfTheImageService) {
+  UIScript ui;
+  ui.SetGlobal("image", image_);
+  ui.Run(R"(
+    got, failed = nil, "unset"
+    UITools.LoadSpriteAsync(1, 10, function(sprite) got = sprite end, false)
+    UITools.LoadSpriteAsync(1, 11, function(sprite) failed = sprite end)
+    UITools.SetImageSprite(image, 2, 7)
+  )");
+  ASSERT_EQ(sprites_->pending.size(), 3u);
+  sprites_->Answer(0);
+  sprites_->Answer(1, false);
+  ui.Run(R"(
+    name = got.name
+    set = tostring(UITools.SetImageSprite(image, got))
+    missing = tostring(UITools.SetImageSprite(nil, got))
+    failed = tostring(failed)
+  )");
+  EXPECT_EQ(ui.String("name"), "1:10");
+  EXPECT_EQ(ui.String("failed"), "nil");
+  EXPECT_EQ(SpriteName(image_), "1:10");
+  EXPECT_EQ(ui.String("set"), "true");
+  EXPECT_EQ(ui.String("missing"), "false");
+  EXPECT_EQ(sprites_->pending[2].kind, 2);
+  EXPECT_EQ(sprites_->pending[2].id, 7);
+
+  E().App().screenWidth = 200;
+  E().App().screenHeight = 100;
+  testing_support::CameraCanvas(E(), "UICanvas");
+  Step();
+  testing_support::TempDir dir;
+  const auto home = std::filesystem::current_path();
+  std::filesystem::current_path(dir.Path());
+  ui.Run(R"(
+    local shot = UITools.CaptureScreen({x = 90, y = 40, width = 20, height = 30})
+    size = shot.width .. "x" .. shot.height
+    numbers = UITools.CaptureScreen(0, 0, 8, 4).width
+    outside = tostring(UITools.CaptureScreen({x = 500, y = 500, width = 10, height = 10}))
+  )");
+  std::filesystem::current_path(home);
+  EXPECT_EQ(ui.String("size"), "20x30");
+  EXPECT_EQ(ui.Number("numbers"), 8);
+  EXPECT_EQ(ui.String("outside"), "nil");
 }
 
 }  // namespace

@@ -57,6 +57,7 @@ void BindDragAids(lua_State* L) {
   BindAngleBounds(L);
   using D = MyDragObject;
   Class<D, engine::Component>(L, "MyDragObject")
+      .Method("OnEnable", &D::OnEnable)
       .Method(
           "OnBeginDrag", +[](D& d, engine::PointerEventData e) { d.OnBeginDrag(e); })
       .Method(

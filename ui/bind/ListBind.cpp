@@ -17,12 +17,6 @@ using engine::script::Enum;
 
 namespace {
 
-// Wraps a script function (or Delegate(fn, self)) into the callback type D.
-template <class D>
-D Wrap(D d) {
-  return d;
-}
-
 void BindScrollRects(lua_State* L) {
   using engine::RectTransform;
   Class<RectTransform, engine::Component>(L, "RectTransform")
@@ -59,14 +53,14 @@ void BindScrollRects(lua_State* L) {
       .Field("OnPointerDragWithParam", &R::OnPointerDragWithParam)
       .Field("OnExit", &R::OnExit)
       .Field("OnExitWithParam", &R::OnExitWithParam)
-      .Static("OnScrollBeginDrag", &Wrap<R::OnScrollBeginDrag>)
-      .Static("OnScrollBeginDragWithParam", &Wrap<R::OnScrollBeginDragWithParam>)
-      .Static("OnScrollEndDrag", &Wrap<R::OnScrollEndDrag>)
-      .Static("OnScrollEndDragWithParam", &Wrap<R::OnScrollEndDragWithParam>)
-      .Static("OnScrollDrag", &Wrap<R::OnScrollDrag>)
-      .Static("OnScrollDragWithParam", &Wrap<R::OnScrollDragWithParam>)
-      .Static("OnScrollExit", &Wrap<R::OnScrollExit>)
-      .Static("OnScrollExitWithParam", &Wrap<R::OnScrollExitWithParam>);
+      .StaticRaw("OnScrollBeginDrag", &engine::script::MakeDelegate<R::OnScrollBeginDrag>)
+      .StaticRaw("OnScrollBeginDragWithParam", &engine::script::MakeDelegate<R::OnScrollBeginDragWithParam>)
+      .StaticRaw("OnScrollEndDrag", &engine::script::MakeDelegate<R::OnScrollEndDrag>)
+      .StaticRaw("OnScrollEndDragWithParam", &engine::script::MakeDelegate<R::OnScrollEndDragWithParam>)
+      .StaticRaw("OnScrollDrag", &engine::script::MakeDelegate<R::OnScrollDrag>)
+      .StaticRaw("OnScrollDragWithParam", &engine::script::MakeDelegate<R::OnScrollDragWithParam>)
+      .StaticRaw("OnScrollExit", &engine::script::MakeDelegate<R::OnScrollExit>)
+      .StaticRaw("OnScrollExitWithParam", &engine::script::MakeDelegate<R::OnScrollExitWithParam>);
 }
 
 void BindWarpContent(lua_State* L) {
@@ -118,6 +112,8 @@ void BindDiffSizeWarpContent(lua_State* L) {
       .Method("SetSelf", &D::SetSelf)
       .Method("Refresh", &D::Refresh)
       .Method("ClearItems", &D::ClearItems)
+      .Method(
+          "OnPointerClick", +[](D& d, engine::PointerEventData e) { d.OnPointerClick(e); })
       .Method("OnClick", &D::OnClick)
       .Method("OnProgress", &D::OnProgress)
       .Field("layout", &D::layout)

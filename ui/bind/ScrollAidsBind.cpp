@@ -18,12 +18,12 @@ void BindScrollAids(lua_State* L) {
   Enum<S::LerpType>(
       L, "LerpType",
       {{"Horizontal", S::LerpType::Horizontal}, {"Vertical", S::LerpType::Vertical}, {"Grid", S::LerpType::Grid}});
-  // Object templates are no script values here: the entries come from the template set on the component.
   Class<S, engine::Component>(L, "ScrollViewLayout")
       .Method("SetRefreshFunc", &S::SetRefreshFunc)
       .Method("LerpToIndex", &S::LerpToIndex)
       .Method("getClosestIndex", &S::getClosestIndex)
       .Method("Create", &S::Create)
+      .Method("CreateWithGameobject", &S::CreateWithGameobject)
       .Method(
           "Reposition", +[](S& s) { s.StartRoutine(s.Reposition()); })
       .Method(
@@ -32,6 +32,7 @@ void BindScrollAids(lua_State* L) {
           "OnDrag", +[](S& s, engine::PointerEventData d) { s.OnDrag(d); })
       .Method(
           "OnEndDrag", +[](S& s, engine::PointerEventData d) { s.OnEndDrag(d); })
+      .Field("itemPrefab", &S::itemPrefab)
       .Field("LayoutParent", &S::LayoutParent)
       .Field("scroll", &S::scroll)
       .Field("anchorObject", &S::anchorObject)

@@ -7,6 +7,7 @@
 #include "ui/TextEffects.h"
 #include "ui/TextPic.h"
 #include "ui/UIImageText.h"
+#include "ui/bind/EventProperty.h"
 #include "ui/bind/PointerEventValues.h"
 #include "engine/canvas/InputField.h"
 
@@ -91,7 +92,9 @@ void BindTexts(lua_State* L) {
           "SetVerticesDirty", +[](TextPic& t) { t.SetVerticesDirty(); })
       .Method(
           "OnPointerClick", +[](TextPic& t, engine::PointerEventData data) { t.OnPointerClick(data); })
-      .Field("luaFunction", &TextPic::m_luaFunction);
+      .Field("luaFunction", &TextPic::m_luaFunction)
+      .Property("onHrefClick", &EventProperty<TextPic, &TextPic::onHrefClick>::Get,
+                &EventProperty<TextPic, &TextPic::onHrefClick>::Set);
   engine::script::Enum<GradientMode>(L, "GradientMode",
                                      {{"Global", GradientMode::Global}, {"Local", GradientMode::Local}});
   engine::script::Enum<GradientDir>(L, "GradientDir",

@@ -36,7 +36,11 @@ template <class V>
 class ValueHandle final : public engine::Object, public std::enable_shared_from_this<ValueHandle<V>> {
  public:
   explicit ValueHandle(std::shared_ptr<V> v) : value(std::move(v)) {}
-  const char* TypeName() const override { return std::is_same_v<V, engine::Material> ? "Material" : "Texture"; }
+  const char* TypeName() const override {
+    if constexpr (std::is_same_v<V, engine::Material>) return "Material";
+    else if constexpr (std::is_same_v<V, engine::Sprite>) return "Sprite";
+    else return "Texture";
+  }
   static std::shared_ptr<ValueHandle> Of(std::shared_ptr<V> v) {
     return v ? std::make_shared<ValueHandle>(std::move(v)) : nullptr;
   }
@@ -45,6 +49,34 @@ class ValueHandle final : public engine::Object, public std::enable_shared_from_
 };
 using MaterialHandle = ValueHandle<engine::Material>;
 using TextureHandle = ValueHandle<engine::Texture>;
+using SpriteHandle = ValueHandle<engine::Sprite>;
+
+// A screen rectangle as scripts pass it: a table {x, y, width, height}; a missing field reads 0.
+struct RectArg {
+  engine::Rect rect;
+};
+
+}  // namespace
+
+template <>
+struct engine::script::Stack<RectArg> {
+  static bool Is(lua_State* L, int i) { return lua_istable(L, i); }
+  static RectArg Get(lua_State* L, int i) {
+    if (!lua_istable(L, i)) ThrowTypeError(L, i, "table {x, y, width, height}");
+    if (i < 0) i = lua_gettop(L) + i + 1;
+    RectArg out;
+    const std::pair<const char*, float*> fields[] = {
+        {"x", &out.rect.x}, {"y", &out.rect.y}, {"width", &out.rect.width}, {"height", &out.rect.height}};
+    for (auto& [key, value] : fields) {
+      lua_getfield(L, i, key);
+      if (lua_isnumber(L, -1)) *value = static_cast<float>(lua_tonumber(L, -1));
+      lua_pop(L, 1);
+    }
+    return out;
+  }
+};
+
+namespace {
 
 void BindTransitions(lua_State* L) {
   Class<MaterialHandle>(L, "Material")
@@ -153,13 +185,35 @@ void BindOverlays(lua_State* L) {
           "SetReconnectForceSilentModel", +[](bool silent) { Waiting::GetInstance()->SetForceSilentMode(silent); });
 }
 
+// A script callback that receives the loaded sprite's handle (nil when the load failed).
+UITools::SpriteCallback SpriteTo(engine::LuaFunction callback) {
+  return [callback = std::move(callback)](engine::SpritePtr sprite) { callback.Call(SpriteHandle::Of(sprite)); };
+}
+
 void BindUITools(lua_State* L) {
   // Images reach the scripts through go:GetComponent("Image").
   Class<engine::Image, engine::Component>(L, "Image");
+  // Sprites reach the scripts as opaque handles (their name), from LoadSpriteAsync to SetImageSprite.
+  Class<SpriteHandle>(L, "Sprite")
+      .Property(
+          "name", +[](SpriteHandle& s) { return s.value->name; });
   Class<UITools>(L, "UITools")
-      .Static(
-          "SetImageSprite",
-          +[](engine::Image* image, int type, int id, int index) { UITools::SetImageSprite(image, type, id, index); })
+      .Static("SetImageSprite",
+              engine::script::Overload(
+                  +[](engine::Image* image, int type, int id) { UITools::SetImageSprite(image, type, id); },
+                  +[](engine::Image* image, int type, int id, int index) {
+                    UITools::SetImageSprite(image, type, id, index);
+                  },
+                  +[](engine::Image* image, std::shared_ptr<SpriteHandle> sprite) {
+                    return UITools::SetImageSprite(image, SpriteHandle::ValueOf(sprite));
+                  }))
+      .Static("LoadSpriteAsync", engine::script::Overload(
+                                     +[](int type, int id, engine::LuaFunction callback) {
+                                       UITools::LoadSpriteAsync(type, id, SpriteTo(std::move(callback)), false);
+                                     },
+                                     +[](int type, int id, engine::LuaFunction callback, bool unloadMode) {
+                                       UITools::LoadSpriteAsync(type, id, SpriteTo(std::move(callback)), unloadMode);
+                                     }))
       .Static("SetImageSpriteWithCallback", &UITools::SetImageSpriteWithCallback)
       .Static("SetImageSpriteGo", &UITools::SetImageSpriteGo)
       .Static("SetButtonSpriteState", &UITools::SetButtonSpriteState)
@@ -177,11 +231,13 @@ void BindUITools(lua_State* L) {
       .Static("SetImagesColorInChildren", &UITools::SetImagesColorInChildren)
       .Static("SetRectSize", &UITools::SetRectSize)
       .Static("HideAllUI", &UITools::HideAllUI)
-      .Static(
-          "CaptureScreen",
-          +[](float x, float y, float width, float height) {
-            return UITools::CaptureScreen(engine::Rect{x, y, width, height}) != nullptr;
-          })
+      .Static("CaptureScreen",
+              engine::script::Overload(
+                  +[](RectArg r) { return TextureHandle::Of(UITools::CaptureScreen(r.rect)); },
+                  +[](engine::Camera* c, RectArg r) { return TextureHandle::Of(UITools::CaptureScreen(c, r.rect)); },
+                  +[](float x, float y, float width, float height) {
+                    return TextureHandle::Of(UITools::CaptureScreen(engine::Rect{x, y, width, height}));
+                  }))
       .StaticProperty(
           "EnableUIEvent", +[] { return true; }, &UITools::SetEnableUIEvent)
       .StaticVariable("IsPassedEvent", &UITools::IsPassedEvent);

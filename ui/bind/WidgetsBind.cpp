@@ -1,6 +1,7 @@
 #include "ui/bind/WidgetsBind.h"
 
 #include "engine/script/Bind.h"
+#include "frame/LongPressEventTrigger.h"
 #include "ui/CountDownTimer.h"
 #include "ui/DropDownHelper.h"
 #include "ui/SmallWidgets.h"
@@ -8,6 +9,7 @@
 #include "ui/UIDisplayOneByOne.h"
 #include "ui/UIReplaceDisplayItem.h"
 #include "ui/UI_Item_Container.h"
+#include "ui/bind/EventProperty.h"
 #include "ui/bind/PointerEventValues.h"
 
 using engine::script::Class;
@@ -63,6 +65,21 @@ void BindWidgets(lua_State* L) {
       .Field("OnClick", &P::ScriptOnClick)
       .Method(
           "OnPointerClick", +[](P& p, engine::PointerEventData e) { p.OnPointerClick(e); });
+  using T = LongPressEventTrigger;
+  Class<T, engine::Component>(L, "LongPressEventTrigger")
+      .Field("TimeInterval", &T::TimeInterval)
+      .Field("TimeDelay", &T::TimeDelay)
+      .Field("IsRepeat", &T::IsRepeat)
+      .Property("OnDown", &EventProperty<T, &T::OnDown>::Get, &EventProperty<T, &T::OnDown>::Set)
+      .Property("OnLongPress", &EventProperty<T, &T::OnLongPress>::Get, &EventProperty<T, &T::OnLongPress>::Set)
+      .Property("OnPress", &EventProperty<T, &T::OnPress>::Get, &EventProperty<T, &T::OnPress>::Set)
+      .Property("OnUp", &EventProperty<T, &T::OnUp>::Get, &EventProperty<T, &T::OnUp>::Set)
+      .Method(
+          "OnPointerDown", +[](T& t, engine::PointerEventData e) { t.OnPointerDown(e); })
+      .Method(
+          "OnPointerUp", +[](T& t, engine::PointerEventData e) { t.OnPointerUp(e); })
+      .Method(
+          "OnPointerExit", +[](T& t, engine::PointerEventData e) { t.OnPointerExit(e); });
   using D = DropDownHelper;
   Class<D, engine::Component>(L, "DropDownHelper")
       .Method("AddOption", &D::AddOption)
