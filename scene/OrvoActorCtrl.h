@@ -95,6 +95,8 @@ class OrvoActorCtrl : public GameBase::PoolCtrl {
   AnimationCtrl* AnimCtrl() const { return m_kAnimCtrl.get(); }
   // Makes the AnimationCtrl when there is none.
   AnimationCtrl& EnsureAnimCtrl();
+  // Drops the AnimationCtrl; the animation operations do nothing until Initialize or Sample makes a new one.
+  void DropAnimCtrl() { m_kAnimCtrl.reset(); }
   const engine::Vector3& BornPos() const { return m_kBornPos; }
   const std::string& RootName(RootType type) const;
 

@@ -91,7 +91,16 @@ void BindAnimationCtrl(lua_State* L) {
 void BindActor(lua_State* L) {
   using GameBase::PoolCtrl;
   Class<OrvoActorCtrl, PoolCtrl>(L, "OrvoActorCtrl")
-      .Property("m_kAnimCtrl", &OrvoActorCtrl::AnimCtrl)
+      // Scripts write back the actor's own controller (nothing changes) or nil (it is dropped); a controller
+      // belongs to one actor, so another actor's is refused.
+      .Property(
+          "m_kAnimCtrl", &OrvoActorCtrl::AnimCtrl,
+          +[](OrvoActorCtrl& a, AnimationCtrl* ctrl) {
+            if (ctrl == a.AnimCtrl()) return;
+            if (ctrl)
+              throw std::invalid_argument("OrvoActorCtrl.m_kAnimCtrl: that controller belongs to another actor");
+            a.DropAnimCtrl();
+          })
       .Field("ForceID", &OrvoActorCtrl::ForceID)
       .Field("FormationID", &OrvoActorCtrl::FormationID)
       .Method("Initialize", Overload(

@@ -74,6 +74,37 @@ TEST_F(SceneBindTest, ScriptsDriveActorsAndTheirAnimations) {
   EXPECT_EQ(log_.Count(engine::LogLevel::Error), 0);
 }
 
+// Guards the writable controller field: the actor's own controller written back changes nothing, nil drops
+// it (the animation operations then do nothing and the next Initialize makes a new one), and another
+// actor's controller is refused.
+TEST_F(SceneBindTest, ScriptsWriteTheActorsController) {
+  OrvoActorCtrl* actor = MakeActor();
+  actor->Initialize(1, 1);
+  auto* other = E().CreateObject("Other")->AddComponent<OrvoActorCtrl>();
+  engine::script::Push(lua_.L(), actor);
+  lua_setglobal(lua_.L(), "actor");
+  engine::script::Push(lua_.L(), other);
+  lua_setglobal(lua_.L(), "other");
+  lua_.DoString(R"(
+    local own = actor.m_kAnimCtrl
+    actor.m_kAnimCtrl = own
+    kept = actor.m_kAnimCtrl == own
+    refused = not pcall(function() actor.m_kAnimCtrl = AnimationCtrl(other) end)
+    actor.m_kAnimCtrl = nil
+    dropped = actor.m_kAnimCtrl == nil and IsNull(own)
+    actor:Hurt()
+  )",
+                "test");
+  for (const char* name : {"kept", "refused", "dropped"}) {
+    lua_getglobal(lua_.L(), name);
+    EXPECT_TRUE(lua_toboolean(lua_.L(), -1)) << name;
+    lua_pop(lua_.L(), 1);
+  }
+  EXPECT_EQ(actor->AnimCtrl(), nullptr);
+  actor->Initialize(1, 1);
+  EXPECT_NE(actor->AnimCtrl(), nullptr);
+}
+
 // Guards the names scripts reach on the scene runtime's classes: a missing or misspelt binding, a getter
 // where scripts write, or a static bound as an instance member makes their scripts fail.
 TEST_F(SceneBindTest, ScriptsReachTheSceneRuntimeSurface) {
@@ -83,8 +114,7 @@ TEST_F(SceneBindTest, ScriptsReachTheSceneRuntimeSurface) {
           "OrvoActorCtrl m Initialize Release GetRoot PlayAnim StopAnim PauseAnime Sample IsPlayingAnim",
           "OrvoActorCtrl m IsPlayingAnyAnim PlaySpeIdle Hurt Die IsDie PlayEffect Show Pause OrthoGraphicMode",
           "OrvoActorCtrl m PerspectiveMode PlayVoice RandomPlayVoice",
-          "OrvoActorCtrl r m_kAnimCtrl",
-          "OrvoActorCtrl w ForceID FormationID",
+          "OrvoActorCtrl w ForceID FormationID m_kAnimCtrl",
           "RootType e ROOT BODY CHEST CAST HEAD SOCKET_001 SOCKET_020 NAME_01 ROOT_BUFF COLLIDER",
           "AnimationCtrl s New",
           "AnimationCtrl w fFadeTime",
