@@ -10,6 +10,7 @@
 #include "frame/GameManager.h"
 #include "frame/GameObjectPool.h"
 #include "frame/GestraForLua.h"
+#include "frame/InputManager.h"
 #include "frame/LuaBehaviour.h"
 #include "frame/PanelManager.h"
 #include "frame/PoolCtrl.h"
@@ -20,6 +21,40 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+// A worker event as scripts write it, {Key = "UpdateDownload", evParams = {url, file}}, and a notification as
+// they receive it, {evName = ..., evParam = ...}.
+struct NotiTable {
+  std::string evName, evParam;
+};
+
+template <>
+struct engine::script::Stack<ThreadEvent> {
+  static bool Is(lua_State* L, int i) { return lua_istable(L, i); }
+  static ThreadEvent Get(lua_State* L, int i) {
+    if (!lua_istable(L, i)) ThrowTypeError(L, i, "table {Key, evParams}");
+    if (i < 0) i = lua_gettop(L) + i + 1;
+    ThreadEvent ev;
+    lua_getfield(L, i, "Key");
+    ev.Key = Stack<std::string>::Get(L, lua_gettop(L));
+    lua_getfield(L, i, "evParams");
+    if (!lua_isnil(L, -1)) ev.evParams = Stack<std::vector<std::string>>::Get(L, lua_gettop(L));
+    lua_pop(L, 2);
+    return ev;
+  }
+};
+
+template <>
+struct engine::script::Stack<NotiTable> {
+  static int Push(lua_State* L, const NotiTable& n) {
+    lua_createtable(L, 0, 2);
+    lua_pushlstring(L, n.evName.data(), n.evName.size());
+    lua_setfield(L, -2, "evName");
+    lua_pushlstring(L, n.evParam.data(), n.evParam.size());
+    lua_setfield(L, -2, "evParam");
+    return 1;
+  }
+};
 
 namespace {
 
@@ -269,18 +304,27 @@ void BindGameManager(lua_State* L) {
       .StaticVariable("LoicFrameTime", &GameManager::LoicFrameTime)
       .StaticVariable("ExecuteFrameTime", &GameManager::ExecuteFrameTime)
       .StaticVariable("IsPrivacyOk", &GameManager::IsPrivacyOk);
-  // The worker's events: AddEvent(key, {params}, function(name, param)); the function runs on the main thread.
+  // The worker's events: AddEvent({Key, evParams}, function(data)) with the notification as a table, or
+  // AddEvent(key, {params}, function(name, param)); the function runs on the main thread.
   Class<ThreadManager, engine::Component>(L, "ThreadManager")
-      .Method(
-          "AddEvent",
-          +[](ThreadManager& self, std::string key, std::vector<std::string> params, engine::LuaFunction func) {
-            ThreadManager::Callback callback;
-            if (func)
-              callback = [func = std::move(func)](const NotiData& data) {
-                func.Call(data.evName, Message::BodyText(data.evParam));
-              };
-            self.AddEvent({std::move(key), std::move(params)}, std::move(callback));
-          });
+      .Method("AddEvent",
+              Overload(
+                  +[](ThreadManager& self, ThreadEvent ev, engine::LuaFunction func) {
+                    ThreadManager::Callback callback;
+                    if (func)
+                      callback = [func = std::move(func)](const NotiData& data) {
+                        func.Call(NotiTable{data.evName, Message::BodyText(data.evParam)});
+                      };
+                    self.AddEvent(std::move(ev), std::move(callback));
+                  },
+                  +[](ThreadManager& self, std::string key, std::vector<std::string> params, engine::LuaFunction func) {
+                    ThreadManager::Callback callback;
+                    if (func)
+                      callback = [func = std::move(func)](const NotiData& data) {
+                        func.Call(data.evName, Message::BodyText(data.evParam));
+                      };
+                    self.AddEvent({std::move(key), std::move(params)}, std::move(callback));
+                  }));
   Class<DownloadManager, engine::Component>(L, "DownloadManager")
       .Method(
           "HttpDownload",
@@ -292,6 +336,10 @@ void BindGameManager(lua_State* L) {
 }
 
 void BindInput(lua_State* L) {
+  // The facade hands scripts the input manager; they switch its global recognizers.
+  Class<InputManager, engine::Component>(L, "InputManager")
+      .Property("EnableTap", &InputManager::EnableTap, &InputManager::SetEnableTap)
+      .Property("EnablePan", &InputManager::EnablePan, &InputManager::SetEnablePan);
   Class<DelayLuaFun>(L, "DelayLuaFun")
       .Static("SetNow", &DelayLuaFun::SetNow)
       .Static("ClearTime", &DelayLuaFun::ClearTime)

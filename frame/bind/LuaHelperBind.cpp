@@ -79,7 +79,14 @@ void BindLuaHelper(lua_State* L) {
       .Static("GetPanelManager", &LuaHelper::GetPanelManager)
       .Static("RegisterNormalTimePoint", &LuaHelper::RegisterNormalTimePoint)
       .Static("RegisterScalableTimePoint", &LuaHelper::RegisterScalableTimePoint)
-      .Static("RegesiterTimerCallBack", &LuaHelper::RegesiterTimerCallBack)
+      // RegesiterTimerCallBack(f [, self]): with a table, f receives it first.
+      .Static("RegesiterTimerCallBack",
+              engine::script::Overload(
+                  &LuaHelper::RegesiterTimerCallBack,
+                  +[](engine::LuaFunction f, engine::LuaRef self) {
+                    LuaHelper::RegesiterTimerCallBack(engine::script::Stack<ScriptTimer::OnTimeCallback>::From(
+                        engine::LuaFunction(f.Function(), std::move(self))));
+                  }))
       .Static("OnCallLuaFunc", &LuaHelper::OnCallLuaFunc)
       .Static("OnJsonCallFunc", &LuaHelper::OnJsonCallFunc)
       .Static("GetPlatformFlag", &LuaHelper::GetPlatformFlag)

@@ -2,15 +2,22 @@
 #include "engine/core/SceneFile.h"
 #include "engine/script/Bind.h"
 #include "engine/script/LuaState.h"
+#include "frame/AppFacade.h"
 #include "frame/BundleLoader.h"
+#include "frame/InputManager.h"
+#include "frame/ManagerName.h"
 #include "frame/PanelManager.h"
 #include "frame/PoolCtrl.h"
 #include "frame/PoolModule.h"
 #include "frame/ResourceManager.h"
+#include "frame/ThreadManager.h"
 #include "frame/bind/FrameBindings.h"
 #include "frame/ModuleName.h"
 #include "tests/support/FrameFixture.h"
 #include "tests/support/QueuedBundles.h"
+
+#include <chrono>
+#include <thread>
 
 #include <algorithm>
 
@@ -139,6 +146,35 @@ TEST_F(FrameServiceBindingsTest, ScriptReleaseDelegate) {
     ctrl:Release()
   )");
   EXPECT_EQ(String("given"), "pool:item");
+}
+
+// Guards the managers' script forms: the facade's input manager switches its tap recognizer, and a worker
+// event written as a table is answered on the main thread with the notification as a table.
+TEST_F(FrameServiceBindingsTest, InputAndWorkerManagersFromScripts) {
+  auto* input = AppFacade::Instance().GetManager<InputManager>(ManagerName::UserInput);
+  auto* threads = AppFacade::Instance().GetManager<ThreadManager>(ManagerName::Thread);
+  ASSERT_TRUE(input && threads);
+  Step();  // the worker starts with its component
+  Run(R"(
+    local im = Lumbra.LuaHelper.GetInputManager()
+    im.EnableTap = false
+    tap = im.EnableTap
+  )");
+  EXPECT_EQ(String("tap"), "false");
+  EXPECT_FALSE(input->EnableTap());
+  input->SetEnableTap(true);
+  engine::script::Push(lua_.L(), threads);
+  lua_setglobal(lua_.L(), "tm");
+  Run(R"(
+    heard = nil
+    tm:AddEvent({Key = "UpdateExtract", evParams = {"a"}}, function(data) heard = data.evName .. "=" .. data.evParam end)
+  )");
+  for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+       String("heard") == "nil" && std::chrono::steady_clock::now() < until;) {
+    Step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(String("heard"), "UpdateDownload=null");
 }
 
 // Guards the utilities' script forms: the touch test takes the screen point as a table (or as two numbers)

@@ -160,6 +160,14 @@ TEST_F(ScriptTimerTest, SampleScriptLogsItsTimePoints) {
   Steps(3);
   EXPECT_EQ(log_.Count(engine::LogLevel::Log, "time point 2 fired on the scalable timer"), 1);
   lua.DoString("assert(#TimePoints.fired == 2 and TimePoints.fired[2] == 'scalable:2')");
+  // The callback's table may also follow the function directly.
+  lua.DoString(R"(
+    LuaHelper = Lumbra.LuaHelper
+    LuaHelper.RegesiterTimerCallBack(TimePoints.OnTime, TimePoints)
+    LuaHelper.RegisterNormalTimePoint(0)
+  )");
+  Steps(3);
+  lua.DoString("assert(#TimePoints.fired == 3 and TimePoints.fired[3]:find('^normal:'))");
 }
 
 }  // namespace
