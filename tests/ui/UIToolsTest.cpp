@@ -193,6 +193,15 @@ TEST_F(UIToolsTest, ScriptFormsOfTheImageService) {
   EXPECT_EQ(ui.String("missing"), "false");
   EXPECT_EQ(sprites_->pending[2].kind, 2);
   EXPECT_EQ(sprites_->pending[2].id, 7);
+  // The component type as its name or as its class table.
+  ui.SetGlobal("row", &image_->GetGameObject());
+  ui.Run(R"(
+    byName = UITools.GetComponentInChildren(row, "Image") == image
+    byClass = UITools.GetComponentInChildren(row, Image) == image
+    none = tostring(UITools.GetComponentInChildren(nil, Image))
+  )");
+  EXPECT_EQ(ui.String("none"), "nil");
+  ui.Run("assert(byName and byClass)");
 
   E().App().screenWidth = 200;
   E().App().screenHeight = 100;

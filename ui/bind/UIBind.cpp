@@ -227,7 +227,20 @@ void BindUITools(lua_State* L) {
                     return UITools::GetObjByFindChild(t, path, active);
                   }))
       .Static("GetComponentByFindChild", &UITools::GetComponentByFindChild)
-      .Static("GetComponentInChildren", &UITools::GetComponentInChildren)
+      // The type as its name or as its class table.
+      .Static("GetComponentInChildren",
+              engine::script::Overload(
+                  +[](engine::GameObject* obj, const std::string& type) {
+                    return UITools::GetComponentInChildren(obj, type);
+                  },
+                  +[](engine::GameObject* obj, engine::script::TypeArg type) -> engine::Component* {
+                    if (!obj) return nullptr;
+                    for (engine::Component* c : obj->GetComponentsInChildren<engine::Component>())
+                      if (const engine::script::ClassInfo* cls = engine::script::ClassOfObject(*c);
+                          cls && cls->IsA(type.info) && c->IsActiveAndEnabled())
+                        return c;
+                    return nullptr;
+                  }))
       .Static("SetImagesColorInChildren", &UITools::SetImagesColorInChildren)
       .Static("SetRectSize", &UITools::SetRectSize)
       .Static("HideAllUI", &UITools::HideAllUI)
