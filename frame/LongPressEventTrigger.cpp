@@ -2,37 +2,42 @@
 
 #include "engine/core/Engine.h"
 
-double LongPressEventTrigger::Now() const { return GetEngine().Time().unscaledTime; }
+void LongPressEventTrigger::Start() { m_Delay = TimeDelay; }
+
+void LongPressEventTrigger::Reset() {
+  lastInvokeTime = 0;
+  isPointDown = false;
+  m_Delay = TimeDelay;
+}
 
 void LongPressEventTrigger::OnPointerDown(engine::PointerEventData&) {
-  pressed_ = true;
-  cancelled_ = false;
-  longFired_ = false;
-  downTime_ = Now();
+  isPointDown = true;
+  lastInvokeTime = 0;
+  m_Delay = TimeDelay;
   OnDown.Invoke();
 }
 
-void LongPressEventTrigger::OnPointerExit(engine::PointerEventData&) {
-  if (pressed_) cancelled_ = true;
-}
+void LongPressEventTrigger::OnPointerExit(engine::PointerEventData&) { Reset(); }
 
 void LongPressEventTrigger::OnPointerUp(engine::PointerEventData& eventData) {
-  if (!pressed_) return;
-  pressed_ = false;
-  if (!cancelled_ && !longFired_ && !eventData.dragging && !IsRepeat) OnPress.Invoke();
+  if (isPointDown && !IsRepeat && lastInvokeTime == 0 && !eventData.dragging) OnPress.Invoke();
   OnUp.Invoke();
+  Reset();
 }
 
 void LongPressEventTrigger::Update() {
-  if (!pressed_ || cancelled_) return;
-  double now = Now();
-  if (!longFired_) {
-    if (now - downTime_ < TimeDelay) return;
-    longFired_ = true;
-    lastLong_ = now;
+  if (!isPointDown) return;
+  const auto& time = GetEngine().Time();
+  m_Delay -= static_cast<float>(time.deltaTime);
+  if (m_Delay > 0) return;
+  const float now = static_cast<float>(time.time);
+  if (IsRepeat) {
+    if (now - lastInvokeTime > TimeInterval) {
+      OnLongPress.Invoke();
+      lastInvokeTime = now;
+    }
+  } else if (lastInvokeTime == 0) {
     OnLongPress.Invoke();
-  } else if (IsRepeat && now - lastLong_ > TimeInterval) {
-    lastLong_ = now;
-    OnLongPress.Invoke();
+    lastInvokeTime = now;
   }
 }

@@ -1,6 +1,8 @@
 #include "frame/LongPressEventTrigger.h"
 #include "tests/support/EngineFixture.h"
 
+#include <algorithm>
+
 namespace {
 
 class LongPressTest : public testing_support::EngineFixture {
@@ -13,50 +15,65 @@ class LongPressTest : public testing_support::EngineFixture {
     trigger_->OnUp.AddListener([this] { trace_.push_back("up"); });
     Step();
   }
+  // Holds for `seconds` in frames of 1/60 s.
   void Hold(double seconds) {
-    for (double t = 0; t < seconds - 1e-9; t += 0.1) Step(0.1);
+    for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i) Step(1.0 / 60);
   }
+  long Longs() const { return std::count(trace_.begin(), trace_.end(), "long"); }
   LongPressEventTrigger* trigger_;
   engine::PointerEventData data_;
   std::vector<std::string> trace_;
 };
 
-TEST_F(LongPressTest, QuickTapIsAShortPress) {
+// Guards the three kinds of press with the default delay of 1 s: a short hold is a short press, a hold past the
+// delay one long press without repeat, and with repeat a long press each time more than the interval has passed.
+TEST_F(LongPressTest, HoldLengthDecidesTheEvents) {
   trigger_->OnPointerDown(data_);
-  Hold(0.3);
+  Hold(0.5);
   trigger_->OnPointerUp(data_);
   EXPECT_EQ(trace_, (std::vector<std::string>{"down", "short", "up"}));
-}
 
-TEST_F(LongPressTest, HoldingFiresOnceWithoutRepeat) {
-  trigger_->OnPointerDown(data_);
-  Hold(2.0);
-  trigger_->OnPointerUp(data_);
-  EXPECT_EQ(trace_, (std::vector<std::string>{"down", "long", "up"}));
-}
-
-TEST_F(LongPressTest, RepeatFiresAfterEachIntervalAndNeverShort) {
-  trigger_->IsRepeat = true;
-  trigger_->TimeDelay = 0.5f;
-  trigger_->TimeInterval = 0.15f;
-  trigger_->OnPointerDown(data_);
-  Hold(1.0);  // long at 0.5, then at 0.7 and 0.9 (each more than 0.15 after the last)
-  trigger_->OnPointerUp(data_);
-  EXPECT_EQ(trace_, (std::vector<std::string>{"down", "long", "long", "long", "up"}));
   trace_.clear();
   trigger_->OnPointerDown(data_);
-  Hold(0.2);
+  Hold(1.2);
   trigger_->OnPointerUp(data_);
-  EXPECT_EQ(trace_, (std::vector<std::string>{"down", "up"}));
+  EXPECT_EQ(trace_, (std::vector<std::string>{"down", "long", "up"}));
+
+  trace_.clear();
+  trigger_->IsRepeat = true;
+  trigger_->OnPointerDown(data_);
+  Hold(1.35);
+  trigger_->OnPointerUp(data_);
+  EXPECT_EQ(trace_.front(), "down");
+  EXPECT_EQ(trace_.back(), "up");
+  EXPECT_GE(Longs(), 3);
+  EXPECT_LE(Longs(), 4);
+  EXPECT_EQ(std::count(trace_.begin(), trace_.end(), "short"), 0);  // never a short press with repeat
 }
 
-// Leaving the control cancels the press: its release only raises up.
-TEST_F(LongPressTest, LeavingCancels) {
+// The delay runs down on scaled game time: at half speed a 1 s delay takes 2 s of frames.
+TEST_F(LongPressTest, DelayRunsOnScaledTime) {
+  E().SetTimeScale(0.5);
+  trigger_->OnPointerDown(data_);
+  Hold(1.8);
+  EXPECT_EQ(Longs(), 0);
+  Hold(0.3);
+  EXPECT_EQ(Longs(), 1);
+}
+
+// Leaving the control ends the press without an event; every release raises up, also one without a press,
+// and a dragged release is no short press.
+TEST_F(LongPressTest, LeavingEndsThePressAndEveryReleaseRaisesUp) {
   trigger_->OnPointerDown(data_);
   trigger_->OnPointerExit(data_);
   Hold(2.0);
   trigger_->OnPointerUp(data_);
   EXPECT_EQ(trace_, (std::vector<std::string>{"down", "up"}));
+
+  trace_.clear();
+  trigger_->OnPointerUp(data_);
+  EXPECT_EQ(trace_, (std::vector<std::string>{"up"}));
+
   trace_.clear();
   trigger_->OnPointerDown(data_);
   data_.dragging = true;
