@@ -11,28 +11,15 @@
 namespace engine {
 namespace {
 
-struct Slot {
-  Object* object = nullptr;
-  uint32_t generation = 1;
-  uint32_t nextFree = 0;
-};
-
-struct Table {
-  std::vector<Slot> slots{Slot{}};  // slot 0 is never used, so a zero id is always empty
-  uint32_t freeHead = 0;
-};
-
-// Never destroyed: objects held by other statics (asset caches) retire during exit, after this function's
-// statics would be gone.
-Table& TheTable() {
-  static Table* table = new Table;
-  return *table;
+detail::ObjectTable& TheTable() {
+  if (!detail::objectTable) detail::objectTable = new detail::ObjectTable;
+  return *detail::objectTable;
 }
 
 }  // namespace
 
 Object::Object() {
-  Table& t = TheTable();
+  detail::ObjectTable& t = TheTable();
   uint32_t index;
   if (t.freeHead != 0) {
     index = t.freeHead;
@@ -49,8 +36,8 @@ Object::~Object() { Retire(); }
 
 void Object::Retire() {
   if (id_.generation == 0) return;
-  Table& t = TheTable();
-  Slot& slot = t.slots[id_.index];
+  detail::ObjectTable& t = TheTable();
+  detail::ObjectSlot& slot = t.slots[id_.index];
   slot.object = nullptr;
   if (++slot.generation == 0) slot.generation = 1;
   slot.nextFree = t.freeHead;
@@ -72,14 +59,6 @@ const char* Object::TypeName() const {
     it = names.emplace(type, std::move(name)).first;
   }
   return it->second.c_str();
-}
-
-Object* Object::Resolve(ObjectId id) {
-  if (id.generation == 0) return nullptr;
-  Table& t = TheTable();
-  if (id.index >= t.slots.size()) return nullptr;
-  const Slot& slot = t.slots[id.index];
-  return slot.generation == id.generation ? slot.object : nullptr;
 }
 
 }  // namespace engine

@@ -2,8 +2,11 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace engine {
+
+class Object;
 
 // A slot in the process-wide object table. The generation changes when the slot's object dies, so a stale
 // handle resolves to nothing instead of to a freed or reused object. Main thread only.
@@ -12,6 +15,22 @@ struct ObjectId {
   uint32_t generation = 0;  // 0 never names a live object
   bool operator==(const ObjectId&) const = default;
 };
+
+namespace detail {
+// The object table, in the header so that resolving a handle (on every handle read) is inlined.
+struct ObjectSlot {
+  Object* object = nullptr;
+  uint32_t generation = 1;
+  uint32_t nextFree = 0;
+};
+struct ObjectTable {
+  std::vector<ObjectSlot> slots{ObjectSlot{}};  // slot 0 is never used, so a zero id is always empty
+  uint32_t freeHead = 0;
+};
+// Made with the first object and never destroyed: objects held by other statics (asset caches) retire
+// during exit. Null before; constant-initialised, so it reads right at any time of start-up.
+inline ObjectTable* objectTable = nullptr;
+}  // namespace detail
 
 // Base of everything a handle can name: scene objects and components (later also pools, panels, timers).
 class Object {
@@ -28,7 +47,12 @@ class Object {
   virtual const char* TypeName() const;
 
   // Null when the object named by `id` is gone.
-  static Object* Resolve(ObjectId id);
+  static Object* Resolve(ObjectId id) {
+    const detail::ObjectTable* t = detail::objectTable;
+    if (id.generation == 0 || !t || id.index >= t->slots.size()) return nullptr;
+    const detail::ObjectSlot& slot = t->slots[id.index];
+    return slot.generation == id.generation ? slot.object : nullptr;
+  }
 
  protected:
   // Makes every handle to this object read as empty from now on; the destructor does it too.
