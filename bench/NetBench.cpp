@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <random>
 #include <thread>
 #include <vector>
@@ -49,7 +50,8 @@ void Report(benchmark::State& state, double ours, double baseline, double frames
   state.counters["ratio"] = baseline / ours;
 }
 
-// RC4 and zlib alone, streams kept and reset per packet: deflate and encipher, decipher and inflate.
+// RC4 and zlib alone, streams kept and reset per packet: deflate and encipher, decipher and inflate. Like the
+// wire, a frame is a 4-byte length in front of the payload, and both are enciphered.
 class Rc4Zlib {
  public:
   explicit Rc4Zlib(size_t packetSize) : zipped_(compressBound(static_cast<uLong>(packetSize))), back_(packetSize) {
@@ -71,16 +73,18 @@ class Rc4Zlib {
       deflater_.next_out = zipped_.data();
       deflater_.avail_out = static_cast<uInt>(zipped_.size());
       deflate(&deflater_, Z_FINISH);
-      work_.assign(zipped_.begin(), zipped_.begin() + static_cast<std::ptrdiff_t>(deflater_.total_out));
-    } else {
-      work_ = packet;
     }
+    const uint8_t* body = zip ? zipped_.data() : packet.data();
+    const uint32_t length = static_cast<uint32_t>(zip ? deflater_.total_out : packet.size());
+    work_.resize(kPrefix + length);
+    std::memcpy(work_.data(), &length, kPrefix);
+    std::memcpy(work_.data() + kPrefix, body, length);
     enc_.Crypt(work_.data(), 0, work_.size());
     dec_.Crypt(work_.data(), 0, work_.size());
     if (zip) {
       inflateReset(&inflater_);
-      inflater_.next_in = work_.data();
-      inflater_.avail_in = static_cast<uInt>(work_.size());
+      inflater_.next_in = work_.data() + kPrefix;
+      inflater_.avail_in = length;
       inflater_.next_out = back_.data();
       inflater_.avail_out = static_cast<uInt>(back_.size());
       inflate(&inflater_, Z_FINISH);
@@ -89,6 +93,7 @@ class Rc4Zlib {
   }
 
  private:
+  static constexpr size_t kPrefix = 4;
   RC4 enc_, dec_;
   z_stream deflater_{}, inflater_{};
   Bytes zipped_, work_, back_;
