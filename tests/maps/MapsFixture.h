@@ -4,6 +4,7 @@
 #include "engine/input/Input.h"
 #include "engine/world/Physics.h"
 #include "frame/DelayLuaFun.h"
+#include "tests/maps/TouchSteps.h"
 #include "tests/scene/DollFixture.h"
 
 #include <string>
@@ -44,23 +45,9 @@ class MapsFixture : public DollFixture {
     Gestra::SetUIHitTest(nullptr);
     DollFixture::TearDown();
   }
-  void Tap(engine::Vector2 at) {
-    input_.TouchDown(0, at);
-    Step();
-    input_.TouchUp(0);
-    Step();
-  }
+  void Tap(engine::Vector2 at) { touch_.Tap(at); }
   // A one-finger drag in steps, one a frame.
-  void Drag(engine::Vector2 from, engine::Vector2 step, int steps) {
-    input_.TouchDown(0, from);
-    Step();
-    for (int i = 1; i <= steps; ++i) {
-      input_.TouchMove(0, from + step * static_cast<float>(i));
-      Step();
-    }
-    input_.TouchUp(0);
-    Step();
-  }
+  void Drag(engine::Vector2 from, engine::Vector2 step, int steps) { touch_.Drag(from, step, steps); }
   // A box collider of `size` at `at`.
   engine::GameObject* Box(const char* name, engine::Vector3 at, engine::Vector3 size,
                           engine::GameObject* parent = nullptr) {
@@ -71,6 +58,7 @@ class MapsFixture : public DollFixture {
   }
 
   engine::Input input_{E()};
+  TouchSteps touch_{input_, [this] { Step(); }};
   FakeUI ui_;
   engine::Camera* camera_ = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "maps/TownComponentTypes.h"
 #include "scene/MapCameraComponentTypes.h"
 #include "scene/SceneComponentTypes.h"
+#include "tests/maps/TouchSteps.h"
 #include "tests/scene/DollFixture.h"
 
 #include <nlohmann/json.hpp>
@@ -130,10 +131,7 @@ class TownFixture : public DollFixture {
   // A tap at a screen point, with the shared debounce cleared first.
   void Tap(engine::Vector2 at) {
     DelayLuaFun::ClearTime();
-    input_.TouchDown(0, at);
-    Step();
-    input_.TouchUp(0);
-    Step();
+    touch_.Tap(at);
   }
   engine::GameObject* Find(const char* path) { return town_->GetGameObject().FindChild(path); }
 
@@ -176,6 +174,7 @@ class TownFixture : public DollFixture {
 
   GameTownSceneControl* town_ = nullptr;
   engine::Input input_{E()};
+  TouchSteps touch_{input_, [this] { Step(); }};
 };
 
 }  // namespace testing_support
