@@ -388,7 +388,8 @@ void LoginManager::InternalJumpToCheckUpdate() {
   if (Net* net = Net::Instance()) net->Close();
   Player::Self().OnLogout();
   Player::Self().Release();
-  if (auto* resources = AppFacade::Instance().GetManager<ResourceManager>(ManagerName::Resource)) {
+  // The launch's base load asks the singleton; the facade's registered instance carries no flags.
+  if (ResourceManager* resources = ResourceManager::GetInst()) {
     resources->SetResourceLoadOk(false);
     resources->SetResourceLoading(false);
   }

@@ -1,6 +1,7 @@
 #include "app/Host.h"
 #include "engine/core/Log.h"
 #include "engine/storage/Files.h"
+#include "net/protocol/Packet.pb.h"
 #include "tests/support/TempDir.h"
 #include "tools/fileserver/FileServer.h"
 #include "tools/gameserver/GameServer.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <atomic>
@@ -242,6 +244,61 @@ TEST_F(LaunchChainTest, ClearCacheRetriesAfterTheServerIsFixed) {
                  "[UI_ResUpdate_Panel_Update] the login panel opens"});
   EXPECT_EQ(log_.Count(engine::LogLevel::Log, "FindGroup:Url["), 1) << "the first run ended before the group";
   EXPECT_NE(dump.find("ui_login_panel ["), std::string::npos) << dump;
+}
+
+// Guards the return to the launcher: the teardown must clear the loaded flags the launch's base load reads, or
+// the relaunch skips the file check and the bundles and stops at "cannot open Main.lua". Two ways back: the
+// login screen's clear-cache button (its question's OK) before a login, and a logout notice after one; each
+// relaunch reaches the login panel again and its login enters the game.
+TEST_F(LaunchChainTest, BackToTheLauncherLaunchesAndLogsInAgain) {
+  struct Case {
+    const char* name;
+    const char* taps;
+    bool logoutNotice;  // the server ends the first session as soon as the role has entered
+    int entries;        // EnterGame.Enter calls over the run
+  };
+  // The consent at 4.0 s and the login notice at 4.8 s; the relaunch reaches the login panel about 1.3 s after the
+  // return, where the notice comes first again.
+  const Case cases[] = {
+      {"clear cache",
+       "4.0 tap 640 280\n4.8 tap 640 370\n5.4 tap 1069 674\n5.9 tap 784 226\n8.4 tap 640 370\n"
+       "9.0 tap 640 168\n",
+       false, 1},
+      {"logout notice", "4.0 tap 640 280\n4.8 tap 640 370\n5.4 tap 640 168\n9.0 tap 640 370\n9.6 tap 640 168\n", true,
+       2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    log_.Clear();
+    std::filesystem::remove_all(dir_.File("data"));
+    Files::WriteText(dir_.File("taps.txt"), c.taps);
+    std::atomic<bool> stop{false};
+    const size_t before = game_.Packets().size();
+    std::thread kicker([&] {
+      if (!c.logoutNotice) return;
+      auto entered = [&] {
+        std::vector<GameServer::Received> packets = game_.Packets();
+        return std::any_of(packets.begin() + static_cast<std::ptrdiff_t>(before), packets.end(),
+                           [](const GameServer::Received& r) { return r.packet._head._id == Packet::ENTERROLE_REQ; });
+      };
+      while (!stop && !entered()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      if (!stop) login_.SendLogout(Packet::LogoutNtf::LOGOUT_ACTIVE);
+    });
+    HostOptions options = Run();
+    options.seconds = 13;
+    std::string dump = RunClient(options);
+    stop = true;
+    kicker.join();
+    EXPECT_FALSE(log_.Contains("cannot open Main.lua"));
+    EXPECT_EQ(log_.Count(engine::LogLevel::Log, "[LaunchManager] version decision: file check"), 2);
+    EXPECT_EQ(log_.Count(engine::LogLevel::Log, "Main.lua: loaded"), 2);
+    EXPECT_EQ(log_.Count(engine::LogLevel::Log, "[UI_ResUpdate_Panel_Update] the login panel opens"), 2);
+    EXPECT_EQ(log_.Count(engine::LogLevel::Log, "EnterGame.Enter(true)"), c.entries);
+    ExpectInOrder({"[UI_ResUpdate_Panel_Update] the login panel opens", "[LaunchManager] version decision: file check",
+                   "[UI_ResUpdate_Panel_Update] the login panel opens", "Main.lua: loaded", "登录开始",
+                   "EnterGame.Enter(true)"});
+    EXPECT_EQ(dump.find("ui_login_panel ["), std::string::npos) << dump;
+  }
 }
 
 // The client alone: no file server answers, so after the mirror's five tries (15 s of back-off on the wall

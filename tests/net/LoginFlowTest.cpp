@@ -1,5 +1,6 @@
 #include "delivery/config/Client.h"
 #include "delivery/config/NoticeConfig.h"
+#include "frame/ResourceManager.h"
 #include "engine/storage/Files.h"
 #include "engine/canvas/Selectable.h"
 #include "engine/canvas/Text.h"
@@ -338,6 +339,18 @@ TEST_F(LoginFlowTest, JumpToCheckUpdateTwiceInAFrame) {
   for (const auto& line : log_.Lines())
     if (line.text.find("no Java activity for Logout") != std::string::npos) ++logoutCalls;
   EXPECT_EQ(logoutCalls, 2);
+}
+
+// Guards the teardown's loaded flags: they belong to the resource layer's singleton, which the relaunch's base
+// load asks; left set, the relaunch would skip the file check and the bundles.
+TEST_F(LoginFlowTest, TeardownClearsTheLoadedFlagsTheLaunchReads) {
+  ResourceManager* resources = ResourceManager::GetInst();
+  ASSERT_NE(resources, nullptr);
+  resources->SetResourceLoadOk(true);
+  resources->SetResourceLoading(true);
+  login_->JumpToCheckUpdate();
+  EXPECT_FALSE(resources->ResourceLoadOk());
+  EXPECT_FALSE(resources->ResourceLoading());
 }
 
 // A lost connection: the watcher starts the re-login, which verifies again with sequence 1 and resends the
