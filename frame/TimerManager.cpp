@@ -40,9 +40,7 @@ void TimerManager::StopTimerEvent(const InfoPtr& info) {
 }
 
 void TimerManager::ResumeTimerEvent(const InfoPtr& info) {
-  if (!Find(info)) return;
-  info->del = false;
-  info->stop = false;
+  if (Find(info)) info->del = false;
 }
 
 void TimerManager::Run() {

@@ -42,7 +42,7 @@ class TimerManager : public Manager {
   // Marks it for removal after the next run.
   void RemoveTimerEvent(const InfoPtr& info);
   void StopTimerEvent(const InfoPtr& info);
-  // Clears both marks: a stopped entry runs again, one marked for removal stays.
+  // Clears the removal mark only: one marked for removal stays, a stopped one stays stopped.
   void ResumeTimerEvent(const InfoPtr& info);
   // One run over the entries, then the marked ones leave the list.
   void Run();

@@ -268,10 +268,9 @@ struct Counter : ITimerBehaviour {
   void TimerUpdate() override { ++ticks; }
 };
 
-// Guards the one-second tick: a run at start and one per second after; a stopped entry is skipped until it
-// is resumed (the mend: resume clears the stop); one marked for removal before a run stays when resumed, else
-// leaves after the run.
-TEST_F(FrameManagersTest, TimerTickStopResumeRemove) {
+// Guards the one-second tick: a run at start and one per second after; a stopped entry is skipped, one
+// marked for removal leaves after the run.
+TEST_F(FrameManagersTest, TimerTicksOncePerSecond) {
   auto* timers = AppFacade::Instance().GetManager<TimerManager>(ManagerName::Timer);
   ASSERT_NE(timers, nullptr);
   Step();  // the timer starts: its first run finds the list empty
@@ -289,17 +288,51 @@ TEST_F(FrameManagersTest, TimerTickStopResumeRemove) {
   Steps(60, 1.0 / 60);
   EXPECT_EQ(a.ticks, 1);
   EXPECT_EQ(b.ticks, 2);
-  timers->ResumeTimerEvent(infoA);
   timers->RemoveTimerEvent(infoB);
   Steps(60, 1.0 / 60);
-  EXPECT_EQ(a.ticks, 2);
   EXPECT_EQ(b.ticks, 2);
   EXPECT_EQ(timers->Objects().size(), 1u);
-  timers->RemoveTimerEvent(infoA);
-  timers->ResumeTimerEvent(infoA);
-  timers->Run();
-  EXPECT_EQ(a.ticks, 3);
-  EXPECT_EQ(infoA->tick, 3);
+}
+
+// Guards the marks an entry carries into a run: resuming clears the removal mark and never the stop mark,
+// so an entry resumed after a stop stays stopped, and one resumed after a removal (before the run) stays.
+TEST_F(FrameManagersTest, TimerResumeClearsTheRemovalMarkOnly) {
+  auto* timers = AppFacade::Instance().GetManager<TimerManager>(ManagerName::Timer);
+  ASSERT_NE(timers, nullptr);
+  enum Op { Stop, Remove, Resume };
+  struct Case {
+    const char* name;
+    std::vector<Op> ops;
+    int ticks;  // after one run
+    bool kept;  // still listed after it
+  };
+  const Case cases[] = {
+      {"no mark", {}, 1, true},
+      {"resumed only", {Resume}, 1, true},
+      {"stopped", {Stop}, 0, true},
+      {"resumed after a stop", {Stop, Resume}, 0, true},
+      {"removed", {Remove}, 0, false},
+      {"resumed after a removal", {Remove, Resume}, 1, true},
+      {"stopped, removed, resumed", {Stop, Remove, Resume}, 0, true},
+      {"resumed, then stopped", {Resume, Stop}, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Counter counter;
+    auto info = std::make_shared<TimerInfo>("A", &counter);
+    timers->AddTimerEvent(info);
+    for (Op op : c.ops) {
+      if (op == Stop) timers->StopTimerEvent(info);
+      else if (op == Remove) timers->RemoveTimerEvent(info);
+      else timers->ResumeTimerEvent(info);
+    }
+    timers->Run();
+    EXPECT_EQ(counter.ticks, c.ticks);
+    EXPECT_EQ(info->tick, c.ticks);
+    EXPECT_EQ(timers->Objects().size(), c.kept ? 1u : 0u);
+    timers->RemoveTimerEvent(info);
+    timers->Run();  // the next case starts from an empty list
+  }
 }
 
 }  // namespace
