@@ -7,6 +7,9 @@
 #include "battle/OrvoBattleFormation.h"
 #include "battle/OrvoCmtBase.h"
 #include "battle/OrvoCmtTimeLineCtrl.h"
+#include "battle/TimelineModule.h"
+#include "frame/ModuleName.h"
+#include "frame/bind/GameModuleBind.h"
 #include "engine/assets/Asset.h"
 #include "engine/script/Bind.h"
 #include "scene/OrvoActorCtrl.h"
@@ -176,6 +179,10 @@ void BindTimeLine(lua_State* L) {
 }  // namespace
 
 void BindBattle(lua_State* L) {
+  {
+    Class<TimelineModule> timelines(L, ModuleName::Timeline);
+    GameModuleTable<TimelineModule, &RegisteredModule<TimelineModule, ModuleName::Timeline>>::AddHooks(timelines);
+  }
   BindEngine(L);
   BindFormation(L);
   BindTimeLine(L);

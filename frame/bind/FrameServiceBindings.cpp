@@ -16,6 +16,11 @@
 #include "frame/PoolCtrl.h"
 #include "frame/ResourceManager.h"
 #include "frame/ThreadManager.h"
+#include "frame/ModuleName.h"
+#include "frame/NormalScriptTimer.h"
+#include "frame/PoolModule.h"
+#include "frame/ScalableScriptTimer.h"
+#include "frame/bind/GameModuleBind.h"
 
 #include <stdexcept>
 #include <string>
@@ -273,8 +278,31 @@ void BindBehaviours(lua_State* L) {
           });
 }
 
+constexpr auto PoolsModule = &RegisteredModule<GameBase::PoolModule, ModuleName::Pool>;
+constexpr auto NormalTimer = &RegisteredModule<NormalScriptTimer, ModuleName::NormalTimer>;
+constexpr auto ScalableTimer = &RegisteredModule<ScalableScriptTimer, ModuleName::ScalableTimer>;
+int LogicFrame() { return NormalTimer().GetLogicFrame(); }
+int BattleLogicFrame() { return ScalableTimer().GetBattleLogicFrame(); }
+
+// The frame's own modules; each table is declared whole before the next.
+void BindFrameModules(lua_State* L) {
+  {
+    Class<GameBase::PoolModule> pools(L, ModuleName::Pool);
+    GameModuleTable<GameBase::PoolModule, PoolsModule>::AddHooks(pools);
+  }
+  {
+    using Normal = GameModuleTable<NormalScriptTimer, NormalTimer>;
+    Class<NormalScriptTimer> normal(L, ModuleName::NormalTimer);
+    Normal::AddHooks(normal).StaticRaw("GetLogicFrame", &Normal::Call<&LogicFrame>);
+  }
+  using Scalable = GameModuleTable<ScalableScriptTimer, ScalableTimer>;
+  Class<ScalableScriptTimer> scalable(L, ModuleName::ScalableTimer);
+  Scalable::AddHooks(scalable).StaticRaw("GetBattleLogicFrame", &Scalable::Call<&BattleLogicFrame>);
+}
+
 // gm:GetGameModule(name): the modules are plain objects, so a script gets the script class of the module's
-// name (its static members), or nil when the module has none; an unregistered name is a script error.
+// name (its hooks and its own members), or nil when the module has none; an unregistered name is a script
+// error.
 int GetGameModuleFromScript(lua_State* L) {
   GameManager& self = Stack<GameManager&>::Get(L, 1);
   std::string name = Stack<std::string>::Get(L, 2);
@@ -366,6 +394,7 @@ void BindInput(lua_State* L) {
 
 void BindFrameServices(lua_State* L) {
   BindGameManager(L);
+  BindFrameModules(L);
   BindPools(L);
   BindResources(L);
   BindPanels(L);

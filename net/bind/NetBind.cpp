@@ -7,6 +7,9 @@
 #include "frame/ManagerName.h"
 #include "net/login/LoginManager.h"
 #include "net/login/RoleController.h"
+#include "net/MessageManager.h"
+#include "frame/ModuleName.h"
+#include "frame/bind/GameModuleBind.h"
 #include "net/sdk/SDKManager.h"
 #include "net/sdk/VoskSDKMgr.h"
 #include "net/state/LuaPlayer.h"
@@ -41,6 +44,7 @@ int RoleCall(lua_State* L) {
   return engine::script::detail::WithoutClassTable<RoleController, &ExactCount<F>>(L);
 }
 
+RoleController& Roles() { return *RoleController::Instance(); }
 void ListRole() { RoleController::Instance()->ListRole(); }
 void OnListRoleResponse(std::vector<Packet::ListRoleRep::RoleInfo> rolelist) {
   RoleController::Instance()->OnListRoleResponse(std::move(rolelist));
@@ -143,13 +147,20 @@ void BindNetClasses(lua_State* L) {
                                 {"VERIFY_ERROR_GAME_OVERLOAD", Verify::VERIFY_ERROR_GAME_OVERLOAD}},
                                "LoginManager");
   BindLoginEvents(L);
-  Class<RoleController>(L, "RoleController")
-      .StaticRaw("ListRole", &RoleCall<&ListRole>)
-      .StaticRaw("OnListRoleResponse", &RoleCall<&OnListRoleResponse>)
-      .StaticRaw("CreateRole", &RoleCall<&CreateRole>)
-      .StaticRaw("OnCreateRoleResponse", &RoleCall<&OnCreateRoleResponse>)
-      .StaticRaw("RemoveRole", &RoleCall<&RemoveRole>)
-      .StaticRaw("OnRemoveRoleResponse", &RoleCall<&OnRemoveRoleResponse>);
+  {
+    Class<RoleController> roles(L, ModuleName::Role);
+    GameModuleTable<RoleController, &Roles>::AddHooks(roles)
+        .StaticRaw("ListRole", &RoleCall<&ListRole>)
+        .StaticRaw("OnListRoleResponse", &RoleCall<&OnListRoleResponse>)
+        .StaticRaw("CreateRole", &RoleCall<&CreateRole>)
+        .StaticRaw("OnCreateRoleResponse", &RoleCall<&OnCreateRoleResponse>)
+        .StaticRaw("RemoveRole", &RoleCall<&RemoveRole>)
+        .StaticRaw("OnRemoveRoleResponse", &RoleCall<&OnRemoveRoleResponse>);
+  }
+  {
+    Class<MessageManager> messages(L, ModuleName::Message);
+    GameModuleTable<MessageManager, &RegisteredModule<MessageManager, ModuleName::Message>>::AddHooks(messages);
+  }
   lua_getglobal(L, "RoleController");
   lua_pushvalue(L, -1);
   lua_setfield(L, -2, "Instance");

@@ -8,7 +8,9 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/script/Bind.h"
+#include "frame/ModuleName.h"
 #include "frame/PoolCtrl.h"
+#include "frame/bind/GameModuleBind.h"
 #include "scene/AnimationCtrl.h"
 #include "scene/CameraModule.h"
 #include "scene/OrvoActorCtrl.h"
@@ -144,8 +146,6 @@ void BindActor(lua_State* L) {
           "RandomPlayVoice", +[](OrvoActorCtrl& a, VoiceType v1, VoiceType v2) { return a.RandomPlayVoice(v1, v2); });
 }
 
-void OnStart() { Module().OnStart(); }
-void OnLateUpdate() { Module().OnLateUpdate(); }
 engine::Camera* GetCamera() { return Module().GetCamera(); }
 void ActiveCamera(bool active) { Module().ActiveCamera(active); }
 engine::Quaternion GetFinalRot() { return Module().GetFinalRot(); }
@@ -162,9 +162,8 @@ int ModuleCall(lua_State* L) {
 }
 
 void BindCameraModule(lua_State* L) {
-  Class<CameraModule>(L, "CameraModule")
-      .StaticRaw("OnStart", &ModuleCall<&OnStart>)
-      .StaticRaw("OnLateUpdate", &ModuleCall<&OnLateUpdate>)
+  Class<CameraModule> camera(L, ModuleName::Camera);
+  GameModuleTable<CameraModule, &Module>::AddHooks(camera)
       .StaticRaw("GetCamera", &ModuleCall<&GetCamera>)
       .StaticRaw("ActiveCamera", &ModuleCall<&ActiveCamera>)
       .StaticRaw("GetFinalRot", &ModuleCall<&GetFinalRot>)

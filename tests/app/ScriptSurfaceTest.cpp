@@ -1,6 +1,9 @@
 #include "app/HostWiring.h"
 #include "engine/script/LuaState.h"
+#include "frame/AppFacade.h"
 #include "frame/FrameNeighbours.h"
+#include "frame/GameManager.h"
+#include "frame/ManagerName.h"
 #include "frame/bind/FrameBindings.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/TempDir.h"
@@ -95,6 +98,39 @@ TEST_F(ScriptSurfaceTest, FacadeHandsOutTheModelDisplays) {
   )"),
             "true true");
   EXPECT_FALSE(log_.Contains("not available yet"));
+}
+
+// Guards the module lookup as scripts meet it: every module the game manager registers, whichever folder
+// owns it, reads as the class table of its name (none gives nil), and its hooks and own members run on the
+// registered module with exactly their arguments.
+TEST_F(ScriptSurfaceTest, EveryGameModuleReachesScripts) {
+  E().CreateObject(ManagerName::Game);
+  ASSERT_NE(AppFacade::Instance().AddManager<GameManager>(ManagerName::Game), nullptr);
+  EXPECT_EQ(Run(R"(
+    local gm = Lumbra.LuaHelper.GetGameManager()
+    local missing = {}
+    for _, name in ipairs({"PoolModule", "MessageManager", "RoleController", "CameraModule", "TimelineModule",
+                           "ScalableScriptTimer", "NormalScriptTimer"}) do
+      local m = gm:GetGameModule(name)
+      if m == nil or m ~= _G[name] or type(m.OnStart) ~= "function" or type(m.Close) ~= "function" then
+        missing[#missing + 1] = name
+      end
+    end
+    result = table.concat(missing, " ")
+  )"),
+            "");
+  EXPECT_EQ(Run(R"(
+    local gm = Lumbra.LuaHelper.GetGameManager()
+    local normal = gm:GetGameModule("NormalScriptTimer")
+    for step = 1, 6 do normal:OnUnscaledFixedUpdate(step) end
+    local scalable = gm:GetGameModule("ScalableScriptTimer")
+    scalable.OnScaledFixedUpdate(3)
+    gm:GetGameModule("PoolModule"):OnUpdate()
+    local ok, err = pcall(normal.OnUnscaledFixedUpdate, normal)
+    result = normal:GetLogicFrame() .. " " .. gm:GetLogicFrame() .. " " .. scalable.GetBattleLogicFrame() .. " " ..
+             tostring(ok) .. " " .. tostring(err:find("invalid arguments to method: NormalScriptTimer") ~= nil)
+  )"),
+            "2 2 1 false true");
 }
 
 }  // namespace

@@ -248,18 +248,21 @@ TEST_F(GameManagerBindingTest, MembersAndSettings) {
 }
 
 // Guards the module lookup: a registered module reads as the script class of its name (nil without one),
-// an unregistered name is a script error.
+// the frame's own modules among them; an unregistered name is a script error.
 TEST_F(GameManagerBindingTest, GameModuleByName) {
   engine::script::Push(lua_.L(), gm_);
   lua_setglobal(lua_.L(), "gm");
   Run(R"(
+    timer = gm:GetGameModule("NormalScriptTimer") == NormalScriptTimer and NormalScriptTimer ~= nil
     PoolModule = {tag = "pools"}
     pools = gm:GetGameModule("PoolModule").tag
-    timer = gm:GetGameModule("NormalScriptTimer")
+    CameraModule = nil
+    camera = gm:GetGameModule("CameraModule")
     ok, err = pcall(gm.GetGameModule, gm, "Nope")
   )");
   EXPECT_EQ(String("pools"), "pools");
-  EXPECT_EQ(String("timer"), "nil");
+  EXPECT_EQ(String("timer"), "true");
+  EXPECT_EQ(String("camera"), "nil");
   EXPECT_EQ(String("ok"), "false");
   EXPECT_NE(String("err").find("no game module named Nope"), std::string::npos);
 }
