@@ -43,7 +43,9 @@ bool inflateRaw(const uint8_t* in, size_t inSize, std::vector<uint8_t>& out) {
   if (inflateInit2(&zs, -MAX_WBITS) != Z_OK) return false;
   zs.next_in = const_cast<Bytef*>(in);
   zs.avail_in = static_cast<uInt>(inSize);
-  zs.next_out = out.data();
+  // zlib refuses a null output pointer even with no room asked for, and an empty entry's buffer has none.
+  Bytef none = 0;
+  zs.next_out = out.empty() ? &none : out.data();
   zs.avail_out = static_cast<uInt>(out.size());
   int rc = inflate(&zs, Z_FINISH);
   bool ok = rc == Z_STREAM_END && zs.total_out == out.size();

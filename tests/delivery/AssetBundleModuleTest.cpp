@@ -320,6 +320,21 @@ TEST_F(AssetBundleModuleTest, DamagedBundleIsRefused) {
   EXPECT_TRUE(log_.Contains("[UpdateAssetBundleLoad]bundle could not be loaded, a dependency failed:ui_a"));
 }
 
+// Guards the packed package's empty files: an empty script reads as empty bytes, as it does unpacked, so an
+// empty entry script does not stop the scripts from starting.
+TEST_F(AssetBundleModuleTest, EmptyScriptReadsAsEmpty) {
+  Write("lua/PreLoad.lua", "");
+  Pack();
+  m_ = &StartLoader();
+  Request("lua", "", LoadedABType::RESIDENT);
+  Step();
+  auto script = m_->LoadLua("PreLoad");
+  ASSERT_TRUE(script);
+  EXPECT_TRUE(script->empty());
+  EXPECT_TRUE(m_->LoadLua("Main"));
+  EXPECT_EQ(log_.Count(LogLevel::Error), 0);
+}
+
 // Names are lower-cased and mapped through the variants before they are used.
 TEST_F(AssetBundleModuleTest, TextAssetNamingRules) {
   EXPECT_EQ(m_->LoadConfigString("/Main", ".lua"), std::nullopt);
