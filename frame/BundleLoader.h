@@ -27,12 +27,14 @@ class BundleLoader {
 
   // True once the loader itself exists (its own initialisation has run).
   virtual bool Exists() { return false; }
+  // The answer of a template load: the template (null when the bundle has none or could not be loaded) and
+  // whether the bundle is held for the request (it is whenever the bundle loaded, with or without the template).
+  using TemplateAnswer = std::function<void(engine::GameObjectTemplate* prefab, bool held)>;
   // Loads the template `name` from the bundle of that name (dependencies first), held under
-  // `referenceKey` or, when empty, under the loader's counted root key; calls back once on the main thread,
-  // with null when the load failed.
-  virtual void LoadPrefabAsync(const std::string& /*name*/, std::function<void(engine::GameObjectTemplate*)> callback,
+  // `referenceKey` or, when empty, under the loader's counted root key; answers once on the main thread.
+  virtual void LoadPrefabAsync(const std::string& /*name*/, TemplateAnswer callback,
                                const std::string& /*referenceKey*/) {
-    if (callback) callback(nullptr);
+    if (callback) callback(nullptr, false);
   }
   // The sprite of the UI asset table entry (kind, id), held until the next scene change; calls back once on
   // the main thread, with null when the load failed; never calls back for an unknown entry.

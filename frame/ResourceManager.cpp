@@ -157,24 +157,26 @@ void ResourceManager::CountUp(const std::string& name, bool isPool, bool cache) 
   if (isPool) entry.isPool = true;
 }
 
-void ResourceManager::SettleHold(const std::string& name, bool gotTemplate) {
-  // Every load holds the bundle once under the loader's root key. A counted name keeps the first hold
-  // that brought its template until its last release; every other hold goes back as it arrives (a
-  // bundle without the template, or one the loader could not load, holds nothing worth keeping).
+void ResourceManager::SettleHold(const std::string& name, bool held) {
+  // Every load that loaded the bundle holds it once under the loader's root key. A counted name keeps the
+  // first such hold until its last release, with or without a template in the bundle (a scene bundle has
+  // none and the scripts still hold it); every later hold goes back as it arrives. A load the loader could
+  // not bring in holds nothing, so nothing goes back.
+  if (!held) return;
   auto it = m_kPreloadDict.find(name);
-  if (gotTemplate && it != m_kPreloadDict.end() && !it->second.held) it->second.held = true;
+  if (it != m_kPreloadDict.end() && !it->second.held) it->second.held = true;
   else BundleLoader::Get().ReleaseResource(name, "");
 }
 
 void ResourceManager::RequestTemplate(const std::string& name, int id, bool counted) {
   BundleLoader::Get().LoadPrefabAsync(
       name,
-      [id, name, counted](engine::GameObjectTemplate* prefab) {
+      [id, name, counted](engine::GameObjectTemplate* prefab, bool held) {
         if (!counted) {
           DoCallBack(id, name, prefab);
           return;
         }
-        SettleHold(name, prefab != nullptr);
+        SettleHold(name, held);
         Deliver(id, prefab);
       },
       "");

@@ -30,7 +30,7 @@ class ResourceManager : public engine::Component {
     double time = 0;  // real time since start-up at the last count up
     bool cache = false;
     bool isPool = false;
-    bool held = false;  // the name keeps one bundle reference (taken when a load brought the template)
+    bool held = false;  // the name keeps one bundle reference (taken by the first load that loaded the bundle)
   };
 
   static constexpr const char* BVFileName = "BundleVer";
@@ -120,8 +120,8 @@ class ResourceManager : public engine::Component {
   static void CountUp(const std::string& name, bool isPool, bool cache);
   static int AddRequest(ObjectCallback callback, std::string countedName);
   static void RequestTemplate(const std::string& name, int id, bool counted);
-  // Keeps or gives back the bundle hold that an arriving counted load of `name` took.
-  static void SettleHold(const std::string& name, bool gotTemplate);
+  // Keeps or gives back the bundle hold that an arriving counted load of `name` took (`held`: it took one).
+  static void SettleHold(const std::string& name, bool held);
   // Answers request `id`; an id no longer pending is ignored (its hold was settled on arrival).
   static void Deliver(int id, engine::Object* obj);
   static GameBase::PoolCtrl* SpawnActor(engine::Object* pool, const std::string& name, float x, float y, float z,

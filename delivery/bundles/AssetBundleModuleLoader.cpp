@@ -14,11 +14,23 @@ void AssetBundleModuleLoader::ReleaseResource(const std::string& bundleName, con
 
 bool AssetBundleModuleLoader::Exists() { return AssetBundleModule::GetInst() != nullptr; }
 
-void AssetBundleModuleLoader::LoadPrefabAsync(const std::string& name,
-                                              std::function<void(engine::GameObjectTemplate*)> callback,
+void AssetBundleModuleLoader::LoadPrefabAsync(const std::string& name, TemplateAnswer callback,
                                               const std::string& referenceKey) {
-  if (AssetBundleModule* m = AssetBundleModule::GetInst()) m->LoadPrefabAsync(name, std::move(callback), referenceKey);
-  else if (callback) callback(nullptr);
+  AssetBundleModule* m = AssetBundleModule::GetInst();
+  if (!m) {
+    if (callback) callback(nullptr, false);
+    return;
+  }
+  m->LoadPrefabAsync(
+      name,
+      [name, cb = std::move(callback)](engine::GameObjectTemplate* prefab) {
+        if (!cb) return;
+        // Every load that brought its bundle in added its key, whether the bundle holds the template or not
+        // (a scene bundle never does); only a bundle that could not be loaded holds nothing.
+        AssetBundleModule* now = AssetBundleModule::GetInst();
+        cb(prefab, prefab || (now && now->GetLoadedAssetBundle(now->RemapVariantName(name), "")));
+      },
+      referenceKey);
 }
 
 void AssetBundleModuleLoader::LoadSprite(int kind, int id, std::function<void(engine::SpriteAsset*)> callback,

@@ -9,8 +9,7 @@ class AssetBundleModuleLoader : public BundleLoader {
   engine::GameObjectTemplate* LoadPrefabSync(const std::string& name, const std::string& referenceKey) override;
   void ReleaseResource(const std::string& bundleName, const std::string& referenceKey) override;
   bool Exists() override;
-  void LoadPrefabAsync(const std::string& name, std::function<void(engine::GameObjectTemplate*)> callback,
-                       const std::string& referenceKey) override;
+  void LoadPrefabAsync(const std::string& name, TemplateAnswer callback, const std::string& referenceKey) override;
   void LoadSprite(int kind, int id, std::function<void(engine::SpriteAsset*)> callback, bool unloadMode) override;
   std::optional<std::vector<uint8_t>> LoadConfigBytes(const std::string& name, const std::string& ext) override;
   std::optional<std::string> LoadConfigString(const std::string& name, const std::string& ext) override;

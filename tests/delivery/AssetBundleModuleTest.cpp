@@ -1,5 +1,7 @@
 #include "delivery/bundles/AssetBundleModule.h"
 
+#include "delivery/bundles/AssetBundleModuleLoader.h"
+#include "frame/ResourceManager.h"
 #include "tests/delivery/DeliveryFixture.h"
 
 #include <gtest/gtest.h>
@@ -318,6 +320,33 @@ TEST_F(AssetBundleModuleTest, DamagedBundleIsRefused) {
   EXPECT_FALSE(m_->IsLoadingAB());
   EXPECT_TRUE(log_.Contains("bundle file"));
   EXPECT_TRUE(log_.Contains("[UpdateAssetBundleLoad]bundle could not be loaded, a dependency failed:ui_a"));
+}
+
+// Guards the scripts' hold on a bundle that has no template of its name (a scene bundle never has one):
+// through the resource layer it stays loaded while the name is counted and goes with the last release,
+// and a bundle that cannot be loaded is held by nobody and given back by nobody.
+TEST_F(AssetBundleModuleTest, ResourceLayerHoldsABundleWithoutItsTemplate) {
+  BundleLoader::Install(std::make_unique<AssetBundleModuleLoader>());
+  Scheduler().SetCollecting(true);
+  int answers = 0;
+  for (int i = 0; i < 2; ++i)
+    ResourceManager::LoadPrefabAsync("Scenes_Town", [&](engine::Object* o) { answers += o ? 100 : 1; });
+  Steps(3);
+  EXPECT_EQ(answers, 2) << "both holders are answered, without a template";
+  ASSERT_TRUE(Loaded("scenes_town")) << "the counted name keeps its bundle";
+  EXPECT_EQ(Loaded("scenes_town")->m_iRootReferenceCount, 1);
+  ResourceManager::ReleaseResource("Scenes_Town");
+  EXPECT_TRUE(Loaded("scenes_town")) << "the other holder still counts";
+  ResourceManager::ReleaseResource("Scenes_Town");
+  EXPECT_FALSE(Loaded("scenes_town")) << "a scene bundle goes as soon as its last key does";
+
+  log_.Clear();
+  ResourceManager::LoadPrefabAsync("Nowhere", nullptr);
+  Steps(2);
+  ResourceManager::ReleaseResource("Nowhere");
+  EXPECT_EQ(ResourceManager::PreloadDict().count("Nowhere"), 0u);
+  EXPECT_EQ(log_.Count(LogLevel::Error, "[ReleaseResource]"), 0);
+  BundleLoader::Install(nullptr);
 }
 
 // Guards the packed package's empty files: an empty script reads as empty bytes, as it does unpacked, so an

@@ -22,10 +22,9 @@ class PanelBundles : public BundleLoader {
   std::map<std::string, std::shared_ptr<engine::GameObjectTemplate>> templates;
   std::vector<std::string> released;
   bool Exists() override { return true; }
-  void LoadPrefabAsync(const std::string& name, std::function<void(engine::GameObjectTemplate*)> cb,
-                       const std::string&) override {
+  void LoadPrefabAsync(const std::string& name, TemplateAnswer cb, const std::string&) override {
     auto it = templates.find(name);
-    cb(it == templates.end() ? nullptr : it->second.get());
+    cb(it == templates.end() ? nullptr : it->second.get(), it != templates.end());
   }
   void ReleaseResource(const std::string& name, const std::string&) override { released.push_back(name); }
 };

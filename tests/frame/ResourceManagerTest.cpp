@@ -89,9 +89,11 @@ TEST_F(ResourceManagerTest, CancelledLoadGivesItsReferenceBackOnce) {
   EXPECT_EQ(bundles_->roots["UI_Bag_Panel"], 0);
 }
 
-// However loads of one name are cancelled, released and answered, the name holds its bundle once and the
-// last release leaves no hold and spends no other holder's count. Steps: L load, C<n> close the n-th
-// load, R release, A answer every waiting load.
+// However loads of one name are cancelled, released and answered, the name holds its bundle once while it
+// is counted, and the last release leaves no hold and spends no other holder's count. A bundle that loads
+// without the template (a scene bundle never has one) is held all the same until the last release; a
+// bundle that cannot be loaded holds nothing and nothing is given back for it. Steps: L load, C<n> close
+// the n-th load, R release, A answer every waiting load, =<n> the loader holds the bundle n times now.
 TEST_F(ResourceManagerTest, CountedLoadsLeaveNoHoldBehind) {
   bundles_->withoutTemplate.insert("Empty");
   struct Case {
@@ -103,8 +105,12 @@ TEST_F(ResourceManagerTest, CountedLoadsLeaveNoHoldBehind) {
       {"X", "L L C0 R A R", "a cancelled arrival beside another holder"},
       {"X", "L L A C0 R R", "closed after its answer"},
       {"X", "L R A", "released before its answer"},
-      {"Empty", "L L A R R", "a bundle without the template, counted twice"},
-      {"Empty", "L C0 R A", "a bundle without the template, cancelled"},
+      {"X", "L A =1 L A =1 R =1 R =0", "a template's bundle, counted twice"},
+      {"Empty", "L L A =1 R =1 R =0", "a bundle without the template, counted twice"},
+      {"Empty", "L A =1 L A =1 R =1 R =0", "a bundle without the template, loaded again while held"},
+      {"Empty", "L C0 R A =0", "a bundle without the template, cancelled"},
+      {"Empty", "L L C1 A =1 R =0", "a bundle without the template, one of two cancelled"},
+      {"Missing", "L A =0 L A =0 R =0 R =0", "a bundle that cannot be loaded"},
   };
   for (const Case& c : cases) {
     log_.Clear();
@@ -116,6 +122,9 @@ TEST_F(ResourceManagerTest, CountedLoadsLeaveNoHoldBehind) {
       if (step[0] == 'C') ResourceManager::CloseCallBack(ids.at(std::stoul(step.substr(1))));
       if (step == "R") ResourceManager::ReleaseResource(c.name);
       if (step == "A") bundles_->AnswerAll();
+      if (step[0] == '=') {
+        EXPECT_EQ(bundles_->roots[c.name], std::stoi(step.substr(1))) << c.why << ", at " << step;
+      }
     }
     EXPECT_EQ(bundles_->roots[c.name], 0) << c.why;
     EXPECT_EQ(ResourceManager::PreloadDict().count(c.name), 0u) << c.why;

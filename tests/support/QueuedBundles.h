@@ -22,7 +22,7 @@ class QueuedBundles : public BundleLoader {
   std::map<std::string, std::string> configs;  // by name + extension
   // Bundles that load (and are held) but hold no template of their name.
   std::set<std::string> withoutTemplate;
-  std::vector<std::pair<std::string, std::function<void(engine::GameObjectTemplate*)>>> pending;
+  std::vector<std::pair<std::string, TemplateAnswer>> pending;
   std::vector<std::string> released;
   // Root-key holds per bundle, as the loader counts them: one per answered load, one less per release.
   std::map<std::string, int> roots;
@@ -32,8 +32,7 @@ class QueuedBundles : public BundleLoader {
     auto it = templates.find(name);
     return it == templates.end() ? nullptr : it->second.get();
   }
-  void LoadPrefabAsync(const std::string& name, std::function<void(engine::GameObjectTemplate*)> cb,
-                       const std::string&) override {
+  void LoadPrefabAsync(const std::string& name, TemplateAnswer cb, const std::string&) override {
     pending.emplace_back(name, std::move(cb));
   }
   void ReleaseResource(const std::string& name, const std::string& key) override {
@@ -56,8 +55,9 @@ class QueuedBundles : public BundleLoader {
     pending.clear();
     for (auto& [name, cb] : answers) {
       engine::GameObjectTemplate* prefab = LoadPrefabSync(name, "");
-      if (prefab || withoutTemplate.count(name)) ++roots[name];
-      cb(prefab);
+      bool held = prefab || withoutTemplate.count(name);
+      if (held) ++roots[name];
+      cb(prefab, held);
     }
   }
   // Registers a template that is the object tree {"name": name}.
