@@ -77,9 +77,6 @@ void OrvoCmtTimeLineCtrl::Initialize(engine::GameObject* owner, engine::GameObje
   OwnerActor = owner;
   TargetActor = target;
   m_iCurrentFrame = 0;
-  // Each play has its caller's completion function only: a pooled controller never calls the function of
-  // an earlier, unrelated play.
-  CompleteCallFunc = nullptr;
   try {
     ForEachCommand([this](OrvoCmtBase& command) { command.Init(*this); });
   } catch (const std::exception& e) {

@@ -168,11 +168,11 @@ TEST_F(OrvoCmtTimeLineCtrlTest, ModuleStepsEveryTwoScaledSteps) {
   EXPECT_EQ(c, 2);
 }
 
-// Guards the mends of a pooled controller's reuse: the completion function of one play is not called for
-// the next play, and commands never keep the target of an earlier play.
+// Guards a pooled controller's reuse: the completion function stays on the controller for its later plays
+// until the caller replaces it (a script sets it once), and commands never keep the target of an earlier play.
 TEST_F(OrvoCmtTimeLineCtrlTest, EachPlayStartsAfresh) {
   AddTimeline("Skill_Reuse", R"("Length": 2)", R"({"type": "TestProbe", "label": "a", "Start": 0, "End": 1})");
-  int first = 0;
+  int first = 0, second = 0;
   OrvoCmtTimeLineCtrl* ctrl = Play("Skill_Reuse");
   ctrl->CompleteCallFunc = [&] { ++first; };
   Passes(3);
@@ -183,10 +183,15 @@ TEST_F(OrvoCmtTimeLineCtrlTest, EachPlayStartsAfresh) {
   OrvoCmtTimeLineCtrl* again = Play("Skill_Reuse");
   ASSERT_EQ(again, ctrl);
   Passes(3);
-  EXPECT_EQ(first, 1);
+  EXPECT_EQ(first, 2);
   EXPECT_EQ(probe->m_kTarget.Get(), nullptr);
   EXPECT_EQ(probe->m_kActor.Get(), owner_);
   EXPECT_EQ(again->TargetActor.Get(), nullptr);
+  again->CompleteCallFunc = [&] { ++second; };
+  ASSERT_EQ(Play("Skill_Reuse"), ctrl);
+  ctrl->Stop(true);
+  EXPECT_EQ(first, 2);
+  EXPECT_EQ(second, 1);
 }
 
 // Guards the failure paths: a command whose Init throws is logged in three lines and the ones after it
