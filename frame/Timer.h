@@ -3,11 +3,13 @@
 #include "engine/core/Object.h"
 
 #include <functional>
+#include <memory>
 
 // A delay followed by a hold phase in which the timer fires, on every tick or once per interval. Its owner
 // ticks it through a TimerMgr with the delta time of its choice. Subclasses animate in the hooks; plain
-// callers subscribe to the events (one handler each).
-class Timer {
+// callers subscribe to the events (one handler each). A script that is handed one keeps a share of it and
+// may stop it.
+class Timer : public engine::Object, public std::enable_shared_from_this<Timer> {
  public:
   using EventHandler = std::function<void()>;
   using EventHandlerPara = std::function<void(engine::Object* _kPara)>;
@@ -17,7 +19,8 @@ class Timer {
   // A hold from -0.0001 to 0.0001 fires once; below -0.0001 the hold lasts until Stop(). An interval of
   // 0.0001 or less fires on every tick.
   Timer(float _fTriggerTime, float _fHoldTime, float _fIntervalTime);
-  virtual ~Timer() = default;
+  ~Timer() override = default;
+  const char* TypeName() const override { return "Timer"; }
 
   // Back to waiting with fresh accumulators; the start and end hooks will run again. Events stay.
   void Restart(float _fTriggerTime, float _fHoldTime, float _fIntervalTime);

@@ -39,13 +39,8 @@ void OrvoCmtTrack::Play() {
   ForEachActiveInTree<engine::MeshRenderer>(object, [](engine::MeshRenderer& r) { r.SetEnabled(true); });
   const float H = Duration();
   auto fly = [&](engine::GameObject* goal, const engine::Vector3& offset) {
-    LinearMoveTimer timer(0.f, H, H, &object, goal, offset, Acceleration, false, false, false);
-    if (flight_ && flight_->IsFinish()) {
-      m_kTimerMgr.Clear(flight_);
-      *flight_ = timer;
-    } else {
-      flight_ = std::make_shared<LinearMoveTimer>(timer);
-    }
+    if (flight_ && flight_->IsFinish()) m_kTimerMgr.Clear(flight_);
+    flight_ = std::make_shared<LinearMoveTimer>(0.f, H, H, &object, goal, offset, Acceleration, false, false, false);
     m_kTimerMgr.AddTimer(flight_);
   };
   switch (Mode) {

@@ -21,6 +21,7 @@
 #include "frame/PoolModule.h"
 #include "frame/ScalableScriptTimer.h"
 #include "frame/bind/GameModuleBind.h"
+#include "frame/Timer.h"
 
 #include <stdexcept>
 #include <string>
@@ -108,6 +109,14 @@ void BindPools(lua_State* L) {
   engine::script::Enum<PoolRootType>(
       L, "PoolRootType",
       {{"ACTOR", PoolRootType::ACTOR}, {"SKILL", PoolRootType::SKILL}, {"OTHER", PoolRootType::OTHER}});
+}
+
+// A timer a scene control handed out: the script that keeps it stops it, and its manager drops it.
+void BindTimers(lua_State* L) {
+  Class<Timer>(L, "Timer")
+      .Method(
+          "Stop", +[](Timer& t) { t.Stop(); })
+      .Method("IsFinish", &Timer::IsFinish);
 }
 
 void BindResources(lua_State* L) {
@@ -396,6 +405,7 @@ void BindFrameServices(lua_State* L) {
   BindGameManager(L);
   BindFrameModules(L);
   BindPools(L);
+  BindTimers(L);
   BindResources(L);
   BindPanels(L);
   BindBehaviours(L);

@@ -49,7 +49,7 @@ void BindSceneControls(lua_State* L) {
       .Method(
           "SetDelayTimeCallback", +[](SceneDollBase& s, float delay, Action f) { s.SetDelayTimeCallback(delay, f); })
       .Method(
-          "SetCDTimeCallback", +[](SceneDollBase& s, float cd, Action f) { s.SetCDTimeCallback(cd, f); })
+          "SetCDTimeCallback", +[](SceneDollBase& s, float cd, Action f) { return s.SetCDTimeCallback(cd, f); })
       .Method(
           "SetCDTimeCallbackWithDelay",
           +[](SceneDollBase& s, float delay, float cd, Action f) { s.SetCDTimeCallbackWithDelay(delay, cd, f); });

@@ -9,6 +9,7 @@
 #include "engine/canvas/Canvas.h"
 #include "scene/BubbleInfo.h"
 #include "scene/RTCameraCtrl.h"
+#include "scene/SceneDollBase.h"
 #include "tests/scene/ActorFixture.h"
 #include "tests/support/ScriptSurface.h"
 
@@ -71,6 +72,38 @@ TEST_F(SceneBindTest, ScriptsDriveActorsAndTheirAnimations) {
   EXPECT_EQ(seen("voice"), "nil");
   EXPECT_EQ(releases_.size(), 1u);
   EXPECT_TRUE(actor->IsShow());
+  EXPECT_EQ(log_.Count(engine::LogLevel::Error), 0);
+}
+
+// Guards the repeating callback's timer: a script keeps what SetCDTimeCallback hands back and stops that one
+// timer, while the scene's other timers fire on (before, scripts got nothing and could end it only with
+// ReleaseAll).
+TEST_F(SceneBindTest, ScriptsStopTheRepeatingTimerTheyWereGiven) {
+  auto* scene = E().CreateObject("Scene")->AddComponent<SceneDollBase>();
+  engine::script::Push(lua_.L(), scene);
+  lua_setglobal(lua_.L(), "scene");
+  lua_.DoString(R"(
+    ticks, others = 0, 0
+    timer = scene:SetCDTimeCallback(1, function() ticks = ticks + 1 end)
+    scene:SetCDTimeCallback(1, function() others = others + 1 end)
+  )",
+                "test");
+  auto number = [&](const char* name) {
+    lua_getglobal(lua_.L(), name);
+    double n = lua_tonumber(lua_.L(), -1);
+    lua_pop(lua_.L(), 1);
+    return n;
+  };
+  Steps(9, 0.25);  // the first firing comes one interval after the first tick
+  EXPECT_EQ(number("ticks"), 2);
+  lua_.DoString("stopped = not timer:IsFinish(); timer:Stop(); stopped = stopped and timer:IsFinish()", "test");
+  lua_getglobal(lua_.L(), "stopped");
+  EXPECT_TRUE(lua_toboolean(lua_.L(), -1));
+  lua_pop(lua_.L(), 1);
+  Steps(12, 0.25);
+  EXPECT_EQ(number("ticks"), 2);
+  EXPECT_EQ(number("others"), 5);
+  EXPECT_EQ(scene->Timers().Timers().size(), 1u);  // the stopped one is dropped
   EXPECT_EQ(log_.Count(engine::LogLevel::Error), 0);
 }
 
