@@ -1,4 +1,10 @@
+// The digest of cache files: `Util.md5file` next to an MD5 written by hand in the same process (the file
+// read in 64 KiB blocks with read(2) into one buffer, one reused OpenSSL context), over the same files, at
+// cache-like sizes from 4 KiB to 64 MiB. Each size hashes a set of files whose sizes add up to at least
+// 8 MiB, so small files are timed per call, as the file check meets them. Goal: "speed" (baseline time /
+// our time) at least 0.9 at every size.
 #include "bench/support/SideBySide.h"
+#include "bench/support/Md5ByHand.h"
 #include "engine/core/Log.h"
 #include "engine/storage/Files.h"
 #include "frame/Util.h"
@@ -7,33 +13,45 @@
 
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
 namespace {
 
-// A 64 MiB cache file of random bytes.
+constexpr size_t kSetBytes = 8u << 20;
+
+// Per size, files of random bytes written once for the run.
 struct Fixture {
   std::string dir;
-  std::string path;
+  std::map<size_t, std::vector<std::string>> files;
 
   Fixture() {
     engine::Logger::SetConsole(false);
     dir = (std::filesystem::temp_directory_path() / ("trivvets-md5-bench-" + std::to_string(::getpid()))).string();
-    path = dir + "/ui_big";
-    std::vector<uint8_t> bytes(64u << 20);
-    std::mt19937_64 random(7);
-    for (size_t i = 0; i + 8 <= bytes.size(); i += 8) {
-      uint64_t v = random();
-      std::memcpy(bytes.data() + i, &v, 8);
-    }
-    engine::Files::WriteBytes(path, bytes.data(), bytes.size());
   }
   ~Fixture() { engine::Files::DeleteRecursive(dir); }
+
+  const std::vector<std::string>& Of(size_t size) {
+    std::vector<std::string>& paths = files[size];
+    if (!paths.empty()) return paths;
+    std::mt19937_64 random(size);
+    std::vector<uint8_t> bytes(size);
+    size_t count = std::max<size_t>(1, kSetBytes / size);
+    for (size_t n = 0; n < count; ++n) {
+      for (size_t i = 0; i + 8 <= bytes.size(); i += 8) {
+        uint64_t v = random();
+        std::memcpy(bytes.data() + i, &v, 8);
+      }
+      std::string path = dir + "/" + std::to_string(size) + "/bundle_" + std::to_string(n);
+      engine::Files::WriteBytes(path, bytes.data(), bytes.size());
+      paths.push_back(path);
+    }
+    return paths;
+  }
 };
 
 Fixture& fixture() {
@@ -41,34 +59,36 @@ Fixture& fixture() {
   return f;
 }
 
-// `openssl dgst -md5` over the same file: the command-line tool's own speed, process start included.
-std::string OpensslDigest(const std::string& path) {
-  std::string command = "openssl dgst -md5 -r '" + path + "'";
-  std::FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return "";
-  char line[256] = {};
-  std::string out = std::fgets(line, sizeof line, pipe) ? std::string(line, 32) : std::string();
-  ::pclose(pipe);
-  return out;
-}
-
-// The goal of the cache check: the digest of a 64 MiB cache file at no less than 0.9x the speed of
-// `openssl dgst` on this machine ("speed" = baseline time / our time, so at least 0.9).
-void BM_CacheFileMd5VsOpensslDgst(benchmark::State& state) {
-  Fixture& f = fixture();
+void BM_Md5FileVsMd5ByHand(benchmark::State& state) {
+  const size_t size = static_cast<size_t>(state.range(0));
+  const std::vector<std::string>& paths = fixture().Of(size);
   std::string ours, theirs;
+  Md5ByHand hand;
   RunSideBySide(
       state,
       [&] {
-        int64_t size = 0;
-        ours = Lumbra::Util::md5file(f.path, size);
+        for (const std::string& path : paths) {
+          int64_t length = 0;
+          ours = Lumbra::Util::md5file(path, length);
+        }
       },
-      [&] { theirs = OpensslDigest(f.path); });
+      [&] {
+        for (const std::string& path : paths) theirs = hand.Digest(path);
+      });
   if (ours != theirs) state.SkipWithError("the two digests differ");
   double oursNs = state.counters["ours_ns"], baselineNs = state.counters["baseline_ns"];
   state.counters["speed"] = oursNs > 0 ? baselineNs / oursNs : 0;
-  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(64u << 20));
+  state.counters["files"] = static_cast<double>(paths.size());
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(size * paths.size()));
 }
-BENCHMARK(BM_CacheFileMd5VsOpensslDgst)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Md5FileVsMd5ByHand)
+    ->Arg(4 << 10)
+    ->Arg(8 << 10)
+    ->Arg(64 << 10)
+    ->Arg(256 << 10)
+    ->Arg(1 << 20)
+    ->Arg(8 << 20)
+    ->Arg(64 << 20)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

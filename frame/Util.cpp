@@ -9,10 +9,13 @@
 #include "frame/ScriptExtensions.h"
 #include "frame/UIRootAccess.h"
 
+#include <fcntl.h>
 #include <fmt/format.h>
 #include <openssl/evp.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cfenv>
 #include <charconv>
 #include <cmath>
@@ -32,10 +35,19 @@ std::string Lower(std::string s) {
 }
 
 std::string Hex(const unsigned char* digest, unsigned int n) {
-  std::string out;
-  out.reserve(n * 2);
-  for (unsigned int i = 0; i < n; ++i) out += fmt::format("{:02x}", digest[i]);
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string out(n * 2, '0');
+  for (unsigned int i = 0; i < n; ++i) {
+    out[2 * i] = kDigits[digest[i] >> 4];
+    out[2 * i + 1] = kDigits[digest[i] & 15];
+  }
   return out;
+}
+
+// One digest context per thread, made once: a file check hashes thousands of small files in a row.
+EVP_MD_CTX* Md5Context() {
+  thread_local std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+  return ctx.get();
 }
 
 std::string Md5Of(const void* data, size_t size) {
@@ -175,30 +187,47 @@ int Util::VersionCompare(const std::string& first, const std::string& second, in
 
 std::string Util::md5(const std::string& source) { return Md5Of(source.data(), source.size()); }
 
-std::string Util::md5file(const std::string& file, int64_t& size) {
-  // Streamed in blocks, so a large bundle never sits in memory whole.
-  static constexpr size_t kBlock = 1 << 20;
-  try {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(file.c_str(), "rb"), &std::fclose);
-    if (!in) throw std::runtime_error("could not open the file '" + file + "'");
-    std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-    if (!ctx || !EVP_DigestInit_ex(ctx.get(), EVP_md5(), nullptr)) throw std::runtime_error("MD5 is not available");
-    std::vector<unsigned char> block(kBlock);
-    int64_t total = 0;
-    while (size_t n = std::fread(block.data(), 1, block.size(), in.get())) {
-      if (!EVP_DigestUpdate(ctx.get(), block.data(), n)) throw std::runtime_error("MD5 update failed");
-      total += static_cast<int64_t>(n);
-    }
-    if (std::ferror(in.get())) throw std::runtime_error("could not read the file '" + file + "'");
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (!EVP_DigestFinal_ex(ctx.get(), digest, &length)) throw std::runtime_error("MD5 final failed");
-    size = total;
-    return Hex(digest, length);
-  } catch (const std::exception& e) {
-    throw std::runtime_error(std::string("md5file() fail, error:") + e.what());
-  }
+namespace {
+
+std::runtime_error Md5FileError(const std::string& cause) {
+  return std::runtime_error("md5file() fail, error:" + cause);
 }
+
+// Reads straight from the descriptor into one block on the stack: a call costs its reads and the digest,
+// nothing is allocated or filled per call, and a large bundle never sits in memory whole.
+std::string Md5OfOpenFile(int fd, const std::string& name, int64_t& size) {
+  EVP_MD_CTX* ctx = Md5Context();
+  if (!ctx || !EVP_DigestInit_ex(ctx, EVP_md5(), nullptr)) throw Md5FileError("MD5 is not available");
+  unsigned char block[64 << 10];
+  int64_t total = 0;
+  for (;;) {
+    ssize_t n = ::read(fd, block, sizeof block);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw Md5FileError("could not read the file '" + name + "'");
+    if (n == 0) break;
+    if (!EVP_DigestUpdate(ctx, block, static_cast<size_t>(n))) throw Md5FileError("MD5 update failed");
+    total += n;
+  }
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  if (!EVP_DigestFinal_ex(ctx, digest, &length)) throw Md5FileError("MD5 final failed");
+  size = total;
+  return Hex(digest, length);
+}
+
+}  // namespace
+
+std::string Util::md5file(const std::string& file, int64_t& size) {
+  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw Md5FileError("could not open the file '" + file + "'");
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  return Md5OfOpenFile(fd, file, size);
+}
+
+std::string Util::md5file(int fd, int64_t& size) { return Md5OfOpenFile(fd, "#" + std::to_string(fd), size); }
 
 int Util::Int(const engine::LuaValue& o) { return ToInteger<int32_t>(o); }
 

@@ -74,6 +74,8 @@ class Util {
   static std::string md5(const std::string& source);
   // The file's MD5; `size` := its length. Raises "md5file() fail, error:" + the cause on any failure.
   static std::string md5file(const std::string& file, int64_t& size);
+  // The same over the rest of an open file (a caller that has opened and checked the file already).
+  static std::string md5file(int fd, int64_t& size);
 
   // --- values, time and randomness
   // Numbers round half to even, strings are parsed, booleans are 0/1, nil is 0; raises on other values,

@@ -13,6 +13,10 @@
 #include "services/StringConst.h"
 #include "ui/UI_MessageBox_Manager.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <optional>
 
@@ -28,15 +32,45 @@ constexpr int kFileTxtRetries = 5;
 std::string cacheFolder() { return ResourceUpdateModule::DPath_Url_WithPlatformName(); }
 std::string inCache(const std::string& name) { return cacheFolder() + "/" + name; }
 
-std::optional<std::string> md5OfFile(const std::string& path) {
-  try {
-    int64_t size = 0;
-    return Lumbra::Util::md5file(path, size);
-  } catch (const std::exception& e) {
-    engine::LogError("{}", e.what());
-    return std::nullopt;
+// A cached file as the per-file check needs it, which runs for every bundle of the manifest: one open when
+// a digest will be taken from it, else one stat.
+class CachedFile {
+ public:
+  CachedFile(const std::string& path, bool forDigest) : path_(path) {
+    struct stat st {};
+    if (forDigest) {
+      fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd_ >= 0 && ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode)) size_ = static_cast<int64_t>(st.st_size);
+    } else if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+      size_ = static_cast<int64_t>(st.st_size);
+    }
   }
-}
+  ~CachedFile() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  CachedFile(const CachedFile&) = delete;
+  CachedFile& operator=(const CachedFile&) = delete;
+
+  // Nothing for a missing file, a folder or anything else that is not a regular file.
+  std::optional<int64_t> Size() const { return size_ >= 0 ? std::optional<int64_t>(size_) : std::nullopt; }
+  // The file's MD5; "" (logged) when it cannot be read.
+  std::string Digest() const {
+    try {
+      int64_t size = 0;
+      return fd_ >= 0 && size_ >= 0 ? Lumbra::Util::md5file(fd_, size) : Lumbra::Util::md5file(path_, size);
+    } catch (const std::exception& e) {
+      engine::LogError("{}", e.what());
+      return "";
+    }
+  }
+
+ private:
+  const std::string& path_;
+  int fd_ = -1;
+  int64_t size_ = -1;
+};
+
+std::string md5OfFile(const std::string& path) { return CachedFile(path, true).Digest(); }
 
 // 32 lower-case hexadecimal digits.
 bool isDigest(const std::string& s) {
@@ -125,8 +159,7 @@ void ResourceUpdateModule::ReadFileTxtMD5AndCheck(const std::string& _sFileText)
     engine::LogError("[ReadFileTxtMD5AndCheck]files.md5 holds no digest: {}", expected);
     return;
   }
-  auto actual = md5OfFile(inCache(DeliveryConst::kFilesTxt));
-  if (actual && *actual == expected) m_CheckFileTxtMD5Ok = true;
+  if (md5OfFile(inCache(DeliveryConst::kFilesTxt)) == expected) m_CheckFileTxtMD5Ok = true;
 }
 
 void ResourceUpdateModule::TryCheckFileTxt() {
@@ -276,22 +309,26 @@ ResourceUpdateModule::DPathABFileState ResourceUpdateModule::CheckDPathABFileSta
     return DPathABFileState::FileNotExist;
   }
   std::string file = inCache(_sAbName);
-  if (!hasCheckFileExist && !Files::Exists(file)) return DPathABFileState::FileNotExist;
-  std::string hashed = withNewSuffix ? file + DeliveryConst::kNewSuffix : file;
-  std::optional<uint64_t> actualSize = Files::Size(hashed);
-  auto sizeDiffers = [&](const std::map<std::string, int32_t>& sizes) {
-    auto it = sizes.find(_sAbName);
-    return actualSize && it != sizes.end() && static_cast<int64_t>(*actualSize) != it->second;
-  };
+  if (withNewSuffix) {
+    if (!hasCheckFileExist && !CachedFile(file, false).Size()) return DPathABFileState::FileNotExist;
+    file += DeliveryConst::kNewSuffix;
+  }
   auto listed = m_ABNameAndMD5List.find(_sAbName);
+  auto verified = isUseVerifyFiles ? m_ABNameAndMD5List_Verify.find(_sAbName) : m_ABNameAndMD5List_Verify.end();
+  const bool trusted = verified != m_ABNameAndMD5List_Verify.end();
+  CachedFile cached(file, listed != m_ABNameAndMD5List.end() && !trusted);
+  if (!withNewSuffix && !hasCheckFileExist && !cached.Size()) return DPathABFileState::FileNotExist;
   if (listed == m_ABNameAndMD5List.end()) return DPathABFileState::MD5NotExit;
+  const std::optional<int64_t> size = cached.Size();
+  auto sizeDiffers = [&](const std::map<std::string, int32_t>& sizes) {
+    if (!size) return false;
+    auto it = sizes.find(_sAbName);
+    return it != sizes.end() && *size != it->second;
+  };
   ResourceUpdateModule* self = GetInst();
   if (self && sizeDiffers(self->m_ABNameAndFileSizeList)) return DPathABFileState::ExistAndMD5Diff;
-  std::string digest;
-  auto verified = m_ABNameAndMD5List_Verify.find(_sAbName);
-  if (isUseVerifyFiles && verified != m_ABNameAndMD5List_Verify.end() && !sizeDiffers(m_ABNameAndFileSizeList_Verify))
-    digest = verified->second;
-  else digest = md5OfFile(hashed).value_or("");
+  const std::string digest =
+      trusted && !sizeDiffers(m_ABNameAndFileSizeList_Verify) ? verified->second : cached.Digest();
   return listed->second == digest ? DPathABFileState::ExistAndMD5Same : DPathABFileState::ExistAndMD5Diff;
 }
 

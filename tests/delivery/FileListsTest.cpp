@@ -135,11 +135,12 @@ TEST_F(FileListsTest, VerifyList) {
 }
 
 // Guards the per-file check: a cached bundle whose size or digest differs from files.txt is not trusted, a
-// verify entry spares the hashing only while the file keeps its recorded size.
+// verify entry spares the hashing only while the file keeps its recorded size, and a folder in a bundle's
+// place is no cached bundle, even when the verify list names it.
 TEST_F(FileListsTest, CachedBundleCheck) {
   struct Case {
     const char* what;
-    std::string cached;  // "" = no file
+    std::string cached;  // "" = no file, "/" = a folder
     bool useVerify;
     bool hasChecked;
     std::string verified;  // content the verify list recorded, "" = none
@@ -155,11 +156,15 @@ TEST_F(FileListsTest, CachedBundleCheck) {
       {"verify entry ignored when not asked", "gooD", false, false, "good", State::ExistAndMD5Diff},
       {"verify entry of another digest", "good", true, false, "gooD", State::ExistAndMD5Diff},
       {"verify entry, file missing", "", true, false, "good", State::FileNotExist},
+      {"a folder in its place", "/", false, false, "", State::FileNotExist},
+      {"a folder in its place, verify entry", "/", true, false, "good", State::FileNotExist},
+      {"a folder in its place, caller checked", "/", false, true, "", State::ExistAndMD5Diff},
   };
   m_->ReadFileTxt(Line("ui_a", "good") + "ui_nodigest|4\n");
   for (const Case& c : cases) {
-    Files::Delete(Cache("ui_a"));
-    if (!c.cached.empty()) CacheFile("ui_a", c.cached);
+    Files::DeleteRecursive(Cache("ui_a"));
+    if (c.cached == "/") ASSERT_TRUE(Files::CreateDirectories(Cache("ui_a")));
+    else if (!c.cached.empty()) CacheFile("ui_a", c.cached);
     ResourceUpdateModule::m_ABNameAndMD5List_Verify.clear();
     ResourceUpdateModule::m_ABNameAndFileSizeList_Verify.clear();
     if (!c.verified.empty()) {
@@ -168,6 +173,7 @@ TEST_F(FileListsTest, CachedBundleCheck) {
     }
     EXPECT_EQ(ResourceUpdateModule::CheckDPathABFileState("ui_a", c.useVerify, false, c.hasChecked), c.state) << c.what;
   }
+  Files::DeleteRecursive(Cache("ui_a"));
   // A verify entry whose recorded size no longer matches the file (same listed size) is hashed again.
   CacheFile("ui_a", "good");
   m_->ReadFileTxt("ui_a||" + md5("good") + "\n");
@@ -177,10 +183,15 @@ TEST_F(FileListsTest, CachedBundleCheck) {
   EXPECT_EQ(ResourceUpdateModule::CheckDPathABFileState("ui_a", true, false, false), State::ExistAndMD5Diff);
 
   m_->ReadFileTxt(Line("ui_a", "good") + "ui_nodigest|4\n");
+  EXPECT_EQ(ResourceUpdateModule::CheckDPathABFileState("ui_nodigest", false, false, false), State::FileNotExist)
+      << "a missing file is told before a missing digest";
   CacheFile("ui_nodigest", "four");
   EXPECT_EQ(ResourceUpdateModule::CheckDPathABFileState("ui_nodigest", false, false, false), State::MD5NotExit);
   CacheFile("ui_aNew", "good");
   EXPECT_TRUE(ResourceUpdateModule::CheckABFileExistAndMD5("ui_a", false, true, false)) << "the New copy is hashed";
+  Files::Delete(Cache("ui_a"));
+  EXPECT_EQ(ResourceUpdateModule::CheckDPathABFileState("ui_a", false, true, false), State::FileNotExist)
+      << "the New copy alone is no cached bundle";
   EXPECT_EQ(ResourceUpdateModule::CheckDPathABFileState("../ui_a", false, false, false), State::FileNotExist);
 }
 

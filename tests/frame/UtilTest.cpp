@@ -46,6 +46,33 @@ TEST(UtilTest, DigestsAndScrambler) {
   EXPECT_EQ(Util::EncryptBuff(once, 0x15a), data);
 }
 
+// Guards the streamed file digest at the edges of its read blocks and on what cannot be read: every size
+// gives the digest of the whole content and its length, a folder and a missing file raise.
+TEST(UtilTest, FileDigestAtBlockEdgesAndFailures) {
+  testing_support::TempDir dir;
+  for (size_t length : {size_t{0}, size_t{1}, size_t{65535}, size_t{65536}, size_t{65537}, size_t{200000}}) {
+    SCOPED_TRACE(length);
+    std::string content(length, '\0');
+    for (size_t i = 0; i < length; ++i) content[i] = static_cast<char>(i * 31 + i / 251);
+    ASSERT_TRUE(engine::Files::WriteText(dir.File("f.bin"), content));
+    int64_t size = -1;
+    EXPECT_EQ(Util::md5file(dir.File("f.bin"), size), Util::md5(content));
+    EXPECT_EQ(size, static_cast<int64_t>(length));
+  }
+  ASSERT_TRUE(engine::Files::CreateDirectories(dir.File("folder")));
+  for (const char* path : {"folder", "missing"}) {
+    SCOPED_TRACE(path);
+    int64_t size = -1;
+    try {
+      Util::md5file(dir.File(path), size);
+      ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& e) {
+      EXPECT_THAT(e.what(), testing::StartsWith("md5file() fail, error:"));
+    }
+    EXPECT_EQ(size, -1) << "the length is left alone on a failure";
+  }
+}
+
 TEST(UtilTest, TextsAndConversions) {
   EXPECT_EQ(Util::GetFileExtName("a.b.txt"), "txt");
   EXPECT_EQ(Util::GetFileExtName("noext"), "");
