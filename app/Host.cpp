@@ -36,6 +36,7 @@
 #include "net/ResetNetState.h"
 #include "scene/SceneComponentTypes.h"
 #include "services/ConfigSource.h"
+#include "services/FTPTool.h"
 #include "services/SDKPushXG.h"
 #include "ui/UIComponentTypes.h"
 
@@ -192,7 +193,15 @@ int RunHost(const HostOptions& options) {
   engine::ManualClock manualClock;
   bool fixed = options.fixedDt > 0;
   const engine::Clock& clock = fixed ? static_cast<const engine::Clock&>(manualClock) : realClock;
-  engine::SystemWallClock wallClock;
+  engine::SystemWallClock systemWallClock;
+  engine::ManualWallClock frameWallClock;
+  const bool wallFollows = fixed && options.wallClockFollowsFrames;
+  if (wallFollows) {
+    frameWallClock.Set(systemWallClock.UtcNow());
+    frameWallClock.SetOffset(systemWallClock.UtcOffset(systemWallClock.UtcNow()));
+  }
+  const engine::WallClock& wallClock =
+      wallFollows ? static_cast<const engine::WallClock&>(frameWallClock) : systemWallClock;
   engine::Storage storage(options.dataDir, options.packageDir);
   engine::InputScript inputScript;
   if (!options.inputScript.empty()) {
@@ -229,6 +238,10 @@ int RunHost(const HostOptions& options) {
     engine::TriggerReports triggers(engine);
     engine::WebSettings webSettings;
     webSettings.extraCaBundle = options.caBundle;
+    webSettings.limits = options.transferLimits;
+    engine::FtpLimits ftpLimits;
+    ftpLimits.transfer = options.transferLimits;
+    FTPTool::SetLimits(ftpLimits);
     if (fixed) webSettings.frameWaitMs = 5;
     engine::WebClient web(engine, webSettings);
     engine::DeviceMessages deviceMessages(engine);
@@ -257,6 +270,9 @@ int RunHost(const HostOptions& options) {
       if (fixed) {
         dt = options.fixedDt;
         manualClock.Advance(dt);
+        if (wallFollows)
+          frameWallClock.Advance(
+              std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::duration<double>(dt)));
       } else {
         int fps = engine.App().targetFrameRate > 0 ? engine.App().targetFrameRate : 60;
         std::this_thread::sleep_until(

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/web/TransferLimits.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +23,11 @@ struct HostOptions {
   std::string fileServer;    // the file-server mirrors instead of client.json's (the run command's loopback server)
   std::string audioOut;      // render the sound headless into this WAV file
   std::string screenshot;    // draw the last frame's UI in software into this PNG file
+  // The connect time-out and the low-speed limit of every web and FTP transfer (tests make them small).
+  engine::TransferLimits transferLimits;
+  // With fixedDt: the wall clock advances with the frames too, so waits on it (the mirrors' back-off) last
+  // frame time, not real time. For tests; the transfers themselves still run in real time.
+  bool wallClockFollowsFrames = false;
 };
 
 // Parses the command line; nothing (after printing why, or the help text) when the run should not start.

@@ -11,16 +11,19 @@ class FTPTool {
  public:
   // Replaces the account when either value differs; an upload in flight keeps the one it started with.
   static void SetUsrPwd(const std::string& user, const std::string& pwd);
-  // Returns at once; the upload runs on a thread of its own that touches only its own state and the log.
-  // Throws std::invalid_argument for a URL that is no "ftp://" URL.
+  // Returns at once; the upload waits in a queue for the one upload worker, a thread that touches only the
+  // queued uploads and the log, and runs them in the order they were asked for. Throws
+  // std::invalid_argument for a URL that is no "ftp://" URL.
   static void UploadStr(const std::string& url, const std::string& content);
   static void UploadAsync(const std::string& url, std::vector<uint8_t> bytes);
   // Blocks until the download ends and logs its text. Throws std::invalid_argument as UploadStr.
   static void Download(const std::string& url);
-  // Waits for the uploads in flight.
+  // Waits until every upload asked for so far has ended.
   static void WaitForUploads();
   // Extra trusted authorities (a PEM file) in place of the system's; "" the system's.
   static void SetCaBundle(std::string path);
+  // The waits and the download size every later transfer may take (tests set small ones).
+  static void SetLimits(const engine::FtpLimits& limits);
 
   static constexpr const char* kDefaultUser = "ftp_user";
   static constexpr const char* kDefaultPassword = "ftp_password";

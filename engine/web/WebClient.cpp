@@ -40,6 +40,7 @@ struct WebClient::State {
   int hookId = 0;
   std::vector<X509*> anchors;
   std::unordered_set<WebRequest*> running;
+  std::vector<WebRequest*> stalled;  // kept, so a poll reuses its storage
 };
 
 WebClient::WebClient(Engine& engine, WebSettings settings) : WebClient(std::move(settings)) {
@@ -105,6 +106,14 @@ void WebClient::Poll(int waitMs) {
     curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &request);
     if (request && state_->running.count(request)) request->Finish(message->data.result);
   }
+  // Failing a request takes it out of the running set: collect first (nothing is allocated while none stalls).
+  std::vector<WebRequest*>& stalled = state_->stalled;
+  stalled.clear();
+  const auto now = StallWatch::Clock::now();
+  for (WebRequest* request : state_->running)
+    if (request->Stalled(now)) stalled.push_back(request);
+  for (WebRequest* request : stalled)
+    if (state_->running.count(request)) request->Fail(request->stall_.Error());
 }
 
 }  // namespace engine

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include "engine/web/TransferLimits.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -17,6 +19,8 @@ struct WebSettings {
   // Upper bounds for a body when the request names no expected size: in memory, and written to a file.
   uint64_t maxMemoryBytes = 64ull << 20;
   uint64_t maxFileBytes = 2ull << 30;
+  // The connect time-out and the low-speed limit of every request: a stall ends it as a network error.
+  TransferLimits limits;
   // The frame's poll first waits up to this long for network activity while requests run: a run on a
   // manual clock steps its frames as fast as it can, and would otherwise race ahead of real transfers.
   int frameWaitMs = 0;
@@ -38,8 +42,8 @@ class WebClient {
   static WebClient* Current();
   const WebSettings& Settings() const;
 
-  // Moves the transfers on and finishes those that ended. With `waitMs` > 0 and requests running it first
-  // waits up to that long for network activity.
+  // Moves the transfers on, finishes those that ended and fails those that stalled. With `waitMs` > 0 and
+  // requests running it first waits up to that long for network activity.
   void Poll(int waitMs = 0);
   size_t RunningCount() const;
 

@@ -137,7 +137,7 @@ uint64_t WebRequest::Limit() const {
 
 bool WebRequest::Send() {
   if (sent_) {
-    LogError("[WebRequest] sent twice: {}", url_);
+    LogError("[WebRequest] a request was sent twice");  // its address may carry a token
     return false;
   }
   sent_ = true;
@@ -164,6 +164,7 @@ bool WebRequest::Send() {
   curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 8L);
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(client->Settings().limits.connectTimeoutMs));
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
   if (!client->Settings().extraCaBundle.empty()) {
@@ -202,7 +203,12 @@ bool WebRequest::Send() {
     Fail("Cannot start the transfer");
     return false;
   }
+  stall_ = StallWatch(client->Settings().limits, StallWatch::Clock::now());
   return true;
+}
+
+bool WebRequest::Stalled(StallWatch::Clock::time_point now) {
+  return stall_.Stalled(received_ + headerBytes_ + uploaded_, now);
 }
 
 void WebRequest::Abort() {
@@ -224,6 +230,7 @@ size_t WebRequest::ReceiveBody(const char* bytes, size_t size) {
 }
 
 void WebRequest::ReceiveHeader(const char* line, size_t size) {
+  headerBytes_ += size;
   std::string_view text(line, size);
   if (text.starts_with("HTTP/")) {
     // A new answer (after a redirect or "100 Continue") replaces the headers of the one before.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/web/TransferLimits.h"
+
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -15,7 +17,9 @@ class WebClient;
 
 // One HTTP(S) or file:// request of the engine, run by the current WebClient and polled once per frame.
 // Certificates are always verified. Sizes are bounded: a request with an expected size stops at it, others
-// at the client's limits. Not movable: the client refers to it while it runs; destroying it aborts it.
+// at the client's limits. Waits are bounded too: a connect that takes longer than the client's connect
+// time-out, or a transfer slower than its low-speed limit, ends as a network error. Not movable: the client refers to
+// it while it runs; destroying it aborts it.
 class WebRequest {
  public:
   enum class Method { Get, Head, Post };
@@ -58,7 +62,7 @@ class WebRequest {
   // Empty on success. A transport failure has libcurl's text; an answer of 400 or above has its status line
   // ("HTTP/1.1 404 Not Found").
   const std::string& Error() const { return error_; }
-  // No answer with a status came (connection, TLS, size limit, abort).
+  // No answer with a status came (connection, TLS, size limit, stall, abort).
   bool IsNetworkError() const { return networkError_; }
   bool IsHttpError() const { return done_ && !networkError_ && responseCode_ >= 400; }
   // The last answer's status code; 0 before one came and for file:// URLs.
@@ -87,6 +91,8 @@ class WebRequest {
   void ReceiveHeader(const char* line, size_t size);
   // Called by the client when libcurl reports the transfer's end (`result` is a CURLcode).
   void Finish(int result);
+  // Called by the client's poll: true once the transfer has moved too little for too long.
+  bool Stalled(StallWatch::Clock::time_point now);
   void Fail(std::string error);
   void FinishFile();
   void Release();
@@ -113,6 +119,8 @@ class WebRequest {
   uint64_t received_ = 0;
   int64_t statedLength_ = -1;
   uint64_t uploaded_ = 0;
+  uint64_t headerBytes_ = 0;
+  StallWatch stall_;
 };
 
 }  // namespace engine

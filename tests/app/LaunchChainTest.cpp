@@ -315,4 +315,38 @@ TEST_F(LaunchChainTest, NoServerEndsAtTheRetryBox) {
   EXPECT_FALSE(log_.Contains("the frame starts"));
 }
 
+// Guards against a launch that waits for good on a server that accepts and then says nothing, or trickles:
+// each request of the first launch file stalls and ends as a network error, the mirror's five tries run
+// out and the retry box of the launch files is up. The limits are small and the back-off runs on frame
+// time, so the run is short.
+TEST_F(LaunchChainTest, StalledServerEndsAtTheRetryBox) {
+  struct Case {
+    const char* name;
+    tools::Fault fault;
+  };
+  tools::Fault silent, trickle;
+  silent.silent = true;
+  trickle.trickleMs = 40;  // 25 bytes/s, under the limit's 100
+  for (const Case& c : {Case{"silent", silent}, Case{"trickle", trickle}}) {
+    log_.Clear();
+    const int before = files_.RequestCount("/package.json");
+    files_.SetFault("/package.json", c.fault);
+    HostOptions options = Run();
+    options.seconds = 30;
+    options.wallClockFollowsFrames = true;
+    options.transferLimits.connectTimeoutMs = 300;
+    options.transferLimits.lowSpeedBytesPerSecond = 100;
+    options.transferLimits.lowSpeedTimeMs = 300;
+    std::string dump = RunClient(options);
+    EXPECT_EQ(files_.RequestCount("/package.json") - before, 5) << c.name;
+    EXPECT_TRUE(log_.Contains("[DownloadAndWriteToFile]The transfer stalled")) << c.name;
+    EXPECT_NE(dump.find("text \"Failed to load the server list. Please try again!\""), std::string::npos)
+        << c.name << "\n"
+        << dump;
+    EXPECT_FALSE(log_.Contains("FindGroup:Url[")) << c.name;
+    files_.ClearFaults();
+    std::filesystem::remove_all(dir_.File("data"));
+  }
+}
+
 }  // namespace

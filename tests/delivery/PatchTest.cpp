@@ -43,25 +43,30 @@ namespace {
 using delivery_test::PatchFixture;
 using engine::Files;
 
-// Guards the download queue against every way the server can hand over bad bytes: each fault is retried at
-// once (six requests), then the box asks; nothing of the bad bytes ever reaches the bundle's name, the
-// verify list or a commit; once the server is mended, OK finishes the patch.
+// Guards the download queue against every way the server can hand over bad bytes or none: each fault is
+// retried at once (six requests), then the box asks; nothing of the bad bytes ever reaches the bundle's
+// name, the verify list or a commit; once the server is mended, OK finishes the patch. A server that says
+// nothing or trickles is such a fault too: the request's stall limit (small here) ends it.
 TEST_F(PatchFixture, ServerFaultsAreRetriedThenAskedAndNeverVerified) {
   struct Case {
     const char* name;
     tools::Fault fault;
     bool replaceFile;  // the served file is another of a different size
   };
-  tools::Fault notFound, cut, drop, wrong;
+  tools::Fault notFound, cut, drop, wrong, silent, trickle;
   notFound.status = 404;
   cut.cutAfter = 10;
   drop.drop = true;
   wrong.wrongBytes = true;
-  const Case cases[] = {{"404", notFound, false},
-                        {"truncate", cut, false},
-                        {"drop", drop, false},
-                        {"wrong bytes", wrong, false},
-                        {"wrong size", {}, true}};
+  silent.silent = true;
+  trickle.trickleMs = 40;  // 25 bytes/s, under the limit's 100
+  const Case cases[] = {{"404", notFound, false},      {"truncate", cut, false}, {"drop", drop, false},
+                        {"wrong bytes", wrong, false}, {"wrong size", {}, true}, {"silent", silent, false},
+                        {"trickle", trickle, false}};
+  engine::WebSettings limits;
+  limits.limits.connectTimeoutMs = 300;
+  limits.limits.lowSpeedBytesPerSecond = 100;
+  limits.limits.lowSpeedTimeMs = 150;
   const std::string leaf = served_.File("g/Android/leaf");
   const auto good = *Files::ReadBytes(leaf);
   const std::string goodDigest = engine::Hash128::Md5(good.data(), good.size()).ToString();
@@ -69,6 +74,7 @@ TEST_F(PatchFixture, ServerFaultsAreRetriedThenAskedAndNeverVerified) {
     SCOPED_TRACE(c.name);
     Files::DeleteRecursive(dir_.File("data"));
     Restart();
+    web_ = std::make_unique<engine::WebClient>(E(), limits);
     int before = Requests("leaf");
     if (c.replaceFile) ASSERT_TRUE(Files::WriteText(leaf, "another file altogether"));
     else server_.SetFault("/g/Android/leaf", c.fault);

@@ -62,8 +62,16 @@ bool FileServer::Start(int port) {
 
 void FileServer::Stop() {
   if (!server_) return;
+  stopping_ = true;
   StopLoopback(*server_, thread_);
   server_.reset();
+  stopping_ = false;
+}
+
+bool FileServer::Silent(const std::string& path) const {
+  std::lock_guard lock(mutex_);
+  auto it = faults_.find(path);
+  return it != faults_.end() && it->second.fault.silent;
 }
 
 std::string FileServer::BaseUrl() const {
@@ -99,6 +107,8 @@ bool FileServer::LoadFaults(const std::string& jsonPath) {
       fault.wrongBytes = entry.value("wrongBytes", false);
       fault.drop = entry.value("drop", false);
       fault.redirectTo = entry.value("redirectTo", std::string());
+      fault.silent = entry.value("silent", false);
+      fault.trickleMs = entry.value("trickleMs", 0);
       faults[path] = PathFault{fault};
     }
     std::lock_guard lock(mutex_);
@@ -148,6 +158,13 @@ void FileServer::Install() {
       }
     }
     if (fault.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(fault.delayMs));
+    if (fault.silent) {
+      while (!stopping_ && Silent(req.path)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      if (stopping_) {
+        res.status = 503;
+        return true;
+      }
+    }
     if (!fault.redirectTo.empty()) {
       res.set_redirect(fault.redirectTo);
       return true;
@@ -175,6 +192,16 @@ void FileServer::Install() {
     if (fault.wrongBytes)
       for (char& c : *body) c = static_cast<char>(~c);
     std::string type = ContentType(req.path);
+    if (fault.trickleMs > 0) {
+      // States the whole length at once, then sends one byte per period until done, stopped or refused.
+      auto period = std::chrono::milliseconds(fault.trickleMs);
+      res.set_content_provider(body->size(), type,
+                               [this, body, period](size_t offset, size_t, httplib::DataSink& sink) {
+                                 std::this_thread::sleep_for(period);
+                                 return !stopping_ && offset < body->size() && sink.write(body->data() + offset, 1);
+                               });
+      return;
+    }
     long cutAfter = fault.drop ? 0 : fault.cutAfter;
     if (cutAfter < 0 || static_cast<size_t>(cutAfter) >= body->size()) {
       res.set_content(*body, type);

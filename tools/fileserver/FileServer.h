@@ -2,6 +2,7 @@
 
 #include "tools/fileserver/TestCertificates.h"
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -26,6 +27,8 @@ struct Fault {
   bool drop = false;        // the connection closes right after the headers, before any body byte
   bool wrongBytes = false;  // the body's bytes are inverted (same size, wrong content)
   std::string redirectTo;   // not empty: every request answers 302 with this Location
+  bool silent = false;      // the request is read and not answered while the fault lasts (or until Stop)
+  int trickleMs = 0;        // the body goes out one byte every this many milliseconds
 };
 
 // A file server on 127.0.0.1 only, over HTTP or HTTPS, serving a folder laid out like the operator's file
@@ -65,12 +68,15 @@ class FileServer {
     int seen = 0;  // requests since the fault was set
   };
   void Install();
+  // True while the fault of `path` keeps its requests unanswered.
+  bool Silent(const std::string& path) const;
 
   std::string root_;
   std::optional<TlsFiles> tls_;
   std::unique_ptr<httplib::Server> server_;
   std::thread thread_;
   int port_ = 0;
+  std::atomic<bool> stopping_{false};  // answers that wait or trickle end when set
 
   mutable std::mutex mutex_;
   std::map<std::string, PathFault> faults_;

@@ -8,10 +8,12 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <optional>
@@ -51,7 +53,12 @@ int AcceptWithin(int listenFd, int ms) {
   pollfd p{listenFd, POLLIN, 0};
   if (::poll(&p, 1, ms) <= 0) return -1;
   int fd = ::accept(listenFd, nullptr, nullptr);
-  if (fd >= 0) SetTimeouts(fd);
+  if (fd >= 0) {
+    SetTimeouts(fd);
+    // The replies are small writes each awaited by the client: without this every one waits out a delayed ack.
+    int on = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+  }
   return fd;
 }
 
@@ -287,7 +294,15 @@ void FtpsServer::RunSession(int fd) {
       }
       Channel data;
       if (!openData(data)) continue;
-      bool sent = data.Write(text->data(), text->size());
+      bool sent = true;
+      if (int period = trickleMs_; period > 0) {
+        for (size_t at = 0; sent && at < text->size() && !stopping_; ++at) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(period));
+          sent = data.Write(text->data() + at, 1);
+        }
+      } else {
+        sent = data.Write(text->data(), text->size());
+      }
       data.Close();
       s.Reply(sent ? "226 Transfer complete" : "426 Transfer aborted");
     } else {

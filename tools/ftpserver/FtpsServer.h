@@ -29,6 +29,8 @@ class FtpsServer {
   std::string BaseUrl() const;
   // The commands received so far, in order ("PASS" without its argument).
   std::vector<std::string> Commands() const;
+  // Downloads send one byte every `ms` milliseconds (0: all at once), until done, stopped or refused.
+  void SetTrickleMs(int ms) { trickleMs_ = ms; }
 
  private:
   struct Session;
@@ -43,6 +45,7 @@ class FtpsServer {
   int listenFd_ = -1;
   int port_ = 0;
   std::atomic<bool> stopping_{false};
+  std::atomic<int> trickleMs_{0};
   std::thread thread_;
   mutable std::mutex mutex_;
   std::vector<std::string> commands_;

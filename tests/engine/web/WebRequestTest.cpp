@@ -7,6 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <memory>
 #include <string>
 
@@ -264,6 +269,77 @@ TEST_F(WebRequestTest, FileServerStaysInItsFolder) {
   request->Send();
   Finish(*request);
   EXPECT_NE(request->ResponseCode(), 200);
+}
+
+// Limits small enough for a test: a connect may take 300 ms, a transfer must move 100 bytes/s over each
+// window of 300 ms.
+engine::WebSettings SmallLimits() {
+  engine::WebSettings settings;
+  settings.limits.connectTimeoutMs = 300;
+  settings.limits.lowSpeedBytesPerSecond = 100;
+  settings.limits.lowSpeedTimeMs = 300;
+  return settings;
+}
+
+// Guards against requests that wait for good: a server that reads the request and never answers, and one
+// that trickles its body under the low-speed limit, end as network errors, for the frame's requests and
+// the blocking GET alike; a slow body above the limit still arrives whole.
+TEST_F(WebRequestTest, StallsEndAsNetworkErrors) {
+  engine::Files::WriteText(files_.File("g1/small.bin"), std::string(200, 's'));
+  web_ = std::make_unique<WebClient>(E(), SmallLimits());
+  struct Case {
+    const char* name;
+    tools::Fault fault;
+    bool arrives;
+  };
+  tools::Fault silent, trickle, steady;
+  silent.silent = true;
+  trickle.trickleMs = 40;  // 25 bytes/s
+  steady.trickleMs = 4;    // 250 bytes/s: 200 bytes in 0.8 s, so over more than one window
+  const Case cases[] = {{"silent", silent, false}, {"trickle", trickle, false}, {"steady", steady, true}};
+  for (const Case& c : cases) {
+    server_.SetFault("/g1/small.bin", c.fault);
+    auto request = WebRequest::Get(Url("g1/small.bin"));
+    request->Send();
+    Finish(*request);
+    auto blocking = WebRequest::GetAndWait(Url("g1/small.bin"));
+    for (const WebRequest* r : {request.get(), blocking.get()}) {
+      if (c.arrives) {
+        EXPECT_EQ(r->Error(), "") << c.name;
+        EXPECT_EQ(r->Data().size(), 200u) << c.name;
+      } else {
+        EXPECT_TRUE(r->IsNetworkError()) << c.name;
+        EXPECT_EQ(r->Error(), "The transfer stalled: under 100 bytes/s for 300 ms") << c.name;
+      }
+    }
+    EXPECT_EQ(web_->RunningCount(), 0u) << c.name;
+  }
+  server_.ClearFaults();
+}
+
+// Guards against a connect that waits for good: a listener whose queue is full never completes the
+// handshake, and the connect time-out ends the request as a network error.
+TEST_F(WebRequestTest, ConnectTimeOutEndsAnUnansweredConnect) {
+  int listener = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(listener, 0), 0);
+  socklen_t length = sizeof address;
+  getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+  // The one connection the queue holds; later handshakes get no answer, since nothing accepts.
+  int filler = socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_EQ(connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+
+  web_ = std::make_unique<WebClient>(E(), SmallLimits());
+  auto request = WebRequest::Get("http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/group.json");
+  request->Send();
+  Finish(*request);
+  EXPECT_TRUE(request->IsNetworkError());
+  EXPECT_NE(request->Error().find("imeout"), std::string::npos) << request->Error();
+  close(filler);
+  close(listener);
 }
 
 class WebTlsTest : public WebRequestTest {
