@@ -87,6 +87,9 @@ engine::Routine Net::Open(std::shared_ptr<std::vector<std::string>> urls) {
 
 engine::Routine Net::Open(std::string host, int port) {
   if (_client) Close();
+  // A new connection is never a re-verification's: nothing given from now on waits for a retransmission.
+  _hold = false;
+  _held.clear();
   _client = std::make_shared<TcpClient>(std::move(host), port, true);
   co_await Connect();
 }
@@ -117,6 +120,8 @@ void Net::Close() {
     _client_heartbeat.reset();
   }
   _snd_queue.clear();
+  _hold = false;
+  _held.clear();
   _seq = 0;
   _ack = 0;
   Connected = false;
@@ -133,18 +138,16 @@ void Net::CloseClientSocket() {
 void Net::Send(uint16_t msgid, const google::protobuf::MessageLite& msg, bool retrans) {
   std::optional<Bytes> body = ProtobufSerializer::Serialize(msg);
   if (!body) return;
-  uint16_t seq = 1;
-  if (!_use_reverifying_seq) seq = ++_seq;
-  PacketData packet(PacketHead(msgid, seq, _ack), std::move(*body));
-  // While a re-verification waits for the server to restore the numbering, a packet kept for
-  // retransmission goes out only with the retransmission: once, in order, numbered on from the restored
-  // sequence.
-  if (retrans && _seq_restore_wait && !_use_reverifying_seq) {
-    _snd_queue.push_back(std::move(packet));
+  PacketData packet(PacketHead(msgid, 1, _ack), std::move(*body));
+  // Numbered now, a message given between the re-verification's reply and the retransmission would go out
+  // before the packets the server is missing, and one kept for retransmission would go out again with them.
+  if (_hold && !_use_reverifying_seq) {
+    _held.push_back({std::move(packet), retrans});
     return;
   }
   // A packet that can never be framed would be refused again at every retransmission.
-  if (Send(packet.ToArray()) && retrans) _snd_queue.push_back(std::move(packet));
+  bool sent = _use_reverifying_seq ? Send(packet.ToArray()) : SendNumbered(packet);
+  if (sent && retrans) _snd_queue.push_back(std::move(packet));
 }
 
 bool Net::Send(std::span<const uint8_t> data) {
@@ -152,12 +155,25 @@ bool Net::Send(std::span<const uint8_t> data) {
   return !_client || _client->Send(data);
 }
 
+bool Net::SendNumbered(PacketData& packet) {
+  packet._head._seq = ++_seq;
+  packet._head._ack = _ack;
+  return Send(packet.ToArray());
+}
+
+void Net::ResetSeqAndWaitRestore() {
+  _seq_restore_wait = true;
+  _hold = true;
+  std::erase_if(_held, [](const Held& held) { return !held.retrans; });
+}
+
 void Net::RetransCmd() {
-  for (PacketData& packet : _snd_queue) {
-    packet._head._seq = ++_seq;
-    packet._head._ack = _ack;
-    Send(packet.ToArray());
-  }
+  _hold = false;
+  for (PacketData& packet : _snd_queue) SendNumbered(packet);
+  std::deque<Held> held = std::move(_held);
+  _held.clear();
+  for (Held& h : held)
+    if (SendNumbered(h.packet) && h.retrans) _snd_queue.push_back(std::move(h.packet));
 }
 
 void Net::StartHeartBeat() {

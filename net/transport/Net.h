@@ -52,14 +52,19 @@ class Net : public engine::Component {
 
   // Numbers, serialises and sends a message; with `retrans` it is kept until acknowledged. A message that
   // does not serialise, or that the client refuses to frame, is not sent (logged) and not kept; its
-  // sequence number stays taken.
+  // sequence number stays taken. While a re-verification runs (ResetSeqAndWaitRestore to RetransCmd) every
+  // message but the re-verification's own is held, unnumbered, and goes out with RetransCmd.
   void Send(uint16_t msgid, const google::protobuf::MessageLite& msg, bool retrans);
   // Sends a packet that is already serialised; lost without a client. False only when the client refuses
   // to frame it (logged).
   bool Send(std::span<const uint8_t> data);
-  // Resends every queued packet with fresh sequence numbers.
+  // Resends every queued packet with fresh sequence numbers, oldest first, then sends the held messages in
+  // the order they were given, numbered on, keeping those with retransmission; ends the hold.
   void RetransCmd();
-  void ResetSeqAndWaitRestore() { _seq_restore_wait = true; }
+  // The next received packet restores the own sequence number, and messages are held until RetransCmd. Held
+  // messages without retransmission that an earlier re-verification left are dropped: like any message
+  // sent over a broken connection, they are lost.
+  void ResetSeqAndWaitRestore();
   void SetUseReverifyingSeq(bool flag) { _use_reverifying_seq = flag; }
   void StartHeartBeat();
   void CloseHeartBeat();
@@ -90,6 +95,13 @@ class Net : public engine::Component {
   void OnDestroy() override;
 
  private:
+  struct Held {
+    PacketData packet;
+    bool retrans;
+  };
+  // Gives the packet the next sequence number and the current acknowledgement, then sends it.
+  bool SendNumbered(PacketData& packet);
+
   std::shared_ptr<TcpClient> _client;
   std::shared_ptr<TcpClientHeartBeat> _client_heartbeat;
   bool _seq_restore_wait = false;
@@ -97,5 +109,7 @@ class Net : public engine::Component {
   uint16_t _seq = 0;
   uint16_t _ack = 0;
   std::deque<PacketData> _snd_queue;
+  bool _hold = false;
+  std::deque<Held> _held;  // messages given while a re-verification runs, in order
   std::vector<uint8_t> _cipher;
 };

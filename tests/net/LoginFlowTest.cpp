@@ -373,6 +373,36 @@ TEST_F(LoginFlowTest, ReloginResendsOnce) {
   EXPECT_EQ(log_.Count(engine::LogLevel::Log, "等待自动重登开始"), 2);
 }
 
+// Guards against a request reaching the server twice after an automatic re-login: the server answers the
+// re-verification and sends a script call in the same write; the script's answer, given while that write is
+// drained, reaches the server once, after the call made while the connection was down.
+TEST_F(LoginFlowTest, ReloginSendsWhatArrivesWithTheReplyOnce) {
+  BindNetClasses(lua_->lua->L());
+  lua_->DoString(R"(
+    Player = {}
+    function Player.OnLogin(player) me = player end
+    Rpc = {}
+    function Rpc.OnCallScript(buffer) if buffer == "with the reply" then me:CallServerScript("answer") end end
+  )");
+  LoginAndWait();
+  ASSERT_TRUE(Pump([&] { return log_.Contains("进入游戏成功"); }));
+  server_.SetFaults({.mergeFrames = true});
+  server_.DropConnections();
+  ASSERT_TRUE(Pump([&] { return log_.Contains("重登开始"); }));
+  lua_->DoString(R"(me:CallServerScript("while down"))");
+  ASSERT_TRUE(Pump([&] { return service_.TokenLogins() == 2; }));
+  Packet::ScriptCallNtf call;
+  call.set_buff("with the reply");
+  ASSERT_TRUE(server_.Send(Packet::SCRIPTCALL_NTF, call));
+  server_.SetFaults({});
+  server_.ReleaseMerged();
+  ASSERT_TRUE(Pump([&] { return log_.Contains("重登结束"); }));
+  ASSERT_TRUE(Pump([&] { return service_.ScriptCalls().size() >= 2; }));
+  Steps(5, 0);
+  EXPECT_EQ(service_.ScriptCalls(), (std::vector<std::string>{"while down", "answer"}));
+  EXPECT_TRUE(log_.Contains("游戏服务器重新验证成功"));
+}
+
 // A refused re-verification leaves no half-open session: the connection is cut and no watcher runs.
 TEST_F(LoginFlowTest, RefusedReverificationEndsClean) {
   LoginAndWait();

@@ -52,6 +52,16 @@ class NetTest : public net_testing::NetFixture {
     auto id = net_->StartRoutine(std::move(routine));
     ASSERT_TRUE(PumpUntil([&] { return !E().Routines().IsRunning(id); }));
   }
+  // Connects the same client again and sends the re-verification with sequence number 1.
+  void ReconnectAndReverify() {
+    Run(net_->Connect());
+    ASSERT_TRUE(net_->Connected);
+    net_->SetUseReverifyingSeq(true);
+    Packet::TokenLoginReq verify;
+    verify.set_isfirst(false);
+    net_->Send(Packet::TOKEN_LOGIN_REQ, verify, false);
+    net_->SetUseReverifyingSeq(false);
+  }
   void OpenServer() {
     ASSERT_TRUE(server_.Start());
     Run(net_->Open("127.0.0.1", server_.Port()));
@@ -93,6 +103,7 @@ TEST_F(NetTest, SequenceNumbering) {
   net_->OnRecvPacket(Reply(9, 65534));
   EXPECT_EQ(net_->Seq(), 65534);
   EXPECT_EQ(net_->Ack(), 9);
+  net_->RetransCmd();
   net_->Send(Packet::SCRIPTCALL_NTF, Call("c"), false);
   net_->Send(Packet::SCRIPTCALL_NTF, Call("d"), false);
   net_->SetUseReverifyingSeq(true);
@@ -142,10 +153,12 @@ TEST_F(NetTest, AckTrimRule) {
       {40000, 2, {7232}, {}},  // the ack wrapped past 65535 while the queue has not
       {40000, 2, {7233}, {40000, 40001}},
   };
+  OpenServer();
   for (const Case& c : cases) {
-    net_->Close();
+    Run(net_->Open("127.0.0.1", server_.Port()));
     net_->ResetSeqAndWaitRestore();
     net_->OnRecvPacket(Reply(1, static_cast<uint16_t>(c.first - 1)));
+    net_->RetransCmd();
     for (int i = 0; i < c.count; ++i) net_->Send(Packet::SCRIPTCALL_NTF, Call("x"), true);
     for (uint16_t a : c.acks) net_->OnRecvPacket(Reply(2, a));
     EXPECT_EQ(Seqs(net_->SendQueue()), c.left) << c.first << " ack " << c.acks.back();
@@ -158,6 +171,7 @@ TEST_F(NetTest, RestoreAndRetransmitNumbering) {
   OpenServer();
   net_->ResetSeqAndWaitRestore();
   net_->OnRecvPacket(Reply(1, 45));
+  net_->RetransCmd();
   for (int i = 0; i < 3; ++i) net_->Send(Packet::SCRIPTCALL_NTF, Call("q"), true);  // 46, 47, 48
   net_->ResetSeqAndWaitRestore();
   net_->OnRecvPacket(Reply(77, 40));
@@ -195,13 +209,7 @@ TEST_F(NetTest, RetransmissionAfterReconnect) {
   EXPECT_EQ(net_->SendQueue().size(), 3u);
 
   net_->ResetSeqAndWaitRestore();
-  Run(net_->Connect());
-  ASSERT_TRUE(net_->Connected);
-  net_->SetUseReverifyingSeq(true);
-  Packet::TokenLoginReq verify;
-  verify.set_isfirst(false);
-  net_->Send(Packet::TOKEN_LOGIN_REQ, verify, false);
-  net_->SetUseReverifyingSeq(false);
+  ASSERT_NO_FATAL_FAILURE(ReconnectAndReverify());
   ASSERT_TRUE(PumpUntil([&] { return net_->SendQueue().size() == 1; }));
   EXPECT_EQ(net_->Seq(), 2);
   net_->RetransCmd();
@@ -216,6 +224,86 @@ TEST_F(NetTest, RetransmissionAfterReconnect) {
   }
   EXPECT_EQ(second, (std::vector<std::string>{"1:verify", "3:three", "4:four"}));
   EXPECT_EQ(disconnects_, 1);
+}
+
+// Guards against a request reaching the server twice after a re-verification: every message given from the
+// re-verification's start to RetransCmd (before the reconnect, before the reply, and by a handler in the drain
+// of the reply) is held and goes out once, after the packets the server had not acknowledged, in the order it
+// was given and numbered on from the restored sequence. What the server leaves unacknowledged goes out again at
+// the next break; a held message without retransmission that a failed attempt left is lost.
+TEST_F(NetTest, ReverificationSendsEachMessageOnce) {
+  server_.SetFaults({.echoPings = false});
+  OpenServer();
+  for (const char* text : {"one", "two", "three"}) net_->Send(Packet::SCRIPTCALL_NTF, Call(text), true);
+  ASSERT_TRUE(server_.WaitForPackets(3));
+  // The server claims what it kept; with its reply comes a packet whose handler sends at once.
+  std::atomic<uint16_t> kept{2};
+  server_.SetHandler(Packet::TOKEN_LOGIN_REQ, [&](GameServer::Session& session, const PacketData&) {
+    session.SetAck(kept);
+    session.Send(Packet::TOKEN_LOGIN_REP, Packet::TokenLoginRep());
+    session.Send(Packet::SCRIPTCALL_NTF, Call("with the reply"));
+  });
+  struct Answer : MessagePacketHandler<Packet::ScriptCallNtf> {
+    Answer(Net& net, std::shared_ptr<int> answers)
+        : MessagePacketHandler(Packet::SCRIPTCALL_NTF), net_(net), answers_(std::move(answers)) {}
+    void OnPacket(const Packet::ScriptCallNtf& message) override {
+      net_.Send(Packet::SCRIPTCALL_NTF, Call("answer to " + message.buff()), true);
+      net_.Send(Packet::CLIENT_PING, Packet::ClientPing(), false);
+      ++*answers_;
+    }
+    Net& net_;
+    std::shared_ptr<int> answers_;
+  };
+  auto answers = std::make_shared<int>(0);
+  PacketHandlerFactory::Register(std::make_unique<Answer>(*net_, answers));
+  auto reverify = [&] {
+    net_->ResetSeqAndWaitRestore();
+    net_->Send(Packet::SCRIPTCALL_NTF, Call("before the reconnect"), true);
+    ASSERT_NO_FATAL_FAILURE(ReconnectAndReverify());
+    net_->Send(Packet::SCRIPTCALL_NTF, Call("before the reply"), true);
+    const int before = *answers;
+    ASSERT_TRUE(PumpUntil([&] { return *answers > before; }));
+    net_->RetransCmd();
+  };
+  // What connection `c` received, as "seq:text" ("verify" and "ping" for the others).
+  auto received = [&](int c) {
+    std::vector<std::string> out;
+    for (auto& r : server_.Packets()) {
+      if (r.connection != c) continue;
+      Packet::ScriptCallNtf msg;
+      msg.ParseFromArray(r.packet._body.data(), static_cast<int>(r.packet._body.size()));
+      const uint16_t id = r.packet._head._id;
+      out.push_back(std::to_string(r.packet._head._seq) + ":" +
+                    (id == Packet::SCRIPTCALL_NTF ? msg.buff()
+                     : id == Packet::CLIENT_PING  ? "ping"
+                                                  : "verify"));
+    }
+    return out;
+  };
+
+  server_.DropConnections();
+  ASSERT_TRUE(PumpUntil([&] { return disconnects_ == 1; }));
+  ASSERT_NO_FATAL_FAILURE(reverify());
+  ASSERT_TRUE(server_.WaitForPackets(3 + 6));
+  Steps(3, 0);
+  EXPECT_EQ(received(2), (std::vector<std::string>{"1:verify", "3:three", "4:before the reconnect",
+                                                   "5:before the reply", "6:answer to with the reply", "7:ping"}));
+  EXPECT_EQ(Seqs(net_->SendQueue()), (std::vector<uint16_t>{3, 4, 5, 6}));
+
+  // A break again, and a first attempt that does not get through; the server kept up to 4 this time.
+  kept = 4;
+  server_.DropConnections();
+  ASSERT_TRUE(PumpUntil([&] { return disconnects_ == 2; }));
+  net_->ResetSeqAndWaitRestore();
+  net_->Send(Packet::SCRIPTCALL_NTF, Call("in the failed attempt"), true);
+  net_->Send(Packet::CLIENT_PING, Packet::ClientPing(), false);
+  ASSERT_NO_FATAL_FAILURE(reverify());
+  ASSERT_TRUE(server_.WaitForPackets(9 + 8));
+  Steps(3, 0);
+  EXPECT_EQ(received(3), (std::vector<std::string>{"1:verify", "5:before the reply", "6:answer to with the reply",
+                                                   "7:in the failed attempt", "8:before the reconnect",
+                                                   "9:before the reply", "10:answer to with the reply", "11:ping"}));
+  EXPECT_EQ(Seqs(net_->SendQueue()), (std::vector<uint16_t>{5, 6, 7, 8, 9, 10}));
 }
 
 // Disconnect closes the socket only: one frame later exactly one disconnect event, and never another.
