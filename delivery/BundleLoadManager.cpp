@@ -167,6 +167,9 @@ void BundleLoadManager::PreDownLoadPatchAB() {
 engine::Routine BundleLoadManager::TryDownLoadPatchAB() {
   ResetDownload();
   PreDownLoadPatchAB();
+  // Every file of the patch loses its verify line in one rewrite before the first is replaced (each save
+  // would otherwise rewrite the list once more).
+  ResourceUpdateModule::DropFromFileTxtVerify(*m_patchABPaths);
   const std::vector<std::string> paths = *m_patchABPaths;
   for (const std::string& name : paths) {
     if (Resetting() || !m_patchABPaths) co_return;

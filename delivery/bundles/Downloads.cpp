@@ -98,8 +98,11 @@ bool AssetBundleDownload::OnFinish() {
   }
   const std::vector<uint8_t>& bytes = m_download->Data();
   if (name == ResourceUpdateModule::m_PlatformName) {
+    // The server's manifest takes the cached one's name at the commit: the cached one's line goes now.
     std::string file;
-    if (!ResourceUpdateModule::SaveNetAssetBundleManifestToCache(bytes, file)) return false;
+    if (!ResourceUpdateModule::DropFromFileTxtVerify({name}) ||
+        !ResourceUpdateModule::SaveNetAssetBundleManifestToCache(bytes, file))
+      return false;
     if (file.empty()) {
       // This mode keeps no server manifest: there is nothing the loader could read it back from.
       engine::LogError("[AssetBundleLoad]the downloaded manifest is not kept in this mode: " + name);

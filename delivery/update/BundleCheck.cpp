@@ -328,6 +328,8 @@ void ResourceUpdateModule::NoteMeasuredFile(const std::string& name, int64_t siz
   measured()[name] = Measured{size, digest};
 }
 
+void ResourceUpdateModule::ForgetMeasuredFile(const std::string& name) { measured().erase(name); }
+
 bool ResourceUpdateModule::SaveMeasuredFilesVerify() {
   // A claim may only name files that are on disk.
   if (!SyncSavedFiles()) return false;

@@ -19,6 +19,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <set>
 
 namespace {
 
@@ -287,6 +288,31 @@ void ResourceUpdateModule::AddToFileTxtVerify(const std::string& _sName) {
   std::string line = name + "|" + std::to_string(size) + "|" + digest + "\n";
   if (!Files::AppendText(inCache(DeliveryConst::kFilesVerifyTxt), line))
     engine::LogError("[AddToFileTxtVerify]cannot append to {}", inCache(DeliveryConst::kFilesVerifyTxt));
+}
+
+bool ResourceUpdateModule::DropFromFileTxtVerify(const std::vector<std::string>& names) {
+  for (const std::string& name : names) {
+    m_ABNameAndMD5List_Verify.erase(name);
+    m_ABNameAndFileSizeList_Verify.erase(name);
+    ForgetMeasuredFile(name);
+  }
+  const std::string path = inCache(DeliveryConst::kFilesVerifyTxt);
+  if (!Files::Exists(path)) return true;
+  if (auto text = Files::ReadText(path)) {
+    const std::set<std::string> drop(names.begin(), names.end());
+    std::string kept;
+    bool dropped = false;
+    for (const std::string& line : SplitText(*text, '\n')) {
+      if (drop.count(line.substr(0, line.find('|')))) dropped = true;
+      else if (!line.empty()) kept += line + "\n";
+    }
+    if (!dropped || Files::WriteText(path, kept)) return true;
+  }
+  // A list that cannot be kept true goes whole: every file is then measured again.
+  engine::LogError("[DropFromFileTxtVerify]cannot rewrite {}; it is deleted", path);
+  if (Files::Delete(path) || !Files::Exists(path)) return true;
+  engine::LogError("[DropFromFileTxtVerify]cannot delete {}", path);
+  return false;
 }
 
 void ResourceUpdateModule::CopyFilsTextToFilesTextVerity(bool _bIsOverWrite, bool _bFormSPath) {

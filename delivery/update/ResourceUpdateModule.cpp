@@ -358,6 +358,11 @@ bool ResourceUpdateModule::SaveBytesToFile(const std::string& name, const std::v
     engine::LogError("[SaveBytesToFile]refused a name outside the cache: {}", name);
     return false;
   }
+  // The old bytes' verify line must not outlive them; the list itself is rewritten whole instead.
+  if (name != DeliveryConst::kFilesVerifyTxt && !DropFromFileTxtVerify({name})) {
+    engine::LogError("[SaveBytesToFile]kept {}: its verify line could not be dropped", name);
+    return false;
+  }
   engine::Engine* engine = engine::Engine::Current();
   BundleLoadManager::SetABNameAndDownLoadTime(name, engine ? engine->Time().realtimeSinceStartup : 0);
   // Atomic, so an interrupted write never leaves a truncated bundle or list that later reads as present.

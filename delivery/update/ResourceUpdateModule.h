@@ -104,7 +104,7 @@ class ResourceUpdateModule : public engine::Component {
   std::shared_ptr<engine::AssetBundleManifest> GetMainBundleManifest();
 
   // Writes a file into the cache folder (in blocks of 4096 bytes); false (logged) on a file-system error.
-  // A name that is absolute or climbs out of the cache is refused.
+  // A name that is absolute or climbs out of the cache is refused. A verify line of the name goes first.
   // With FileSync::Deferred the file is still replaced whole, and SyncSavedFiles puts the batch on disk.
   static bool SaveBytesToFile(const std::string& name, const std::vector<uint8_t>& bytes,
                               engine::FileSync sync = engine::FileSync::Durable);
@@ -141,6 +141,11 @@ class ResourceUpdateModule : public engine::Component {
   void ReadFileTxtVerify();
   // Appends the cache file's name, size and digest to files_verify.txt; a missing file is logged.
   void AddToFileTxtVerify(const std::string& _sName);
+  // Takes the names' lines out of files_verify.txt (rewritten in one step, on disk before this returns) and
+  // out of the verify maps and this run's measurements, so that no line outlives the bytes it was taken
+  // from: run before a listed file is replaced. A list that cannot be rewritten is deleted; false (logged)
+  // when even that fails, and the file must then not be replaced.
+  static bool DropFromFileTxtVerify(const std::vector<std::string>& names);
   // files_verify.txt := the package's (`_bFormSPath`) or the cache's files.txt; kept when it exists and
   // `_bIsOverWrite` is false. A missing source changes nothing.
   void CopyFilsTextToFilesTextVerity(bool _bIsOverWrite, bool _bFormSPath);
@@ -213,6 +218,8 @@ class ResourceUpdateModule : public engine::Component {
   // --- digests measured in this run (downloads checked, cached files hashed)
   // Notes that the cache file `name` was measured with this size and digest.
   static void NoteMeasuredFile(const std::string& name, int64_t size, const std::string& digest);
+  // Forgets this run's measurement of `name` (its file is about to be replaced).
+  static void ForgetMeasuredFile(const std::string& name);
   // files_verify.txt := its lines so far with the files measured in this run replacing theirs, so it only
   // ever claims digests that were taken from the files themselves. False (logged) when it cannot be written.
   static bool SaveMeasuredFilesVerify();

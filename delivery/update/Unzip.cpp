@@ -194,6 +194,15 @@ engine::Routine ResourceUpdateModule::UnZipABFilesToDPath(std::shared_ptr<bool> 
   if (target.empty()) target = fs::current_path().string();
   if (!target.ends_with("/")) target += "/";
   Files::CreateDirectories(target);
+  // The first run lists what it measures while writing; a list from before would vouch for bytes it replaces.
+  m_ABNameAndMD5List_Verify.clear();
+  m_ABNameAndFileSizeList_Verify.clear();
+  const std::string oldList = target + DeliveryConst::kFilesVerifyTxt;
+  if (Files::Exists(oldList) && !Files::Delete(oldList)) {
+    engine::LogError("[UnZipABFilesToDPath]cannot delete the earlier {}", oldList);
+    *ok = false;
+    co_return;
+  }
   unzipFileCnt = 0;
   std::vector<char> buffer(BufferSize);
 

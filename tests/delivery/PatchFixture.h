@@ -46,8 +46,8 @@ class PatchFixture : public DeliveryFixture {
   void WriteV2(const std::string& path, const std::string& text) {
     engine::Files::WriteText(dir_.File("src2/" + path), text);
   }
-  std::string PatchUrl() const { return server_.BaseUrl() + "g"; }
-  int Requests(const std::string& name) const { return server_.RequestCount("/g/Android/" + name); }
+  std::string PatchUrl() const { return server_.BaseUrl() + patchFolder_; }
+  int Requests(const std::string& name) const { return server_.RequestCount("/" + patchFolder_ + "/Android/" + name); }
   std::string Cache(const std::string& name) const {
     return ResourceUpdateModule::DPath_Url_WithPlatformNameWithBackSlant() + name;
   }
@@ -117,6 +117,7 @@ class PatchFixture : public DeliveryFixture {
   }
 
   testing_support::TempDir served_;
+  std::string patchFolder_ = "g";  // the served folder the patch source names
   tools::FileServer server_{served_.Path()};
   std::unique_ptr<engine::WebClient> web_ = std::make_unique<engine::WebClient>(E());
   bool ready_ = false;

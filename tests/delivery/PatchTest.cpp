@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 namespace {
 
 using delivery_test::PatchFixture;
@@ -111,6 +113,58 @@ TEST_F(PatchFixture, ServerFaultsAreRetriedThenAskedAndNeverVerified) {
   }
 }
 
+// Every line of the cache's verify list names a file whose size and digest are the line's.
+void ExpectVerifyListTrue(const std::string& when) {
+  SCOPED_TRACE(when);
+  const std::string folder = ResourceUpdateModule::DPath_Url_WithPlatformNameWithBackSlant();
+  auto text = Files::ReadText(folder + "files_verify.txt");
+  ASSERT_TRUE(text);
+  int lines = 0;
+  std::istringstream in(*text);
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty()) continue;
+    ++lines;
+    std::string name = line.substr(0, line.find('|'));
+    auto bytes = Files::ReadBytes(folder + name);
+    ASSERT_TRUE(bytes) << line;
+    EXPECT_EQ(line, name + "|" + std::to_string(bytes->size()) + "|" +
+                        engine::Hash128::Md5(bytes->data(), bytes->size()).ToString());
+  }
+  EXPECT_GT(lines, 0);
+}
+
+// Guards the verify list in zip mode: the first-run unzip lists every file it writes, the manifest bundle
+// and both file lists among them, and a patch replaces those three (the lists when it fetches them, the
+// manifest at its commit) as well as the changed bundles; every line must still be true afterwards.
+TEST_F(PatchFixture, ZipModeVerifyListStaysTrueThroughAPatch) {
+  Files::DeleteRecursive(dir_.File("pkg"));
+  Pack(true);
+  update_ = E().CreateObject("ResourceUpdateModule")->AddComponent<delivery_test::UpdateModuleAtRest>();
+  update_->CheckLocalBundleVersion();
+  update_->ReadLocalVersinFile();
+  ASSERT_FALSE(update_->CheckIsSPathAB());
+  ASSERT_TRUE(update_->CheckIsFirstRun());
+  update_->StartRoutine(update_->UnZipAllFilesToDPath());
+  ASSERT_TRUE(PumpUntil([&] { return update_->UnZipABFilesOk(); }));
+  update_->ReadDPathVersinFile();
+  ASSERT_EQ(update_->ClientVersionType(), ResourceUpdateModule::ClientVersionNewType::DPathNew);
+  ASSERT_TRUE(update_->LoadDPathABManifestFile());
+  update_->ReadFileTxtVerify();
+  ExpectVerifyListTrue("after the unzip");
+  for (const char* name : {"Android|", "files.txt|", "files.md5|"})
+    EXPECT_NE(Files::ReadText(Cache("files_verify.txt")).value_or("").find(name), std::string::npos) << name;
+
+  update_->SetUrl(PatchUrl());
+  update_->TryDownloadClientVersionFile();
+  ASSERT_TRUE(PumpUntil([&] { return update_->isClientFileDown(); }));
+  BundleLoadManager::GetInst()->ABLoadMgrInit([this] { ready_ = true; });
+  ASSERT_TRUE(PumpUntil([] { return BundleLoadManager::IsBundleInitOk(); }));
+  EXPECT_EQ(Client::Version(), kV2);
+  EXPECT_EQ(Script(), "Game = {v = 2}");
+  EXPECT_EQ(Requests("lua_base"), 1);
+  ExpectVerifyListTrue("after the patch");
+}
+
 // Guards against a slow server being taken for a failed one: a late answer is waited for, not retried.
 TEST_F(PatchFixture, SlowServerIsWaitedFor) {
   tools::Fault slow;
@@ -183,6 +237,31 @@ class PatchKillTest : public PatchFixture {
     ASSERT_TRUE(server_.Start());
   }
 
+  // The cache patched to version 2 and kept aside as "data_v2"; version 3 (a script, a dependency's text and
+  // the client configuration changed again) packed as its patch into the served folder `folder`.
+  void PatchToTwoThenPackThree(const std::string& folder) {
+    ASSERT_TRUE(Start(true));
+    ASSERT_EQ(Client::Version(), kV2);
+    namespace fs = std::filesystem;
+    fs::copy(dir_.File("data"), dir_.File("data_v2"), fs::copy_options::recursive);
+    fs::copy(dir_.File("src2"), dir_.File("src3"), fs::copy_options::recursive);
+    Files::WriteText(dir_.File("src3/lua/Base/Game_C.lua"), "Game = {v = 3}");
+    Files::WriteText(dir_.File("src3/bundles/leaf/leaf.txt"), "leaf v3");
+    Files::WriteText(dir_.File("src3/config/client/client.json"),
+                     R"({"id":[1],"version":["1.2.5.0"],"urls":["http://127.0.0.1:8000/"]})");
+    PackOptions patch;
+    patch.content = dir_.File("src3");
+    patch.base = dir_.File("src2");
+    patch.out = served_.File(folder);
+    ASSERT_TRUE(PackContent(patch));
+  }
+  // The cache as it was after the patch to version 2.
+  void RestoreVersionTwoCache() {
+    namespace fs = std::filesystem;
+    Files::DeleteRecursive(dir_.File("data"));
+    fs::copy(dir_.File("data_v2"), dir_.File("data"), fs::copy_options::recursive);
+  }
+
   // Once the patch has begun to replace cached files, the package's version is the whole one left.
   std::map<std::string, Version> versions_ = {
       {kV1, {"Game = {}", "leaf"}}, {kV2, {"Game = {v = 2}", "leaf v2"}}, {kV3, {"Game = {v = 3}", "leaf v3"}}};
@@ -195,25 +274,10 @@ class PatchKillTest : public PatchFixture {
 // (every saved file, every finished bundle, every commit step). After each kill the next start runs one
 // version whole (the cached one, the package's, or the new one), and a full re-run then reaches version 3.
 TEST_F(PatchKillTest, AKillAtAnyStepLeavesOneWholeVersion) {
-  ASSERT_TRUE(Start(true));
-  ASSERT_EQ(Client::Version(), kV2);
-  namespace fs = std::filesystem;
-  fs::copy(dir_.File("data"), dir_.File("data_v2"), fs::copy_options::recursive);
-  fs::copy(dir_.File("src2"), dir_.File("src3"), fs::copy_options::recursive);
-  Files::WriteText(dir_.File("src3/lua/Base/Game_C.lua"), "Game = {v = 3}");
-  Files::WriteText(dir_.File("src3/bundles/leaf/leaf.txt"), "leaf v3");
-  Files::WriteText(dir_.File("src3/config/client/client.json"),
-                   R"({"id":[1],"version":["1.2.5.0"],"urls":["http://127.0.0.1:8000/"]})");
-  PackOptions patch;
-  patch.content = dir_.File("src3");
-  patch.base = dir_.File("src2");
-  patch.out = served_.File("g");
-  ASSERT_TRUE(PackContent(patch));
-
+  PatchToTwoThenPackThree("g");
   int stopAt = 1;
   for (; stopAt < 200; ++stopAt) {
-    Files::DeleteRecursive(dir_.File("data"));
-    fs::copy(dir_.File("data_v2"), dir_.File("data"), fs::copy_options::recursive);
+    RestoreVersionTwoCache();
     if (!RunKilledAt(stopAt)) break;
     ExpectOneWholeVersion(stopAt);
     Restart();
@@ -226,6 +290,31 @@ TEST_F(PatchKillTest, AKillAtAnyStepLeavesOneWholeVersion) {
   EXPECT_LT(stopAt, 200) << "the patch ran to its end once no kill came";
   EXPECT_GT(ran_[kV1], 0) << "kills before the commit fall back to the package's version";
   EXPECT_GT(ran_[kV3], 0) << "kills inside the commit are finished at the next start";
+}
+
+// Guards the verify list against a killed patch. A patch writes a bundle's new bytes over the old file; a
+// verify line of the old bytes that outlives them vouches for the new ones whenever the sizes match, so a
+// later check takes the new file for the old. The cache holds version 2; a helper process patches to
+// version 3 and is killed at each of its log lines in turn; then the server serves version 2 again (a
+// rollback), and the patch back must run version 2 whole: no script or text of version 3 left over.
+TEST_F(PatchKillTest, AKilledPatchThatTheServerRollsBackRunsTheOlderVersionWhole) {
+  PatchToTwoThenPackThree("g3");
+  int stopAt = 1;
+  for (; stopAt < 200; ++stopAt) {
+    RestoreVersionTwoCache();
+    patchFolder_ = "g3";
+    if (!RunKilledAt(stopAt)) break;
+    patchFolder_ = "g";
+    SCOPED_TRACE("killed at line " + std::to_string(stopAt));
+    Restart();
+    ASSERT_TRUE(Start(true));
+    EXPECT_EQ(Client::Version(), kV2);
+    EXPECT_EQ(Script(), "Game = {v = 2}");
+    EXPECT_EQ(BundleText("leaf", "leaf.txt"), "leaf v2");
+    if (HasFailure()) break;
+  }
+  EXPECT_GT(stopAt, 10) << "the patch logs a line at each step";
+  EXPECT_LT(stopAt, 200) << "the patch ran to its end once no kill came";
 }
 
 }  // namespace

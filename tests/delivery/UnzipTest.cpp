@@ -132,6 +132,23 @@ TEST_F(UnzipTest, MissingOrDamagedArchive) {
   EXPECT_FALSE(Files::Exists(Cache("files_verify.txt")));
 }
 
+// Guards the verify list across an unzip cut short: a list left from before the first run must not vouch
+// for a file the unzip overwrote (here with bytes of the same size), on disk or in memory.
+TEST_F(UnzipTest, AnEarlierVerifyListVouchesForNothingTheUnzipWrites) {
+  ASSERT_TRUE(Files::WriteText(Cache("f0"), "old content"));
+  const std::string oldLine = "f0|11|" + engine::Hash128::Md5("old content", 11).ToString() + "\n";
+  ASSERT_TRUE(Files::WriteText(Cache("files_verify.txt"), oldLine));
+  m_->ReadFileTxtVerify();
+  ASSERT_TRUE(ResourceUpdateModule::m_ABNameAndMD5List_Verify.count("f0"));
+  PackageZip({{"f0", "new content"}}, 2);
+  ASSERT_TRUE(Files::WriteText(dir_.File("pkg/Android/zipinfo.txt"), "2\n0\nbig.zip\nmissing.zip\n"));
+  Unzip();
+  EXPECT_EQ(Files::ReadText(Cache("f0")), "new content");
+  EXPECT_FALSE(VersionCodeSaved());
+  EXPECT_EQ(Files::ReadText(Cache("files_verify.txt")).value_or("").find("f0|"), std::string::npos);
+  EXPECT_FALSE(ResourceUpdateModule::m_ABNameAndMD5List_Verify.count("f0"));
+}
+
 // Guards the packer's zip mode against the client: a packed zip package unpacks into a cache whose lists
 // and client configuration check out, and a count of 1 marks a mini client.
 TEST_F(UnzipTest, PackedZipPackageUnpacksIntoAUsableCache) {
