@@ -58,8 +58,14 @@ void setClientConfig(const ClientConfig& c) {
   FTPTool::SetUsrPwd(c.FtpUser, c.FtpPassword);
 }
 
-// The tips box of a package without a readable client configuration; the UI layer shows it once it exists.
-void showTips(const std::string& text) { engine::LogError(text); }
+// The tips box of a package without a readable client configuration (logged too): a tap of its background
+// closes it.
+void showTips(const std::string& text) {
+  engine::LogError(text);
+  UI_MessageBox_Manager::GetInst()->ShowMessageBox_Tips(text, [] {
+    if (UI_MessageBox_Manager::IsExist()) UI_MessageBox_Manager::GetInst()->CloseUI();
+  });
+}
 
 bool contains(const std::vector<std::string>& list, const std::string& name) {
   return std::find(list.begin(), list.end(), name) != list.end();

@@ -128,7 +128,8 @@ class DeliveryFixture : public testing_support::EngineFixture {
       "children": [
         {"name": "text_content", "components": [{"type": "Text"}]},
         {"name": "btn_ok", "components": [{"type": "Image"}, {"type": "Button"}]},
-        {"name": "btn_cancel", "components": [{"type": "Image"}, {"type": "Button"}]}]})");
+        {"name": "btn_cancel", "components": [{"type": "Image"}, {"type": "Button"}]},
+        {"name": "btn_bg", "components": [{"type": "Image"}, {"type": "Button"}]}]})");
     engine::GameObject* gui = E().CreateObject("GUIRoot");
     gui->SetTag("GUIRoot");
     gui->AddComponent<engine::RectTransform>();

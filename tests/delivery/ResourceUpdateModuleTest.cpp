@@ -151,14 +151,38 @@ TEST_F(ResourceUpdateModuleTest, CacheClientJsonBringsTheCacheManifest) {
   EXPECT_EQ(log_.Count(engine::LogLevel::Error), 0);
 }
 
-// A package without its client configuration keeps the defaults and says so.
+// A package without its client configuration keeps the defaults and says so to the player: each reader of
+// the package copy shows its tips box, which has no buttons and closes on a tap of its background.
 TEST_F(ResourceUpdateModuleTest, PackageWithoutClientConfig) {
+  InstallMessageBox();
   Files::Delete(dir_.File("pkg/Android/lua_config_client"));
-  Client::SetClientVersionAndFileServerUrl("9.9.9", "u", "", 0, "", 1, 0);
-  m_->ReadLocalVersinFile();
-  EXPECT_EQ(m_->ClientVersionType(), Source::None);
-  EXPECT_EQ(Client::Version(), "9.9.9");
-  EXPECT_TRUE(log_.Contains("<color=red>SPath lua_config_client.orvo3d can't find</color>"));
+  struct Case {
+    const char* reader;
+    void (ResourceUpdateModule::*read)();
+    const char* tips;
+  };
+  const Case cases[] = {
+      {"ReadLocalVersinFile", &ResourceUpdateModule::ReadLocalVersinFile,
+       "<color=red>SPath lua_config_client.orvo3d can't find</color>"},
+      {"ReadSPathVersinFile", &ResourceUpdateModule::ReadSPathVersinFile,
+       "<color=red>SPath lua_config_client can't find</color>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reader);
+    log_.Clear();
+    Client::SetClientVersionAndFileServerUrl("9.9.9", "u", "", 0, "", 1, 0);
+    (m_->*c.read)();
+    EXPECT_EQ(m_->ClientVersionType(), Source::None);
+    EXPECT_EQ(Client::Version(), "9.9.9");
+    EXPECT_TRUE(log_.Contains(c.tips));
+    ASSERT_EQ(BoxText(), c.tips);
+    UI_MessageBox_Update* box = UI_MessageBox_Manager::GetInst()->ShownBox();
+    EXPECT_FALSE(box->btn_ok->ActiveSelf());
+    EXPECT_FALSE(box->btn_cancel->ActiveSelf());
+    ASSERT_TRUE(box->btn_bg->ActiveSelf());
+    box->btn_bg->GetComponent<engine::Button>()->onClick.Invoke();
+    EXPECT_FALSE(UI_MessageBox_Manager::IsExist()) << "the background tap closes the box";
+  }
 }
 
 // The read root of every bundle by mode, source and read lists.

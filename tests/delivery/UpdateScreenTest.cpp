@@ -181,8 +181,11 @@ TEST_F(UpdateScreenTest, JumpButtons) {
   EXPECT_EQ(engine::Browser::Opened().size(), 2u);
 }
 
-// Guards the clear-cache button: it asks first; Cancel resumes the slideshow and keeps the cache, OK clears it.
+// Guards the clear-cache button: it asks first; Cancel resumes the slideshow and keeps the cache, OK clears it
+// (and takes the package's client configuration again, which the package here has).
 TEST_F(UpdateScreenTest, ClearCacheAsksFirst) {
+  Write("config/client/client.json", R"({"id":[1],"version":["1.2.3.0"],"urls":["http://package/"]})");
+  Pack();
   UI_ResUpdate_Panel_Update& s = Open();
   std::string cached = ResourceUpdateModule::DPath_Url_WithPlatformNameWithBackSlant() + "ui_a";
   Files::WriteText(cached, "a");
