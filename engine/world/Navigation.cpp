@@ -146,12 +146,10 @@ Navigation::Navigation(Engine& engine, NavMeshBuildSettings settings)
   filter_->setIncludeFlags(kWalkFlag);
   g_current = this;
   hookId_ = engine_.AddFrameStartHook([this] { Step(static_cast<float>(engine_.Time().deltaTime)); });
-  sceneHandlerId_ = engine_.AddSceneLoadedHandler([this](Scene&, LoadSceneMode) { Build(); });
 }
 
 Navigation::~Navigation() {
   engine_.RemoveFrameStartHook(hookId_);
-  engine_.RemoveSceneLoadedHandler(sceneHandlerId_);
   for (NavMeshAgent* a : agents_) {
     a->navigation_ = nullptr;
     a->crowdIndex_ = -1;
@@ -172,6 +170,15 @@ void Navigation::Release() {
 }
 
 bool Navigation::Build() { return Build(false); }
+
+void Navigation::Refresh() {
+  if (rebuildRequested_) Build(true);
+}
+
+bool Navigation::HasMesh() {
+  Refresh();
+  return query_ != nullptr;
+}
 
 bool Navigation::Build(bool keepPaths) {
   rebuildRequested_ = false;
@@ -314,7 +321,8 @@ unsigned long long Navigation::Nearest(const Vector3& position, const Vector3& h
   return ref;
 }
 
-bool Navigation::SamplePosition(const Vector3& source, NavMeshHit& hit, float maxDistance) const {
+bool Navigation::SamplePosition(const Vector3& source, NavMeshHit& hit, float maxDistance) {
+  Refresh();
   if (!query_ || !(maxDistance >= 0)) return false;
   Vector3 nearest;
   if (!Nearest(source, Vector3(maxDistance), nearest)) return false;
@@ -345,7 +353,8 @@ int Navigation::StraightPath(unsigned long long fromRef, const Vector3& from, co
   return nverts;
 }
 
-bool Navigation::CalculatePath(const Vector3& from, const Vector3& to, std::vector<Vector3>& corners) const {
+bool Navigation::CalculatePath(const Vector3& from, const Vector3& to, std::vector<Vector3>& corners) {
+  Refresh();
   corners.clear();
   Vector3 start;
   dtPolyRef startRef = Nearest(from, kPlaceExtents, start);
@@ -367,7 +376,9 @@ float Navigation::PathLength(unsigned long long fromRef, const Vector3& from, co
 void Navigation::Attach(NavMeshAgent* agent) {
   agents_.push_back(agent);
   agent->navigation_ = this;
-  Place(agent, agent->GetTransform().Position());
+  // While the mesh waits to be renewed (a scene group coming into play) its old shape must not pull the agent
+  // aside: the renewal places it.
+  if (!rebuildRequested_) Place(agent, agent->GetTransform().Position());
 }
 
 void Navigation::Detach(NavMeshAgent* agent) {
@@ -430,7 +441,7 @@ bool Navigation::Place(NavMeshAgent* agent, const Vector3& position) {
 }
 
 void Navigation::Step(float dt) {
-  if (rebuildRequested_) Build(true);
+  Refresh();
   ++stepCount_;
   if (!crowd_) return;
   for (NavMeshAgent* a : agents_) {
@@ -482,6 +493,16 @@ bool NavMesh::CalculatePath(const Vector3& from, const Vector3& to, std::vector<
   return n->CalculatePath(from, to, corners);
 }
 
+// --- NavMeshSource
+
+void NavMeshSource::OnEnable() {
+  if (Navigation* n = Navigation::Current()) n->RequestRebuild();
+}
+
+void NavMeshSource::OnDisable() {
+  if (Navigation* n = Navigation::Current()) n->RequestRebuild();
+}
+
 // --- NavMeshObstacle
 
 void NavMeshObstacle::OnEnable() {
@@ -507,7 +528,13 @@ void NavMeshAgent::OnDestroy() {
   if (navigation_) navigation_->Detach(this);
 }
 
+bool NavMeshAgent::isOnNavMesh() const {
+  if (navigation_) navigation_->Refresh();
+  return crowdIndex_ >= 0;
+}
+
 bool NavMeshAgent::SetDestination(const Vector3& target) {
+  if (navigation_) navigation_->Refresh();
   if (!navigation_ || crowdIndex_ < 0) return false;
   Vector3 goal;
   dtPolyRef ref = navigation_->Nearest(target, kPlaceExtents, goal);
@@ -550,6 +577,7 @@ void NavMeshAgent::ResetPath() {
 
 bool NavMeshAgent::Warp(const Vector3& position) {
   if (!navigation_) return false;
+  navigation_->Refresh();
   Vector3 nearest;
   if (!navigation_->Nearest(position, kPlaceExtents, nearest)) return false;
   hasPath_ = false;
@@ -557,6 +585,7 @@ bool NavMeshAgent::Warp(const Vector3& position) {
 }
 
 void NavMeshAgent::Move(const Vector3& offset) {
+  if (navigation_) navigation_->Refresh();
   if (!navigation_ || crowdIndex_ < 0) return;
   dtCrowdAgent* ag = navigation_->crowd_->getEditableAgent(crowdIndex_);
   float target[3];
@@ -569,6 +598,7 @@ void NavMeshAgent::Move(const Vector3& offset) {
 }
 
 float NavMeshAgent::remainingDistance() const {
+  if (navigation_) navigation_->Refresh();
   if (!hasPath_ || !navigation_ || crowdIndex_ < 0) return 0;
   if (remainingStamp_ == navigation_->stepCount_ + 1) return remaining_;
   const dtCrowdAgent* ag = navigation_->crowd_->getAgent(crowdIndex_);
@@ -578,11 +608,13 @@ float NavMeshAgent::remainingDistance() const {
 }
 
 Vector3 NavMeshAgent::velocity() const {
+  if (navigation_) navigation_->Refresh();
   if (!navigation_ || crowdIndex_ < 0) return Vector3(0.f);
   return FromArray(navigation_->crowd_->getAgent(crowdIndex_)->vel);
 }
 
 std::vector<Vector3> NavMeshAgent::PathCorners() const {
+  if (navigation_) navigation_->Refresh();
   std::vector<Vector3> corners;
   if (hasPath_ && navigation_ && crowdIndex_ >= 0)
     navigation_->CalculatePath(FromArray(navigation_->crowd_->getAgent(crowdIndex_)->npos), destination_, corners);

@@ -17,12 +17,17 @@ class Engine;
 class NavMeshAgent;
 
 // Scene geometry the navigation mesh is built from: a box in the object's local space. A walkable box
-// gives its top as floor; an obstacle (walkable false) only blocks the floor it stands on.
+// gives its top as floor; an obstacle (walkable false) only blocks the floor it stands on. Only sources in
+// play count: one that turns on or off (its scene loaded, shown, hidden or unloaded) renews the mesh.
 class NavMeshSource : public Component {
  public:
   Vector3 center{0.f};
   Vector3 size{1.f};
   bool walkable = true;
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
 };
 
 // A box in the object's local space that paths go round while it is active and enabled: turning it on or
@@ -60,10 +65,11 @@ enum class ObstacleAvoidanceType {
   HighQualityObstacleAvoidance = 4,
 };
 
-// The navigation of one engine: the mesh Recast builds from the loaded scenes' sources, Detour's queries over
-// it and the crowd that moves the agents. The mesh is rebuilt after every scene load and when an obstacle turns on or
-// off; the agents step at the start of every frame with that frame's scaled delta, so a manual clock drives them. The
-// most recently made one is current.
+// The navigation of one engine: the mesh Recast builds from the sources and obstacles in play, Detour's queries
+// over it and the crowd that moves the agents. Whenever a source or an obstacle turns on or off the mesh is built
+// again before the next query or step, so a scene group shown again walks on its own geometry at once, without a
+// load; agents keep their destinations across such a rebuild. The agents step at the start of every frame with
+// that frame's scaled delta, so a manual clock drives them. The most recently made one is current.
 class Navigation {
  public:
   explicit Navigation(Engine& engine, NavMeshBuildSettings settings = {});
@@ -75,14 +81,17 @@ class Navigation {
   // Builds the mesh afresh from every source on an active object and places the agents on it again. False
   // (logged) when nothing is walkable or Recast fails: there is no mesh then and every agent is off it.
   bool Build();
-  // Asks for a Build at the next step that keeps the agents' destinations (an obstacle turned on or off).
+  // Asks for a Build before the next query or step that keeps the agents' destinations (a source or an
+  // obstacle turned on or off).
   void RequestRebuild() { rebuildRequested_ = true; }
-  bool HasMesh() const { return query_ != nullptr; }
+  // Makes a requested Build now; nothing when the mesh is up to date.
+  void Refresh();
+  bool HasMesh();
   // The nearest mesh point within `maxDistance` of `source`; false when there is none.
-  bool SamplePosition(const Vector3& source, NavMeshHit& hit, float maxDistance) const;
+  bool SamplePosition(const Vector3& source, NavMeshHit& hit, float maxDistance);
   // The corners of the path between the mesh points nearest to `from` and `to` (within 2 units), first and
   // last included; false when an end is off the mesh or no path joins them. A partial path ends nearest `to`.
-  bool CalculatePath(const Vector3& from, const Vector3& to, std::vector<Vector3>& corners) const;
+  bool CalculatePath(const Vector3& from, const Vector3& to, std::vector<Vector3>& corners);
   // Moves every agent by `dt` seconds (the frame-start hook calls it with the frame's delta).
   void Step(float dt);
 
@@ -109,14 +118,14 @@ class Navigation {
   Engine& engine_;
   NavMeshBuildSettings settings_;
   int hookId_ = 0;
-  int sceneHandlerId_ = 0;
   dtNavMesh* mesh_ = nullptr;
   dtNavMeshQuery* query_ = nullptr;
   dtCrowd* crowd_ = nullptr;
   std::unique_ptr<dtQueryFilter> filter_;
   std::vector<NavMeshAgent*> agents_;
   unsigned long long stepCount_ = 0;
-  bool rebuildRequested_ = false;
+  // The sources that stand when it is made are the first mesh.
+  bool rebuildRequested_ = true;
   Navigation* previous_ = nullptr;
 };
 
@@ -131,7 +140,8 @@ class NavMesh {
 
 // Moves its object over the navigation mesh: to a destination along a path, or by relative steps along the
 // surface. It stands on the mesh while enabled and placed (on enabling, within 2 units of its object, or by
-// Warp); its object's world position follows it, and a position set on the object from outside warps it.
+// Warp; enabled while the mesh is being renewed, by that renewal); its object's world position follows it, and
+// a position set on the object from outside warps it. Its queries see the mesh of the sources in play.
 class NavMeshAgent : public Component {
  public:
   float speed = 3.5f;
@@ -143,7 +153,7 @@ class NavMeshAgent : public Component {
   ObstacleAvoidanceType obstacleAvoidanceType = ObstacleAvoidanceType::HighQualityObstacleAvoidance;
   bool updateRotation = true;
 
-  bool isOnNavMesh() const { return crowdIndex_ >= 0; }
+  bool isOnNavMesh() const;
   // Plans a path to the mesh point nearest `target`; false when the agent is off the mesh or `target` is not
   // near the mesh (the old path then stays).
   bool SetDestination(const Vector3& target);

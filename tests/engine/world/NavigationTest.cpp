@@ -42,7 +42,7 @@ class NavigationTest : public testing_support::EngineFixture {
 // Sampling finds the floor, never the top of an obstacle, and nothing beyond the distance asked.
 TEST_F(NavigationTest, SamplesTheNearestFloorPoint) {
   NavMeshHit hit;
-  EXPECT_FALSE(NavMesh::SamplePosition({5, 0, 5}, hit, 10, NavMesh::AllAreas));  // no mesh yet
+  EXPECT_TRUE(NavMesh::SamplePosition({5, 0, 5}, hit, 10, NavMesh::AllAreas));  // the sources in play are the mesh
   ASSERT_TRUE(nav_.Build());
   ASSERT_TRUE(NavMesh::SamplePosition({5, 1, 5}, hit, 10, NavMesh::AllAreas));
   EXPECT_NEAR(hit.position.x, 5, 0.05);
@@ -149,15 +149,54 @@ TEST_F(NavigationTest, RotationUpdatesOffAndDisabledAgents) {
 
 // A loaded scene's sources become the mesh, and agents made before stand on it.
 TEST_F(NavigationTest, SceneLoadBuildsTheMesh) {
-  NavMeshAgent* a = MakeAgent({-3, 0, 8});
-  EXPECT_FALSE(a->isOnNavMesh());
-  E().RegisterScene("walk", [this](Engine&, Scene&) { AddBox("ground", {0, -0.1f, 0}, {4, 0.2f, 4}, true); });
+  NavMeshAgent* a = MakeAgent({30, 0, 30});
+  EXPECT_FALSE(a->isOnNavMesh());  // beyond the first floor
+  E().RegisterScene("walk", [this](Engine&, Scene&) { AddBox("ground", {30, -0.1f, 30}, {4, 0.2f, 4}, true); });
   ASSERT_TRUE(E().LoadScene("walk", LoadSceneMode::Additive));
   EXPECT_TRUE(nav_.HasMesh());
   // The agent is placed when the mesh is near it: the first floor is part of the loaded scenes too.
   EXPECT_TRUE(a->isOnNavMesh());
   NavMeshHit hit;
+  EXPECT_TRUE(nav_.SamplePosition({31.5f, 0, 31.5f}, hit, 0.2f));
   EXPECT_TRUE(nav_.SamplePosition({1.5f, 0, 1.5f}, hit, 0.2f));
+}
+
+// Guards the mesh of scenes that are hidden and shown again without a load (a scene group switch): the
+// mesh is the geometry in play at every query, in the same frame as the switch; an agent of the hidden
+// scene leaves the mesh with it and stands on its own floor again when shown, keeping its place; an agent
+// walking elsewhere keeps its destination through the renewals. Before, the mesh was built on loads only,
+// so a group shown again walked on the geometry of whichever scene had loaded last.
+TEST_F(NavigationTest, HiddenAndShownSourcesRenewTheMesh) {
+  GameObject* east = E().CreateObject("East");
+  GameObject* floor = E().CreateObject("EastFloor", east);
+  floor->GetTransform().SetPosition({40, -0.1f, 0});
+  floor->AddComponent<NavMeshSource>()->size = {10, 0.2f, 10};
+  NavMeshAgent* resident = MakeAgent({41, 0, 1});
+  resident->GetGameObject().SetParent(east);
+  NavMeshAgent* walker = MakeAgent({-8, 0, 8});
+  ASSERT_TRUE(walker->SetDestination({-8, 0, -8}));
+  NavMeshHit hit;
+  struct Row {
+    bool eastShown;
+  };
+  Vector3 left = resident->GetTransform().Position();
+  for (Row row : {Row{false}, Row{true}, Row{false}, Row{true}}) {
+    SCOPED_TRACE(row.eastShown);
+    if (!row.eastShown) left = resident->GetTransform().Position();
+    east->SetActive(row.eastShown);
+    EXPECT_EQ(nav_.SamplePosition({42, 0, 2}, hit, 0.5f), row.eastShown);
+    EXPECT_EQ(resident->isOnNavMesh(), row.eastShown);
+    EXPECT_TRUE(nav_.SamplePosition({5, 0, 5}, hit, 0.5f));  // the first floor stays
+    if (row.eastShown) {
+      EXPECT_NEAR(glm::distance(resident->GetTransform().Position(), left), 0, 0.05f);
+      ASSERT_TRUE(resident->SetDestination({44, 0, 4}));
+    }
+    EXPECT_TRUE(walker->hasPath());
+    Steps(3, 1.0 / 30);
+  }
+  Steps(240, 1.0 / 30);
+  EXPECT_NEAR(walker->GetTransform().Position().z, -8, 0.2f);
+  EXPECT_NEAR(resident->GetTransform().Position().x, 44, 0.2f);
 }
 
 // Guards the obstacle: while active its box is left out of paths (the mesh is rebuilt at the next step),
