@@ -72,7 +72,10 @@ void UI_MessageBox_Manager::ShowMessageBox_OK(const std::string& _sTitle, const 
 }
 
 void UI_MessageBox_Manager::ShowMessageBox_Tips(const std::string& _sDesc, UIAction _kBGFunc) {
-  ShowMessageBox_OKCancel("", _sDesc, nullptr, nullptr, nullptr, std::move(_kBGFunc), true, "", "", true, true, true);
+  // A refused duplicate leaves the shown box (another message's) as it is, buttons included.
+  if (!ShowMessageBox_OKCancel("", _sDesc, nullptr, nullptr, nullptr, std::move(_kBGFunc), true, "", "", true, true,
+                               true))
+    return;
   if (m_UI_MessageBox) m_UI_MessageBox->SetBtnShowState(false, false, true);
 }
 

@@ -60,7 +60,8 @@ class UI_MessageBox_Manager {
   void ShowMessageBox_OK(const std::string& _sTitle, const std::string& _sDesc, UIAction _kOkFunc,
                          const std::string& _sOkBtnText, const std::string& _sCancelBtnText, bool isShowOkBtnIcon,
                          bool needUnique, bool isPush);
-  // A box without visible buttons: a tap on the background calls `_kBGFunc`.
+  // A box without visible buttons: a tap on the background calls `_kBGFunc`. A duplicate refused by the
+  // dedup list changes nothing.
   void ShowMessageBox_Tips(const std::string& _sDesc, UIAction _kBGFunc);
   // Closes the shown box; the last pushed box comes back, else the manager ends.
   void CloseUI();

@@ -105,6 +105,32 @@ TEST_F(MessageBoxTest, FormsAndLabels) {
   EXPECT_EQ(TextOf("text_content"), "Tap anywhere");
 }
 
+// Guards a refused duplicate tips request: it changes nothing, so the box that is up keeps its buttons (a
+// modal with no button left would be one nobody can close) and a tips box stays a tips box.
+TEST_F(MessageBoxTest, RefusedTipsDuplicateChangesNothing) {
+  struct Case {
+    const char* name;
+    bool boxAboveTips;  // another box was shown after the tips box, which waits on the stack
+    bool ok, cancel, bg;
+    const char* content;
+  };
+  const Case cases[] = {
+      {"a box above the waiting tips", true, true, true, false, "A"},
+      {"the tips box itself", false, false, false, true, "Tap anywhere"},
+  };
+  for (const Case& c : cases) {
+    Boxes().ShowMessageBox_Tips("Tap anywhere", nullptr);
+    if (c.boxAboveTips) Show("A");
+    Boxes().ShowMessageBox_Tips("Tap anywhere", nullptr);
+    EXPECT_EQ(TextOf("text_content"), c.content) << c.name;
+    EXPECT_EQ(Shown("btn_ok"), c.ok) << c.name;
+    EXPECT_EQ(Shown("btn_cancel"), c.cancel) << c.name;
+    EXPECT_EQ(Shown("btn_bg"), c.bg) << c.name;
+    EXPECT_EQ(UI_MessageBox_Manager::PushedCount(), c.boxAboveTips ? 1u : 0u) << c.name;
+    Boxes().ClearAll();
+  }
+}
+
 // Guards an action that shows the next box from inside the click: the clicked box is pushed and comes back.
 TEST_F(MessageBoxTest, OkActionShowingAnotherBoxPushesTheClickedOne) {
   Boxes().ShowMessageBox_OKCancel(
