@@ -20,8 +20,8 @@ void DelayedCall::Kill() {
 
 void DelayedCall::Update() {
   if (!action_) return;
-  elapsed_ += static_cast<float>(GetEngine().Time().deltaTime);
-  if (elapsed_ < seconds_) return;
+  elapsed_ += GetEngine().Time().deltaTime;
+  if (!ReachedDuration(elapsed_, seconds_)) return;
   auto action = std::move(action_);
   action_ = nullptr;
   GetEngine().Destroy(this);

@@ -24,7 +24,7 @@ class DelayedCall : public Component {
  private:
   std::function<void()> action_;
   float seconds_ = 0;
-  float elapsed_ = 0;
+  double elapsed_ = 0;
 };
 
 }  // namespace engine

@@ -34,13 +34,12 @@ void FloatTween::Finish() {
 void FloatTween::Update() {
   const auto& time = GetEngine().Time();
   elapsed_ += ignoreTimeScale ? time.unscaledDeltaTime : time.deltaTime;
-  double running = elapsed_ - delay;
-  if (running < 0) return;
-  if (duration <= 0 || running >= duration) {
+  if (!ReachedDuration(elapsed_, delay)) return;
+  if (duration <= 0 || ReachedDuration(elapsed_, delay + duration)) {
     Finish();
     return;
   }
-  OnUpdate(Ease(method, static_cast<float>(running / duration)), false);
+  OnUpdate(Ease(method, static_cast<float>((elapsed_ - delay) / duration)), false);
 }
 
 }  // namespace engine

@@ -66,9 +66,9 @@ void ValueTween<T>::Kill() {
 template <class T>
 void ValueTween<T>::Update() {
   if (!running_) return;
-  elapsed_ += static_cast<float>(GetEngine().Time().deltaTime);
-  if (seconds_ > 0.f && elapsed_ < seconds_) {
-    float t = Apply(ease_, elapsed_ / seconds_);
+  elapsed_ += GetEngine().Time().deltaTime;
+  if (seconds_ > 0.f && !ReachedDuration(elapsed_, seconds_)) {
+    float t = Apply(ease_, static_cast<float>(elapsed_ / seconds_));
     set_(Interpolate(from_, to_, t));
     return;
   }

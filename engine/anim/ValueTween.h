@@ -57,7 +57,7 @@ class ValueTween : public Tween {
   T from_{};
   T to_{};
   float seconds_ = 0;
-  float elapsed_ = 0;
+  double elapsed_ = 0;
   std::function<void()> onComplete_;
 };
 

@@ -123,11 +123,13 @@ void Graphic::CrossFadeAlpha(float alpha, float duration, bool ignoreTimeScale) 
 }
 
 Routine Graphic::FadeAlpha(float from, float to, float duration, bool ignoreTimeScale) {
-  for (float elapsed = 0; elapsed < duration;) {
+  for (double elapsed = 0; !ReachedDuration(elapsed, duration);) {
     co_await NextFrame();
     const TimeState& time = GetEngine().Time();
-    elapsed += static_cast<float>(ignoreTimeScale ? time.unscaledDeltaTime : time.deltaTime);
-    SetAlpha(math::LerpUnclamped(from, to, std::min(elapsed / duration, 1.f)));
+    elapsed += ignoreTimeScale ? time.unscaledDeltaTime : time.deltaTime;
+    SetAlpha(ReachedDuration(elapsed, duration)
+                 ? to
+                 : math::LerpUnclamped(from, to, static_cast<float>(elapsed / duration)));
   }
   fade_ = 0;
 }

@@ -163,6 +163,19 @@ TEST_F(EffectPlayerTest, PlaysHoldFlightAndHighlight) {
   EXPECT_EQ(root_->GetTransform().Position(), Vector3(0, 0, 1));
 }
 
+// Guards the flight's length at 50 frames a second: playTime 2 takes 2 s, 20 legs of 0.1 s (five frames
+// each), so the highlight shows in the hundredth frame of the flight and not before.
+TEST_F(EffectPlayerTest, FlightOfPlayTimeTwoTakesTwoSecondsAtFiftyFrames) {
+  player_->PlayEffect(0, 0, 0, 2.f, 0.f, 0.3f);
+  Step(0.02);  // the hold's zero wait ends and the first leg begins
+  ASSERT_TRUE(move_->ActiveSelf());
+  Steps(99, 0.02);
+  EXPECT_FALSE(highlight_->ActiveSelf());
+  Step(0.02);
+  EXPECT_TRUE(highlight_->ActiveSelf());
+  EXPECT_EQ(root_->GetTransform().Position(), Vector3(100, 0, 1));
+}
+
 // Guards the interruption: disabled in flight, it snaps back and never shows the highlight.
 TEST_F(EffectPlayerTest, DisabledInFlightSnapsBack) {
   player_->PlayEffect(0, 0, 0, 2.f, 0.f, 0.3f);

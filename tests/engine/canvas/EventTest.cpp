@@ -430,6 +430,17 @@ TEST_F(EventTest, AlphaFades) {
   EXPECT_EQ(image->GetAlpha(), 0.25f);
 }
 
+// A fade ends in the frame that completes its time: at 50 frames a second a 0.1 s fade reaches its alpha in
+// the fifth frame (a float sum of the frame times stayed below 0.1 and ran it one frame long).
+TEST_F(EventTest, AlphaFadeEndsInTheFrameThatCompletesIt) {
+  Image* image = Box("faded", nullptr, {0, 0});
+  image->CrossFadeAlpha(0.f, 0.1f, false);
+  Steps(4, 0.02);
+  EXPECT_GT(image->GetAlpha(), 0.f);
+  Step(0.02);
+  EXPECT_EQ(image->GetAlpha(), 0.f);
+}
+
 // A copy of a UI tree draws the same: rectangles, images and texts, inactive children kept inactive.
 TEST_F(EventTest, CopiesOfUIObjects) {
   Image* card = Box("card", nullptr, {50, 20}, {80, 120});
