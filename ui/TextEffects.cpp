@@ -104,6 +104,7 @@ void Gradient::ModifyMesh(engine::VertexHelper& vh) {
   engine::Color own = target->color();
   engine::UIVertex v;
   if (gradientMode == GradientMode::Global) {
+    if (vertexList.empty()) return;  // vertices without triangles (a mesh a script built): no stream to span
     if (gradientDir == GradientDir::DiagonalLeftToRight || gradientDir == GradientDir::DiagonalRightToLeft)
       gradientDir = GradientDir::Vertical;
     int axis = gradientDir == GradientDir::Vertical ? 1 : 0;

@@ -2,6 +2,7 @@
 #include "engine/canvas/RectTransform.h"
 #include "engine/canvas/UIString.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/ui/UIScript.h"
 #include "ui/TextEffects.h"
 
 #include <cmath>
@@ -126,6 +127,64 @@ TEST_F(TextEffectsTest, LocalGradientSkipsColouredSpans) {
   gradient->overwriteAllColor = true;
   t->SetVerticesDirty();
   EXPECT_EQ(t->GetMesh().vertices[static_cast<size_t>(b)].color, (Color{0, 0, 0, 1}));
+}
+
+// Guards the script-facing mesh builder: a script builds a quad (corners bottom-left, top-left, top-right,
+// bottom-right, as an image's), hands it to Gradient.ModifyMesh and reads the colours back; a triangle that
+// names no vertex is a script error, a nil builder and a builder without triangles (Global) change nothing.
+TEST_F(TextEffectsTest, ScriptsApplyTheGradientToAMeshTheyBuild) {
+  auto* image = E().CreateObject("Image")->AddComponent<Image>();
+  auto* gradient = image->GetGameObject().AddComponent<Gradient>();
+  Step();  // the gradient takes its graphic when it starts
+  UIScript script;
+  script.SetGlobal("g", gradient);
+  script.Run(R"(
+    function Quad(triangles)
+      local vh = VertexHelper()
+      local white = {r = 1, g = 1, b = 1, a = 1}
+      for _, p in ipairs({{0, 0}, {0, 10}, {10, 10}, {10, 0}}) do
+        vh:AddVert({x = p[1], y = p[2], z = 0}, white, {x = 0, y = 0})
+      end
+      if triangles then vh:AddTriangle(0, 1, 2); vh:AddTriangle(2, 3, 0) end
+      return vh
+    end
+    function Colours(vh)
+      local out = {}
+      for i = 0, vh.currentVertCount - 1 do
+        local c = vh:PopulateUIVertex({}, i).color
+        out[#out + 1] = string.format("%g%g%g", c.r, c.g, c.b)
+      end
+      return table.concat(out, " ")
+    end
+    g.vertex1 = {r = 1, g = 0, b = 0, a = 1}
+    g.vertex2 = {r = 0, g = 0, b = 1, a = 1}
+    g.overwriteAllColor = true
+  )");
+  struct Case {
+    const char* setup;
+    bool triangles;
+    const char* colours;
+  };
+  const Case cases[] = {
+      {"g.gradientMode = GradientMode.Global; g.gradientDir = GradientDir.Vertical", true, "001 100 100 001"},
+      {"g.gradientMode = GradientMode.Global; g.gradientDir = GradientDir.Horizontal", true, "001 001 100 100"},
+      {"g.gradientMode = GradientMode.Local; g.gradientDir = GradientDir.Horizontal", true, "100 001 001 100"},
+      {"g.gradientMode = GradientMode.Local; g.gradientDir = GradientDir.Vertical", false, "100 100 001 001"},
+      {"g.gradientMode = GradientMode.Global; g.gradientDir = GradientDir.Vertical", false, "111 111 111 111"},
+  };
+  for (const Case& c : cases) {
+    script.Run(c.setup);
+    script.Run(std::string("vh = Quad(") + (c.triangles ? "true" : "false") + "); g:ModifyMesh(vh); out = Colours(vh)");
+    EXPECT_EQ(script.String("out"), c.colours) << c.setup << " triangles " << c.triangles;
+  }
+  script.Run(R"(
+    vh = Quad(false)
+    bad = tostring((pcall(function() vh:AddTriangle(0, 1, 4) end)))
+    g:ModifyMesh(nil)
+    count = vh.currentIndexCount
+  )");
+  EXPECT_EQ(script.String("bad"), "false");
+  EXPECT_EQ(script.Number("count"), 0);
 }
 
 // Guards the shrinking best fit: ten letters in 100 × 60 between sizes 20 and 40 take 25 (two lines of

@@ -1,7 +1,9 @@
 #include "ui/bind/TextBind.h"
 
 #include "engine/canvas/Text.h"
+#include "engine/canvas/VertexHelper.h"
 #include "engine/script/Bind.h"
+#include "engine/script/VectorValues.h"
 #include "ui/EmojiText.h"
 #include "ui/ReInputField.h"
 #include "ui/TextEffects.h"
@@ -20,7 +22,52 @@ struct ColorTable {
   engine::Color c;
 };
 
+// A mesh builder a script makes, to build a mesh and hand it to a mesh modifier (Gradient.ModifyMesh); it
+// lives while the script (or a holder) keeps it.
+class ScriptVertexHelper : public engine::Object, public std::enable_shared_from_this<ScriptVertexHelper> {
+ public:
+  const char* TypeName() const override { return "VertexHelper"; }
+  engine::VertexHelper vh;
+};
+
 }  // namespace
+
+// A vertex crosses the binding as a table {position = {x, y, z}, color = {r, g, b, a}, uv0 = {x, y},
+// uv1 = {x, y}}; a missing part reads as a new vertex's.
+template <>
+struct engine::script::Stack<engine::UIVertex> {
+  static int Push(lua_State* L, const engine::UIVertex& v) {
+    lua_createtable(L, 0, 4);
+    Stack<engine::Vector3>::Push(L, v.position);
+    lua_setfield(L, -2, "position");
+    Stack<engine::Color>::Push(L, v.color);
+    lua_setfield(L, -2, "color");
+    Stack<engine::Vector2>::Push(L, v.uv0);
+    lua_setfield(L, -2, "uv0");
+    Stack<engine::Vector2>::Push(L, v.uv1);
+    lua_setfield(L, -2, "uv1");
+    return 1;
+  }
+  static bool Is(lua_State* L, int i) { return lua_istable(L, i); }
+  static engine::UIVertex Get(lua_State* L, int i) {
+    if (!lua_istable(L, i)) ThrowTypeError(L, i, "vertex table {position, color, uv0, uv1}");
+    if (i < 0) i = lua_gettop(L) + i + 1;
+    engine::UIVertex v;
+    Part(L, i, "position", v.position);
+    Part(L, i, "color", v.color);
+    Part(L, i, "uv0", v.uv0);
+    Part(L, i, "uv1", v.uv1);
+    return v;
+  }
+
+ private:
+  template <class P>
+  static void Part(lua_State* L, int table, const char* key, P& part) {
+    lua_getfield(L, table, key);
+    if (lua_istable(L, -1)) part = Stack<P>::Get(L, -1);
+    lua_pop(L, 1);
+  }
+};
 
 template <>
 struct engine::script::Stack<ColorTable> {
@@ -102,7 +149,44 @@ void BindTexts(lua_State* L) {
                                      {"Horizontal", GradientDir::Horizontal},
                                      {"DiagonalLeftToRight", GradientDir::DiagonalLeftToRight},
                                      {"DiagonalRightToLeft", GradientDir::DiagonalRightToLeft}});
+  using VH = ScriptVertexHelper;
+  Class<VH>(L, "VertexHelper")
+      .Constructor(+[] { return std::make_shared<VH>(); })
+      .Property(
+          "currentVertCount", +[](VH& m) { return m.vh.currentVertCount(); })
+      .Property(
+          "currentIndexCount", +[](VH& m) { return m.vh.currentIndexCount(); })
+      .Method(
+          "Clear", +[](VH& m) { m.vh.Clear(); })
+      .Method(
+          "AddVert", +[](VH& m, engine::Vector3 position, engine::Color color,
+                         engine::Vector2 uv0) { m.vh.AddVert(position, color, uv0); })
+      // A triangle names vertices already added.
+      .Method(
+          "AddTriangle",
+          +[](VH& m, int a, int b, int c) {
+            const int corners[] = {a, b, c};
+            for (int k = 0; k < 3; ++k)
+              if (corners[k] < 0 || corners[k] >= m.vh.currentVertCount())
+                throw engine::script::ArgError(2 + k, "no such vertex");
+            m.vh.AddTriangle(a, b, c);
+          })
+      // vh:PopulateUIVertex(v, i) gives vertex i (v unchanged when i is out of range), as the out parameter
+      // of the toolkit's call.
+      .Method(
+          "PopulateUIVertex",
+          +[](VH& m, engine::UIVertex v, int i) {
+            m.vh.PopulateUIVertex(v, i);
+            return v;
+          })
+      .Method(
+          "SetUIVertex", +[](VH& m, engine::UIVertex v, int i) { m.vh.SetUIVertex(v, i); });
   Class<Gradient, engine::Component>(L, "Gradient")
+      .Method(
+          "ModifyMesh",
+          +[](Gradient& g, VH* m) {
+            if (m) g.ModifyMesh(m->vh);
+          })
       .Field("gradientMode", &Gradient::gradientMode)
       .Field("gradientDir", &Gradient::gradientDir)
       .Field("overwriteAllColor", &Gradient::overwriteAllColor)
