@@ -122,7 +122,15 @@ void LoginService::OnTokenLogin(GameServer::Session& session, const PacketData& 
   {
     std::lock_guard lock(mutex_);
     ++tokenLogins_;
-    bool first = !Parse(packet, request) || request.isfirst();
+    // A body that does not decode is refused whole, and nothing else follows the refusal. What part of it did
+    // decode says nothing: a token that came through before the bad bytes was once judged, the client let in
+    // and the notices of a first login sent, which the client never asked for.
+    if (!Parse(packet, request)) {
+      reply.set_errcode(Packet::TokenLoginRep::VERIFY_ERROR);
+      session.Send(Packet::TOKEN_LOGIN_REP, reply);
+      return;
+    }
+    bool first = request.isfirst();
     int forced = first ? switches_.token : switches_.reverify;
     if (forced < 0) return;
     auto known = tokens_.find(request.token().signature());
