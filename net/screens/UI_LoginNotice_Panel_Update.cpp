@@ -15,6 +15,8 @@
 #include "ui/TextPic.h"
 #include "ui/UIDiffSizeWarpContent.h"
 
+#include <algorithm>
+
 namespace {
 
 using V = NoticeInfoValueEnum;
@@ -62,27 +64,19 @@ void UI_LoginNotice_Panel_Update::FindParts() {
       if (UI_LoginNotice_Panel_Update* p = self.Get()) p->OnInitContentItem(row, idx);
     };
   }
-  if (IsActiveAndEnabled()) Listen(true);
+  ForwardLinks(m_TextContent.Get());
 }
 
-void UI_LoginNotice_Panel_Update::Listen(bool on) {
-  TextPic* text = m_TextContent.Get();
-  if (!text) return;
-  if (hrefListener_) text->onHrefClick().RemoveListener(hrefListener_);
-  hrefListener_ = 0;
-  if (!on) return;
+void UI_LoginNotice_Panel_Update::ForwardLinks(TextPic* text) {
+  if (!text || std::ranges::any_of(linkTexts_, [text](const engine::Ref<TextPic>& t) { return t.Get() == text; }))
+    return;
+  std::erase_if(linkTexts_, [](const engine::Ref<TextPic>& t) { return !t; });
+  linkTexts_.emplace_back(text);
   engine::Ref<UI_LoginNotice_Panel_Update> self(this);
-  hrefListener_ = text->onHrefClick().AddListener([self](const std::string& href) {
-    if (UI_LoginNotice_Panel_Update* p = self.Get()) p->OnHrefClick(href);
+  text->onHrefClick().AddListener([self](const std::string& href) {
+    if (UI_LoginNotice_Panel_Update* p = self.Get(); p && p->IsActiveAndEnabled()) p->OnHrefClick(href);
   });
 }
-
-void UI_LoginNotice_Panel_Update::OnEnable() {
-  FindParts();
-  Listen(true);
-}
-
-void UI_LoginNotice_Panel_Update::OnDisable() { Listen(false); }
 
 void UI_LoginNotice_Panel_Update::ShowByNoticeInfo(const NoticeInfo& _kInfo, Action _kFunc, const std::string& _sBtnStr,
                                                    const std::string& _sBtnUrl) {
@@ -155,7 +149,11 @@ void UI_LoginNotice_Panel_Update::OnInitContentItem(engine::GameObject* go, int 
   // The row takes the size measured for its paragraph.
   if (UIDiffSizeWarpContent* list = m_ContentWarp.Get(); list && idx < static_cast<int>(list->Entries().size()))
     if (auto* rect = go->GetComponent<engine::RectTransform>()) rect->SetSizeDelta(list->Entries()[idx].itemSize);
-  if (auto* text = go->GetComponentInChildren<engine::Text>(true)) text->SetText(m_SplitedContents[idx]);
+  if (auto* text = go->GetComponentInChildren<engine::Text>(true)) {
+    text->SetText(m_SplitedContents[idx]);
+    // A paragraph's links open like the body's: the rows are what the player sees and taps.
+    ForwardLinks(dynamic_cast<TextPic*>(text));
+  }
 }
 
 void UI_LoginNotice_Panel_Update::OnHrefClick(const std::string& hrefName) { engine::Browser::OpenWebURL(hrefName); }

@@ -35,7 +35,8 @@ class UI_LoginNotice_Panel_Update : public engine::Component {
   // Closes the panel as a local panel (no bundle is given back).
   void CloseUI();
   void OnInitContentItem(engine::GameObject* go, int idx);
-  // A body link: opened in the system browser when it is an http or https address.
+  // A link of the body or of a paragraph row, while the panel is active: opened in the system browser when it
+  // is an http or https address.
   void OnHrefClick(const std::string& hrefName);
 
   // The body's paragraphs: split at every "\n|", empty pieces dropped.
@@ -50,12 +51,12 @@ class UI_LoginNotice_Panel_Update : public engine::Component {
   static const std::array<std::string, 1> m_kSplitStrs;
 
  protected:
-  void OnEnable() override;
-  void OnDisable() override;
+  void OnEnable() override { FindParts(); }
 
  private:
   void FindParts();
-  void Listen(bool on);
+  // Opens the text's links through OnHrefClick while the panel is active; once per text.
+  void ForwardLinks(TextPic* text);
 
   bool m_partsFound = false;
   engine::Ref<engine::Text> m_TextTitle;
@@ -67,7 +68,7 @@ class UI_LoginNotice_Panel_Update : public engine::Component {
   NoticeInfoType m_eShowType = NoticeInfoType::None;
   engine::Ref<UIDiffSizeWarpContent> m_ContentWarp;
   std::vector<std::string> m_SplitedContents;
-  int hrefListener_ = 0;
+  std::vector<engine::Ref<TextPic>> linkTexts_;  // the body and the paragraph rows whose links are forwarded
   float rowWidth_ = 0;
 };
 

@@ -185,23 +185,47 @@ TEST_F(LoginPanelsTest, ButtonActionsAndTheBrowserMend) {
   for (const Case& c : cases) EXPECT_EQ(engine::Browser::OpenWebURL(c.url), c.opened) << c.url;
 }
 
-// A link inside the body opens its href, whether or not the notice has a button address; while the panel is
-// inactive it does not listen.
+// A link inside the body opens its href, whether or not the notice has a button address, also where the body
+// is shown as paragraph rows (the rows are what the player taps; only the hidden body text listened once);
+// while the panel is inactive it does not listen, and filling the panel again opens a link once.
 TEST_F(LoginPanelsTest, BodyLinksOpenTheirHref) {
-  engine::GameObject* panel = Build("content/package/UIPrefab/UI_ServerNotice_Panel.prefab");
-  auto* notice = panel->GetComponent<Notice>();
-  notice->ShowByCustom("T", "see <a href=https://news.example/>news</a>", "", "", nullptr, false);
-  auto* body = Part(panel, "m_TextContent")->GetComponent<TextPic>();
-  body->onHrefClick().Invoke("https://news.example/");
-  EXPECT_EQ(engine::Browser::Opened(), std::vector<std::string>{"https://news.example/"});
-  body->onHrefClick().Invoke("javascript:void(0)");
-  EXPECT_EQ(engine::Browser::Opened().size(), 1u);
-  panel->SetActive(false);
-  body->onHrefClick().Invoke("https://other.example/");
-  EXPECT_EQ(engine::Browser::Opened().size(), 1u);
-  panel->SetActive(true);
-  body->onHrefClick().Invoke("https://other.example/");
-  EXPECT_EQ(engine::Browser::Opened().size(), 2u);
+  struct Case {
+    const char* file;
+    const char* content;
+    const char* text;  // the text that shows the link, below the panel
+  };
+  const Case cases[] = {
+      {"content/package/UIPrefab/UI_ServerNotice_Panel.prefab", "see <a href=https://news.example/>news</a>",
+       "m_TextContent"},
+      {"content/bundles/ui_servernotice2_panel/UI_ServerNotice2_Panel.prefab",
+       "first\n|see <a href=https://news.example/>news</a>", "Content"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    engine::Browser::Reset();
+    engine::GameObject* panel = Build(c.file);
+    auto* notice = panel->GetComponent<Notice>();
+    notice->ShowByCustom("T", c.content, "", "", nullptr, false);
+    Step();
+    notice->ShowByCustom("T", c.content, "", "", nullptr, false);
+    Step();
+    TextPic* shown = nullptr;
+    for (TextPic* text : Part(panel, c.text)->GetComponentsInChildren<TextPic>())
+      if (text->text().find("<a href") != std::string::npos) shown = text;
+    ASSERT_NE(shown, nullptr);
+    shown->onHrefClick().Invoke("https://news.example/");
+    EXPECT_EQ(engine::Browser::Opened(), std::vector<std::string>{"https://news.example/"});
+    shown->onHrefClick().Invoke("javascript:void(0)");
+    EXPECT_EQ(engine::Browser::Opened().size(), 1u);
+    panel->SetActive(false);
+    shown->onHrefClick().Invoke("https://other.example/");
+    EXPECT_EQ(engine::Browser::Opened().size(), 1u);
+    panel->SetActive(true);
+    shown->onHrefClick().Invoke("https://other.example/");
+    EXPECT_EQ(engine::Browser::Opened().size(), 2u);
+    E().Destroy(panel);
+    Step();
+  }
 }
 
 // The notices fill their panel through the login screens' view: the login notice's bundle template.
