@@ -33,6 +33,7 @@
 #include "ui/UI_Waiting_Panel_Manager.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <random>
 
@@ -106,8 +107,17 @@ int UI_Login_Panel_Update::PageOf(int32_t serverId) {
   return static_cast<int>(std::ceil(static_cast<double>(serverId) / m_ServerOptionMax));
 }
 
-int UI_Login_Panel_Update::StateSpriteId(int32_t state) {
-  return std::stoi(std::to_string(IMAGE_BASE) + std::to_string(state));
+std::pair<int64_t, int64_t> UI_Login_Panel_Update::PageRange(int page) {
+  const int64_t count = m_ServerOptionMax;
+  return {count * (page - int64_t{1}) + 1, count * page};
+}
+
+std::optional<int> UI_Login_Panel_Update::StateSpriteId(int32_t state) {
+  const std::string digits = std::to_string(IMAGE_BASE) + std::to_string(state);
+  int id = 0;
+  auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), id);
+  if (error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+  return id;
 }
 
 UI_Login_Panel_Update::OptionScroll UI_Login_Panel_Update::OptionScrollSize(size_t toggles) {
@@ -316,7 +326,15 @@ std::string UI_Login_Panel_Update::ServerLabel(int32_t id, const std::string& na
 }
 
 void UI_Login_Panel_Update::SetStateSprite(const engine::Ref<engine::GameObject>& image, int32_t state) const {
-  if (auto* i = part<engine::Image>(image)) UITools::SetImageSprite(i, kUIConfigOther, StateSpriteId(state));
+  auto* i = part<engine::Image>(image);
+  if (!i) return;
+  // The state comes from the server list as any 32-bit number.
+  std::optional<int> sprite = StateSpriteId(state);
+  if (!sprite) {
+    engine::LogError("[UI_Login_Panel_Update] server state {} names no sprite; its sprite is left as it is", state);
+    return;
+  }
+  UITools::SetImageSprite(i, kUIConfigOther, *sprite);
 }
 
 void UI_Login_Panel_Update::ChooseRecommendServer() {
@@ -417,8 +435,7 @@ void UI_Login_Panel_Update::CreateServerOptions(bool noLastServer) {
     place(toggleObject);
     if (engine::GameObject* label = toggleObject->FindChild("Text_ServerOptionName"))
       if (auto* text = label->GetComponent<engine::Text>())
-        text->SetText(uiText(TEXT_AREA2, {static_cast<int64_t>(m_ServerOptionMax * (page - 1) + 1),
-                                          static_cast<int64_t>(m_ServerOptionMax * page)}));
+        text->SetText(uiText(TEXT_AREA2, {PageRange(page).first, PageRange(page).second}));
     m_serverOptionList.insert(m_serverOptionList.begin() + std::min<size_t>(1, m_serverOptionList.size()),
                               engine::Ref<engine::GameObject>(toggleObject));
     toggleObject->SetName(std::to_string(page));

@@ -14,6 +14,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -59,8 +60,11 @@ class UI_Login_Panel_Update : public engine::Component {
   // --- helpers of the server list
   // The page of a server id: ceil(id / 8).
   static int PageOf(int32_t serverId);
-  // The sprite id of a server state: the digits of IMAGE_BASE followed by the state's (2021 for NEW).
-  static int StateSpriteId(int32_t state);
+  // The first and last id a page's label names: 8 × (page − 1) + 1 and 8 × page, beyond 32 bits for the top page.
+  static std::pair<int64_t, int64_t> PageRange(int page);
+  // The sprite id of a server state: the digits of IMAGE_BASE followed by the state's (2021 for NEW); none when
+  // those digits do not read back as a 32-bit integer (a negative state, or one too long).
+  static std::optional<int> StateSpriteId(int32_t state);
   // The page toggles' content height and whether it scrolls, for n toggles.
   struct OptionScroll {
     float height;

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <tuple>
+
 namespace {
 
 using testing_support::LoginScreenFixture;
@@ -33,12 +36,26 @@ class LoginScreenTest : public LoginScreenFixture {
   bool LoginStarted() const { return log_.Contains("登录开始"); }
 };
 
-// Server pages: the page of an id and the state sprites, the scroll size of the page toggles.
+// Server pages: the page of an id and the ids its label names (the top page's last one beyond 32 bits, where the
+// label overflowed), the state sprites (none for a state whose digits do not read back as a 32-bit integer, which
+// threw), the scroll size of the page toggles.
 TEST_F(LoginScreenTest, PageNumbersSpritesAndScrollSize) {
-  for (auto [id, page] : std::vector<std::pair<int, int>>{{1, 1}, {8, 1}, {9, 2}, {16, 2}, {17, 3}})
+  for (auto [id, page] :
+       std::vector<std::pair<int32_t, int>>{{1, 1}, {8, 1}, {9, 2}, {16, 2}, {17, 3}, {2147483647, 268435456}})
     EXPECT_EQ(Panel::PageOf(id), page) << id;
-  for (auto [state, sprite] : std::vector<std::pair<int, int>>{{1, 2021}, {2, 2022}, {3, 2023}, {4, 2024}})
-    EXPECT_EQ(Panel::StateSpriteId(state), sprite);
+  for (auto [page, first, last] : std::vector<std::tuple<int, int64_t, int64_t>>{
+           {1, 1, 8}, {2, 9, 16}, {268435455, 2147483633, 2147483640}, {268435456, 2147483641, 2147483648}})
+    EXPECT_EQ(Panel::PageRange(page), std::make_pair(first, last)) << page;
+  for (auto [state, sprite] : std::vector<std::pair<int32_t, std::optional<int>>>{{1, 2021},
+                                                                                  {2, 2022},
+                                                                                  {3, 2023},
+                                                                                  {4, 2024},
+                                                                                  {0, 2020},
+                                                                                  {9999999, 2029999999},
+                                                                                  {10000000, std::nullopt},
+                                                                                  {2147483647, std::nullopt},
+                                                                                  {-1, std::nullopt}})
+    EXPECT_EQ(Panel::StateSpriteId(state), sprite) << state;
   // Six toggles: 435 is below the threshold; seven: 510 scrolls.
   EXPECT_EQ(Panel::OptionScrollSize(6).height, 480.f);
   EXPECT_FALSE(Panel::OptionScrollSize(6).scrolling);
@@ -86,6 +103,22 @@ TEST_F(LoginScreenTest, PagesOfEightWithTheLaterPagesAbove) {
   EXPECT_EQ(panel_->State(), Panel::LoginState::SERVER_LOGIN);
   EXPECT_TRUE(Shown("Node_SwitchServer"));
   EXPECT_FALSE(Shown("Node_SelectServer"));
+}
+
+// Guards the window against the server list's extreme numbers: the top page of ids is labelled with its ids
+// (it read "2147483641|-2147483648"), and a state whose sprite id does not fit is refused with a log line while
+// the entry is still listed (the sprite's look-up threw and left the window half made).
+TEST_F(LoginScreenTest, TheTopPageOfIdsAndAnOddStateStandInTheWindow) {
+  Servers({{2147483647, NEW}, {2147483646, 2147483647}});
+  Open();
+  ASSERT_NE(Toggle("268435456"), nullptr);
+  EXPECT_EQ(TextOf(Toggle("268435456")->FindChild("Text_ServerOptionName")), "t1008:2147483641|2147483648");
+  EXPECT_EQ(UILoginServerOption::serverOptionId, 268435456);
+  EXPECT_EQ(ShownEntries(), (std::vector<std::string>{"2147483647=t1003:2147483647|s2147483647",
+                                                      "2147483646=t1003:2147483646|s2147483646"}));
+  EXPECT_EQ(SpriteOf(panel_->ServerEntries()[0]->FindChild("Image_ServerItemState")), "3:2021");
+  EXPECT_GE(log_.Count(engine::LogLevel::Error, "server state 2147483647 names no sprite"), 1);
+  EXPECT_TRUE(Shown("Node_SwitchServer"));
 }
 
 // The server list lies over a blurred picture of the screen, taken as the list opens; going back to the server
