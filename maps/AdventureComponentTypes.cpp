@@ -11,7 +11,6 @@
 #include "maps/AdventureSceneTest.h"
 #include "maps/DungeonMapPect.h"
 #include "maps/GenericMapSceneCtrl.h"
-#include "scene/BezierCurve.h"
 #include "scene/LerpMoveCamera.h"
 #include "scene/HeadLookCamera.h"
 #include "scene/HeadLookCameraConfigObj.h"
@@ -42,27 +41,11 @@ int ReadMask(const json& p, const char* key, int fallback) {
   return engine::Layers::GetMask(names);
 }
 
-// The component comes enabled out of AddComponent, before its fields are read: it is switched off while they
-// are set and on again once the tree's references stand, so its enable step sees the described set-up.
-template <class C>
-C* AddDisabled(GameObject& o) {
-  C* c = o.AddComponent<C>();
-  c->SetEnabled(false);
-  return c;
-}
-template <class C>
-void EnableWhenBuilt(C* c) {
-  engine::Ref<C> handle(c);
-  SceneFile::Refer(json{{"ref", ""}}, [handle](GameObject*) {
-    if (C* component = handle.Get()) component->SetEnabled(true);
-  });
-}
-
 // {"cameraCtrl": {"eventLayer": mask or [layer names], "dragSpeed", "playerLookPoint", "boundsOffset",
 //  "headLookObj": ref, "camFollow": ref}, "modelRoot": ref, "pointLB": ref, "pointRT": ref}
 void RegisterGenericMap() {
   ComponentTypes::Register("GenericMapSceneCtrl", [](GameObject& o, const json& p) -> Component* {
-    auto* c = AddDisabled<GenericMapSceneCtrl>(o);
+    auto* c = o.AddComponent<GenericMapSceneCtrl>();
     if (auto it = p.find("cameraCtrl"); it != p.end() && it->is_object()) {
       const json& d = *it;
       auto ctrl = std::make_shared<MapCameraCtrl>();
@@ -89,7 +72,6 @@ void RegisterGenericMap() {
     SceneFile::ReferTo<GameObject>(p, "pointRT", [handle](GameObject* g) {
       if (auto* s = handle.Get()) s->_PointRT = g;
     });
-    EnableWhenBuilt(c);
     return c;
   });
 }
@@ -103,12 +85,6 @@ void RegisterWorldMap() {
     c->m_CurvePect = p.value("curvePect", c->m_CurvePect);
     c->m_CurvePectSpeed = p.value("curvePectSpeed", c->m_CurvePectSpeed);
     c->m_CameraLerpSpeed = p.value("cameraLerpSpeed", c->m_CameraLerpSpeed);
-    // The path may be described after the map: it is looked for again once the tree stands.
-    engine::Ref<AdventureMapCtrl> handle(c);
-    SceneFile::Refer(json{{"ref", ""}}, [handle](GameObject*) {
-      AdventureMapCtrl* map = handle.Get();
-      if (map && !map->Curve()) map->SetCurve(map->GetEngine().FindObjectOfType<BezierCurve>());
-    });
     return c;
   });
   ComponentTypes::Register("DungeonMapPect", [](GameObject& o, const json& p) -> Component* {
@@ -117,7 +93,7 @@ void RegisterWorldMap() {
     return c;
   });
   ComponentTypes::Register("AdvChallengeCtrl", [](GameObject& o, const json& p) -> Component* {
-    auto* c = AddDisabled<AdvChallengeCtrl>(o);
+    auto* c = o.AddComponent<AdvChallengeCtrl>();
     engine::Ref<AdvChallengeCtrl> handle(c);
     SceneFile::ReferTo<AdventureMapCtrl>(p, "mapCtrl", [handle](AdventureMapCtrl* m) {
       if (auto* s = handle.Get()) s->m_kMapCtrl = m;
@@ -131,7 +107,6 @@ void RegisterWorldMap() {
     SceneFile::ReferTo<LerpMoveCamera>(p, "camLerp", [handle](LerpMoveCamera* l) {
       if (auto* s = handle.Get()) s->SetCamLerp(l);
     });
-    EnableWhenBuilt(c);
     return c;
   });
 }
@@ -141,7 +116,7 @@ void RegisterWorldMap() {
 //  "panCheckMoveValue", "playerMoveSpeed", "moveDisPerFrame", "petMoveSpeed", "nodeMoveSpeed"}
 void RegisterStage() {
   ComponentTypes::Register("AdventureLevelCtrl", [](GameObject& o, const json& p) -> Component* {
-    auto* c = AddDisabled<AdventureLevelCtrl>(o);
+    auto* c = o.AddComponent<AdventureLevelCtrl>();
     c->m_bUseSubCamera = p.value("useSubCamera", c->m_bUseSubCamera);
     if (auto it = p.find("cameraLayers"); it != p.end() && it->is_array())
       for (const auto& n : *it)
@@ -166,7 +141,6 @@ void RegisterStage() {
     node("sceneObj", &AdventureLevelCtrl::SceneObj);
     node("leftLimit", &AdventureLevelCtrl::m_vCameraLeftLimitObj);
     node("rightLimit", &AdventureLevelCtrl::m_vCameraRightLimitObj);
-    EnableWhenBuilt(c);
     return c;
   });
   // The developer scene: {"areaId", "cloneId", "actorIdMin", "actorIdMax", "actorIndex", "yOffset", "needMask",

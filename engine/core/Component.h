@@ -40,7 +40,8 @@ class Component : public Object {
   void StopAllRoutines();
 
  protected:
-  // Runs while the component is being added.
+  // Runs while the component is being added; for one added while a tree is being built (Engine::HoldWakes),
+  // once the whole tree stands. No other hook runs before it, and OnDestroy only after it.
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void OnDisable() {}

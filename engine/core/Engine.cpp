@@ -21,6 +21,12 @@ void CollectSubtree(GameObject* object, std::vector<GameObject*>& out) {
   for (GameObject* child : object->Children()) CollectSubtree(child, out);
 }
 
+// The components of `object`'s hierarchy in hierarchy order: an object's own before its children's.
+void CollectHierarchyComponents(const GameObject& object, std::vector<Component*>& out) {
+  object.ForEachComponent([&](Component* c) { out.push_back(c); });
+  for (GameObject* child : object.Children()) CollectHierarchyComponents(*child, out);
+}
+
 }  // namespace
 
 Engine::Engine(const Clock& clock, const WallClock& wallClock)
@@ -272,13 +278,52 @@ void Engine::Register(Component* c) {
   c->serial_ = nextSerial_++;
   c->liveIndex_ = live_.size();
   live_.push_back(c);
+  if (wakeHolds_ > 0) {
+    heldWakes_.push_back(c);
+    return;
+  }
+  RunAwake(c);
+  EnableWhenActive(c);
+}
+
+void Engine::RunAwake(Component* c) {
+  if (c->awoken_ || c->destroying_) return;
   c->awoken_ = true;
   Guard(c, "Awake", [c] { c->Awake(); });
+}
+
+void Engine::EnableWhenActive(Component* c) {
   if (!c->destroying_ && c->enabled_ && c->owner_->ActiveInHierarchy()) EnableComponent(c);
 }
 
+void Engine::HoldWakes() { ++wakeHolds_; }
+
+void Engine::ReleaseWakes(std::span<const Ref<GameObject>> roots) {
+  if (wakeHolds_ == 0) return;
+  if (--wakeHolds_ > 0) {
+    heldRoots_.insert(heldRoots_.end(), roots.begin(), roots.end());
+    return;
+  }
+  std::vector<Ref<GameObject>> all(roots.begin(), roots.end());
+  all.insert(all.end(), heldRoots_.begin(), heldRoots_.end());
+  heldRoots_.clear();
+  std::vector<Component*> order;
+  for (const Ref<GameObject>& root : all)
+    if (GameObject* o = root.Get()) CollectHierarchyComponents(*o, order);
+  order.insert(order.end(), heldWakes_.begin(), heldWakes_.end());
+  heldWakes_.clear();
+  // Every component of the tree wakes before any enable step runs, so an enable step finds the others
+  // made as their creation left them. Keeps what the hooks destroy in the graveyards until every listed
+  // component has been looked at.
+  ++hookDepth_;
+  std::erase_if(order, [](Component* c) { return c->awoken_; });
+  for (Component* c : order) RunAwake(c);
+  for (Component* c : order) EnableWhenActive(c);
+  --hookDepth_;
+}
+
 void Engine::EnableComponent(Component* c) {
-  if (c->enabledCalled_ || c->destroying_) return;
+  if (c->enabledCalled_ || c->destroying_ || !c->awoken_) return;
   c->enabledCalled_ = true;
   if (!c->started_ && !c->startQueued_) {
     c->startQueued_ = true;
@@ -309,6 +354,7 @@ void Engine::RetireComponent(Component* c) {
   std::replace(pendingStart_.begin(), pendingStart_.end(), c, static_cast<Component*>(nullptr));
   Unlist(updates_, c);
   Unlist(lateUpdates_, c);
+  if (!c->awoken_) std::erase(heldWakes_, c);
   c->Retire();
 }
 
@@ -341,7 +387,7 @@ void Engine::DestroyComponentNow(Component* c) {
   c->destroying_ = true;
   DisableComponent(c);
   routines_.StopAll(c);
-  Guard(c, "OnDestroy", [c] { c->OnDestroy(); });
+  if (c->awoken_) Guard(c, "OnDestroy", [c] { c->OnDestroy(); });
   RetireComponent(c);
   c->owner_->MarkChanged();
   auto& list = c->owner_->components_;
@@ -374,7 +420,7 @@ void Engine::DestroyObjectNow(GameObject* object) {
       c->destroying_ = true;
       DisableComponent(c);
       routines_.StopAll(c);
-      Guard(c, "OnDestroy", [c] { c->OnDestroy(); });
+      if (c->awoken_) Guard(c, "OnDestroy", [c] { c->OnDestroy(); });
       RetireComponent(c);
     }
   }
@@ -391,7 +437,7 @@ void Engine::DestroyObjectNow(GameObject* object) {
 void Engine::NotifyParentChanged(GameObject* object) {
   for (size_t i = 0; i < object->components_.size(); ++i) {
     Component* c = object->components_[i].get();
-    if (!c->destroying_) Guard(c, "OnTransformParentChanged", [c] { c->OnTransformParentChanged(); });
+    if (!c->destroying_ && c->awoken_) Guard(c, "OnTransformParentChanged", [c] { c->OnTransformParentChanged(); });
   }
 }
 

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -112,6 +113,17 @@ class Engine {
   }
   size_t ObjectCount() const { return objects_.size(); }
 
+  // --- building object trees
+  // While a hold is open, components added anywhere get no hooks yet, so a described tree takes all its
+  // objects, children, components and fields first, as an instantiated template does. Holds nest; the
+  // outermost ReleaseWakes wakes the held components in this order: those of `roots` (and of the roots
+  // given to inner releases) in hierarchy order, an object's components in their order before its
+  // children's, then any other held one in creation order. All of them get Awake first, then those active
+  // and enabled get OnEnable, in the same order; hooks they run see no hold. A release without a hold does
+  // nothing.
+  void HoldWakes();
+  void ReleaseWakes(std::span<const Ref<GameObject>> roots);
+
   // --- scenes
   // Scenes that LoadScene can build, by name.
   void RegisterScene(std::string name, SceneBuilder builder);
@@ -173,6 +185,8 @@ class Engine {
   };
 
   void Register(Component* c);
+  void RunAwake(Component* c);
+  void EnableWhenActive(Component* c);
   void EnableComponent(Component* c);
   void DisableComponent(Component* c);
   void RetireComponent(Component* c);
@@ -216,6 +230,9 @@ class Engine {
   uint64_t nextSerial_ = 1;
   uint64_t changeCounter_ = 0;  // the sequence of hierarchy change stamps
   std::vector<Object*> destroyQueue_;
+  int wakeHolds_ = 0;
+  std::vector<Component*> heldWakes_;       // added under a hold, creation order
+  std::vector<Ref<GameObject>> heldRoots_;  // roots given to inner releases
   bool liveDirty_ = false;
 
   std::vector<std::unique_ptr<Scene>> scenes_;  // loaded scenes, the kept one first

@@ -47,27 +47,18 @@ GameObject* FindPath(GameObject* root, const std::string& path) {
   return at;
 }
 
-GameObject* BuildTree(Engine& engine, const nlohmann::json& d, GameObject* parent);
+// An object of the tree being built and its description, in hierarchy order.
+struct Made {
+  Ref<GameObject> object;
+  const nlohmann::json* description;
+};
 
-// Builds one tree and then sets the references its makers asked for, relative to its root.
-GameObject* BuildRoot(Engine& engine, const nlohmann::json& d, GameObject* parent) {
-  Pending().emplace_back();
-  struct Pop {
-    ~Pop() { Pending().pop_back(); }
-  } pop;
-  GameObject* root = BuildTree(engine, d, parent);
-  std::vector<PendingRef> refs = std::move(Pending().back());
-  for (PendingRef& ref : refs) {
-    GameObject* target = root ? FindPath(root, ref.path) : nullptr;
-    if (!target && root) LogError("object \"{}\": no object at \"{}\" for a reference", root->Name(), ref.path);
-    ref.set(target);
-  }
-  return root;
-}
-
-GameObject* BuildTree(Engine& engine, const nlohmann::json& d, GameObject* parent) {
-  if (!d.is_object()) return nullptr;
+// Makes the objects of a tree, without their components, into `out`. False when the description or one
+// of its children is no JSON object; the objects made so far stay.
+bool MakeObjects(Engine& engine, const nlohmann::json& d, GameObject* parent, std::vector<Made>& out) {
+  if (!d.is_object()) return false;
   GameObject* o = engine.CreateObject(d.value("name", std::string("GameObject")), parent);
+  out.push_back({o, &d});
   o->SetTag(d.value("tag", std::string("Untagged")));
   o->SetLayer(d.value("layer", 0));
   Transform& t = o->GetTransform();
@@ -75,18 +66,71 @@ GameObject* BuildTree(Engine& engine, const nlohmann::json& d, GameObject* paren
   if (d.contains("euler")) t.SetLocalEulerAngles(ReadVector(d["euler"], Vector3(0.f)));
   if (d.contains("scale")) t.SetLocalScale(ReadVector(d["scale"], t.LocalScale()));
   if (!d.value("active", true)) o->SetActive(false);
-  for (const auto& c : d.value("components", nlohmann::json::array())) {
-    std::string type = c.value("type", std::string());
+  auto children = d.find("children");
+  if (children == d.end()) return true;
+  if (!children->is_array()) return false;
+  for (const auto& child : *children)
+    if (!MakeObjects(engine, child, o, out)) return false;
+  return true;
+}
+
+void MakeComponents(const Made& made) {
+  if (!made.object) return;
+  GameObject& o = *made.object;
+  auto components = made.description->find("components");
+  if (components == made.description->end()) return;
+  if (!components->is_array()) {
+    LogError("scene object \"{}\": \"components\" is no list", o.Name());
+    return;
+  }
+  for (const auto& c : *components) {
+    std::string type = c.is_object() ? c.value("type", std::string()) : std::string();
     const ComponentMaker* maker = ComponentTypes::Find(type);
     if (!maker) {
-      LogWarning("scene object \"{}\": unknown component type \"{}\"", o->Name(), type);
+      LogWarning("scene object \"{}\": unknown component type \"{}\"", o.Name(), type);
       continue;
     }
-    (*maker)(*o, c);
+    (*maker)(o, c);
   }
-  for (const auto& child : d.value("children", nlohmann::json::array()))
-    if (!BuildTree(engine, child, o)) return nullptr;
-  return o;
+}
+
+// Builds one tree: all its objects first, then their components in hierarchy order (so a maker finds the
+// object's children), then the references its makers asked for, relative to its root. The root, even of a
+// tree that stops half-built, goes to `roots`; null when the tree stopped at a fault.
+GameObject* BuildRoot(Engine& engine, const nlohmann::json& d, GameObject* parent,
+                      std::vector<Ref<GameObject>>& roots) {
+  Pending().emplace_back();
+  struct Pop {
+    ~Pop() { Pending().pop_back(); }
+  } pop;
+  std::vector<Made> made;
+  bool whole = MakeObjects(engine, d, parent, made);
+  if (made.empty()) return nullptr;
+  roots.push_back(made.front().object);
+  for (const Made& m : made) MakeComponents(m);
+  GameObject* root = made.front().object.Get();
+  if (!root) return nullptr;
+  std::vector<PendingRef> refs = std::move(Pending().back());
+  for (PendingRef& ref : refs) {
+    GameObject* target = FindPath(root, ref.path);
+    if (!target) LogError("object \"{}\": no object at \"{}\" for a reference", root->Name(), ref.path);
+    ref.set(target);
+  }
+  return whole ? root : nullptr;
+}
+
+// Runs `build` under a wake hold: the components of the trees it makes wake, in hierarchy order, only once
+// every tree stands with its fields and references, also when the build stops at a fault.
+template <class F>
+auto HoldingWakes(Engine& engine, F&& build) {
+  std::vector<Ref<GameObject>> made;
+  engine.HoldWakes();
+  struct Release {
+    Engine& engine;
+    std::vector<Ref<GameObject>>& made;
+    ~Release() { engine.ReleaseWakes(made); }
+  } release{engine, made};
+  return build(made);
 }
 
 }  // namespace
@@ -114,32 +158,38 @@ const ComponentMaker* ComponentTypes::Find(std::string_view typeName) {
 }
 
 bool SceneFile::Build(Engine& engine, const nlohmann::json& description) {
-  try {
-    if (!description.is_object() || !description.contains("objects") || !description["objects"].is_array()) {
-      LogError("scene description has no \"objects\" list");
-      return false;
-    }
-    for (const auto& object : description["objects"]) {
-      if (!BuildRoot(engine, object, nullptr)) {
-        LogError("scene description holds an object that is not a JSON object");
-        return false;
-      }
-    }
-  } catch (const nlohmann::json::exception& e) {
-    LogError("scene description is malformed: {}", e.what());
+  if (!description.is_object() || !description.contains("objects") || !description["objects"].is_array()) {
+    LogError("scene description has no \"objects\" list");
     return false;
   }
-  return true;
+  return HoldingWakes(engine, [&](std::vector<Ref<GameObject>>& made) {
+    try {
+      for (const auto& object : description["objects"]) {
+        if (!BuildRoot(engine, object, nullptr, made)) {
+          LogError("scene description holds an object that is not a JSON object");
+          return false;
+        }
+      }
+    } catch (const nlohmann::json::exception& e) {
+      LogError("scene description is malformed: {}", e.what());
+      return false;
+    }
+    return true;
+  });
 }
 
 GameObject* SceneFile::BuildObject(Engine& engine, const nlohmann::json& object, GameObject* parent) {
-  try {
-    if (GameObject* o = BuildRoot(engine, object, parent)) return o;
-    LogError("object description is not a JSON object");
-  } catch (const nlohmann::json::exception& e) {
-    LogError("object description is malformed: {}", e.what());
-  }
-  return nullptr;
+  // A handle: the tree's own hooks may destroy it.
+  Ref<GameObject> built = HoldingWakes(engine, [&](std::vector<Ref<GameObject>>& made) -> Ref<GameObject> {
+    try {
+      if (GameObject* o = BuildRoot(engine, object, parent, made)) return o;
+      LogError("object description is not a JSON object");
+    } catch (const nlohmann::json::exception& e) {
+      LogError("object description is malformed: {}", e.what());
+    }
+    return nullptr;
+  });
+  return built.Get();
 }
 
 SceneBuilder SceneFile::FromFile(std::string path) {

@@ -29,6 +29,11 @@ class ComponentTypes {
 // Unknown component types are logged and skipped. A component property may name another object of the
 // tree being built as {"ref": "Child/Grandchild"}, its path of names from the tree's root ("" the root
 // itself); makers hand such values to Refer.
+// A tree is built as an engine instantiates a template: first all its objects, then their components with
+// their fields in hierarchy order (makers run with the object's children in place), then the references;
+// only then do the components wake in hierarchy order: every one's Awake, then every active and enabled
+// one's OnEnable. A scene's objects all stand before any of them wakes. Makers therefore set fields and leave behaviour
+// to the component's own hooks.
 class SceneFile {
  public:
   // Sets a reference once the whole tree being built stands: `set` gets the object `value` names, or null

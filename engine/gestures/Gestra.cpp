@@ -136,7 +136,13 @@ void Gestra::FrameStep() {
     std::vector<QXTouch*>& touches;
     ~ClearAfter() { touches.clear(); }
   } clear{_liveTouches};
-  for (size_t i = 0; i < _gestureRecognizers.size(); ++i) _gestureRecognizers[i]->recognizeTouches(_liveTouches);
+  // A recognizer's handler may add or remove recognizers (a tap that disables a map takes the map's out):
+  // every one registered when the pass began and still registered gets the touches, none is skipped, and
+  // one added meanwhile waits for the next frame.
+  const std::vector<QXAbstractGestureRecognizer*> visiting = _gestureRecognizers;
+  for (QXAbstractGestureRecognizer* recognizer : visiting)
+    if (std::find(_gestureRecognizers.begin(), _gestureRecognizers.end(), recognizer) != _gestureRecognizers.end())
+      recognizer->recognizeTouches(_liveTouches);
 }
 
 namespace {

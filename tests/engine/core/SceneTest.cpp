@@ -3,6 +3,9 @@
 
 #include <gmock/gmock.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 using engine::GameObject;
@@ -154,6 +157,137 @@ TEST_F(SceneTest, SceneFileSetsReferencesOnceTheTreeStands) {
   EXPECT_EQ(log_.Count(engine::LogLevel::Error, "no object at \"Nope/Row\""), 1);
   EXPECT_FALSE(panel->FindChild("Plain")->GetComponent<Pointer>()->set);
   EXPECT_FALSE(engine::SceneFile::Refer(nlohmann::json::parse(R"({"ref": "x"})"), [](GameObject*) {}));
+}
+
+// What a component of a described tree sees in its hooks: its own fields, its children and its references
+// are all there, as when an engine instantiates a template.
+std::vector<std::string> g_hooks;
+
+struct Probe : engine::Component {
+  std::string label;
+  engine::Ref<GameObject> target;
+  std::string Seen() const {
+    return label + " children=" + std::to_string(GetGameObject().ChildCount()) +
+           " target=" + (target ? target->Name() : std::string("-"));
+  }
+  void Awake() override { g_hooks.push_back(Name() + ".Awake " + Seen()); }
+  void OnEnable() override { g_hooks.push_back(Name() + ".OnEnable " + Seen()); }
+  void OnDisable() override { g_hooks.push_back(Name() + ".OnDisable"); }
+  void OnDestroy() override { g_hooks.push_back(Name() + ".OnDestroy"); }
+};
+
+class SceneFileWakeTest : public SceneTest {
+ protected:
+  SceneFileWakeTest() {
+    g_hooks.clear();
+    engine::ComponentTypes::Register("Probe", [](GameObject& o, const nlohmann::json& p) -> engine::Component* {
+      g_hooks.push_back("make " + o.Name() + " children=" + std::to_string(o.ChildCount()));
+      auto* c = o.AddComponent<Probe>();
+      c->label = p.value("label", std::string());
+      if (!p.value("enabled", true)) c->SetEnabled(false);
+      engine::SceneFile::ReferTo(p, "target", c, &Probe::target);
+      // Turning a component on while the tree is built must not run its enable step early.
+      if (p.value("enableAgain", false)) c->SetEnabled(true);
+      return c;
+    });
+    // A maker that builds an inline template into its own object while the outer tree is built.
+    engine::ComponentTypes::Register("Nest", [](GameObject& o, const nlohmann::json& p) -> engine::Component* {
+      auto* c = o.AddComponent<Probe>();
+      c->label = "nest";
+      engine::SceneFile::BuildObject(o.GetEngine(), p["template"], &o);
+      return c;
+    });
+  }
+};
+
+// Guards against the builder making a component before its object's children exist, running its wake or
+// enable step before its fields are set or its references resolved, and against hooks out of hierarchy
+// order or run twice: makers run with the children in place, every hook comes once the whole tree stands,
+// object by object (its components in order, then its children) with every wake step before the first
+// enable step, and inactive objects and disabled components wake without their enable step.
+TEST_F(SceneFileWakeTest, HooksRunOnceTheWholeTreeStandsInHierarchyOrder) {
+  auto description = nlohmann::json::parse(R"({"name": "Root", "components": [
+      {"type": "Probe", "label": "first", "target": {"ref": "B"}},
+      {"type": "Probe", "label": "second", "enabled": false}],
+    "children": [
+      {"name": "A", "components": [{"type": "Probe", "label": "a", "target": {"ref": "A/A1"}}],
+       "children": [{"name": "A1", "components": [{"type": "Probe", "label": "a1", "enableAgain": true}]}]},
+      {"name": "B", "active": false, "components": [{"type": "Probe", "label": "b"}]},
+      {"name": "C", "components": [{"type": "Nest", "template":
+        {"name": "Inner", "components": [{"type": "Probe", "label": "inner"}]}}]}]})");
+  GameObject* root = engine::SceneFile::BuildObject(E(), description, nullptr);
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(g_hooks, (std::vector<std::string>{
+                         "make Root children=3",
+                         "make Root children=3",
+                         "make A children=1",
+                         "make A1 children=0",
+                         "make B children=0",
+                         "make Inner children=0",
+                         "Root.Awake first children=3 target=B",
+                         "Root.Awake second children=3 target=-",
+                         "A.Awake a children=1 target=A1",
+                         "A1.Awake a1 children=0 target=-",
+                         "B.Awake b children=0 target=-",
+                         "C.Awake nest children=1 target=-",
+                         "Inner.Awake inner children=0 target=-",
+                         "Root.OnEnable first children=3 target=B",
+                         "A.OnEnable a children=1 target=A1",
+                         "A1.OnEnable a1 children=0 target=-",
+                         "C.OnEnable nest children=1 target=-",
+                         "Inner.OnEnable inner children=0 target=-",
+                     }));
+  g_hooks.clear();
+  root->FindChild("B")->SetActive(true);
+  root->GetComponents<Probe>()[1]->SetEnabled(true);
+  EXPECT_EQ(g_hooks,
+            (std::vector<std::string>{"B.OnEnable b children=0 target=-", "Root.OnEnable second children=3 target=-"}));
+}
+
+// A scene file's objects all stand before any of them wakes, so a hook may look up another root of the
+// same file; a tree that stops at a fault still wakes what was built of it.
+TEST_F(SceneFileWakeTest, ASceneWakesOnceAllItsObjectsStandAndAFaultyTreeStillWakes) {
+  struct Finder : engine::Component {
+    void Awake() override { g_hooks.push_back(std::string("found ") + (GetEngine().Find("Second") ? "yes" : "no")); }
+  };
+  engine::ComponentTypes::Register(
+      "Finder", [](GameObject& o, const nlohmann::json&) -> engine::Component* { return o.AddComponent<Finder>(); });
+  ASSERT_TRUE(engine::SceneFile::Build(E(), nlohmann::json::parse(R"({"objects": [
+      {"name": "First", "components": [{"type": "Finder"}]},
+      {"name": "Second", "components": [{"type": "Probe", "label": "s"}]}]})")));
+  EXPECT_EQ(g_hooks,
+            (std::vector<std::string>{"make Second children=0", "found yes", "Second.Awake s children=0 target=-",
+                                      "Second.OnEnable s children=0 target=-"}));
+  g_hooks.clear();
+  EXPECT_EQ(engine::SceneFile::BuildObject(E(), nlohmann::json::parse(R"({"name": "Half",
+      "components": [{"type": "Probe", "label": "h"}], "children": [3]})"),
+                                           nullptr),
+            nullptr);
+  EXPECT_EQ(g_hooks, (std::vector<std::string>{"make Half children=0", "Half.Awake h children=0 target=-",
+                                               "Half.OnEnable h children=0 target=-"}));
+}
+
+// Components added while a hold is open wake at its end; one destroyed before that gets no hooks at all (no
+// OnDestroy without its Awake), and one on an object outside the given roots wakes after them.
+TEST_F(SceneFileWakeTest, HeldComponentsWakeAtTheOutermostRelease) {
+  E().HoldWakes();
+  GameObject* elsewhere = E().CreateObject("Elsewhere");
+  elsewhere->AddComponent<Probe>()->label = "x";
+  GameObject* root = E().CreateObject("Root");
+  root->AddComponent<Probe>()->label = "r";
+  E().DestroyImmediate(E().CreateObject("Gone")->AddComponent<Probe>());
+  E().HoldWakes();
+  E().ReleaseWakes({});
+  EXPECT_TRUE(g_hooks.empty());
+  std::vector<engine::Ref<GameObject>> roots{root};
+  E().ReleaseWakes(roots);
+  EXPECT_EQ(g_hooks, (std::vector<std::string>{
+                         "Root.Awake r children=0 target=-", "Elsewhere.Awake x children=0 target=-",
+                         "Root.OnEnable r children=0 target=-", "Elsewhere.OnEnable x children=0 target=-"}));
+  g_hooks.clear();
+  E().ReleaseWakes(roots);  // one release too many leaves no hold behind
+  root->AddComponent<Probe>();
+  EXPECT_EQ(g_hooks.size(), 2u);
 }
 
 }  // namespace

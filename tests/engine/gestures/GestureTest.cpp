@@ -6,6 +6,9 @@
 #include "engine/input/Input.h"
 #include "tests/support/EngineFixture.h"
 
+#include <string>
+#include <vector>
+
 namespace {
 
 using engine::Vector2;
@@ -209,6 +212,31 @@ TEST_F(GestureTest, RemovingAnUnregisteredRecogniserIsLogged) {
                        "Trying to remove gesture recognizer that has not been added: [QXTapRecognizer] state: "
                        "Possible, location: (0.0, 0.0), zIndex: 0"),
             1);
+}
+
+// Guards against a handler that removes recognizers making the pass skip the next one: the third tap
+// recognizer must see the touch end (and recognise) although the first one's handler takes itself and the
+// second out; one the handler adds waits for the next touch.
+TEST_F(GestureTest, ARecognizerRemovedByAHandlerSkipsNoOther) {
+  QXTapRecognizer first, second, third, added;
+  std::vector<std::string> heard;
+  first.gestureRecognizedEvent.Add([&](QXTapRecognizer&) {
+    heard.push_back("first");
+    Gestra::removeGestureRecognizer(&first);
+    Gestra::removeGestureRecognizer(&second);
+    Gestra::addGestureRecognizer(&added);
+  });
+  second.gestureRecognizedEvent.Add([&](QXTapRecognizer&) { heard.push_back("second"); });
+  third.gestureRecognizedEvent.Add([&](QXTapRecognizer&) { heard.push_back("third"); });
+  added.gestureRecognizedEvent.Add([&](QXTapRecognizer&) { heard.push_back("added"); });
+  for (QXTapRecognizer* r : {&first, &second, &third}) Gestra::addGestureRecognizer(r);
+  for (int tap = 0; tap < 2; ++tap) {
+    input_.TouchDown(0, {100, 100});
+    Step(0);
+    input_.TouchUp(0);
+    Step(0);
+  }
+  EXPECT_EQ(heard, (std::vector<std::string>{"first", "third", "third", "added"}));
 }
 
 // A cancelled touch, and one that vanishes from the device without an end (ended by the manager, with a
