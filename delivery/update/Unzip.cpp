@@ -10,6 +10,9 @@
 #include "engine/storage/Files.h"
 #include "engine/storage/Preferences.h"
 #include "engine/storage/Storage.h"
+#include "frame/AppFacade.h"
+#include "frame/LuaManager.h"
+#include "frame/ManagerName.h"
 #include "frame/Util.h"
 #include "services/StringConst.h"
 #include "ui/UI_MessageBox_Manager.h"
@@ -19,6 +22,7 @@
 #include <unistd.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <memory>
@@ -32,6 +36,8 @@ using list_text::SplitText;
 using list_text::TrimRight;
 
 std::string launcherText(int id) { return StringConst::GetText(id).value_or(""); }
+
+constexpr int kCollectEvery = 1000;  // entries between two collections, at the end of a frame's quota
 
 std::optional<int64_t> parseInt64(const std::string& s) {
   int64_t v = 0;
@@ -86,9 +92,18 @@ std::string hex(const unsigned char* bytes, unsigned n) {
 }
 
 // Copies one entry into `file` through `buffer`, measuring its digest; false (logged, nothing left under the
-// file's name) on any read or write fault, a damaged entry included.
+// file's name) on any read or write fault, a damaged entry included. An entry is exactly the size its header
+// states: one that inflates past it is stopped there, one that ends short is refused, so the whole unzip
+// writes at most the sum of its entries' stated sizes.
 bool copyEntry(zip_t* archive, zip_uint64_t index, const std::string& file, std::vector<char>& buffer,
                std::string& digest, int64_t& size) {
+  zip_stat_t stat;
+  zip_stat_init(&stat);
+  if (zip_stat_index(archive, index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE)) {
+    engine::LogError("[UnZipABFilesToDPath]{} is damaged: its entry states no size", file);
+    return false;
+  }
+  const uint64_t stated = stat.size;
   std::unique_ptr<zip_file_t, EntryCloser> entry(zip_fopen_index(archive, index, 0));
   if (!entry) {
     engine::LogError("[UnZipABFilesToDPath]cannot read {}: {}", file, zip_strerror(archive));
@@ -103,13 +118,27 @@ bool copyEntry(zip_t* archive, zip_uint64_t index, const std::string& file, std:
   bool ok = md5 && EVP_DigestInit_ex(md5.get(), EVP_md5(), nullptr);
   size = 0;
   while (ok) {
-    zip_int64_t n = zip_fread(entry.get(), buffer.data(), buffer.size());
+    // One byte past the stated size is enough to know the entry lies.
+    const uint64_t room = stated - static_cast<uint64_t>(size) + 1;
+    zip_int64_t n = zip_fread(entry.get(), buffer.data(), std::min<uint64_t>(buffer.size(), room));
     if (n < 0) {
       engine::LogError("[UnZipABFilesToDPath]{} is damaged: {}", file, zip_file_strerror(entry.get()));
       ok = false;
       break;
     }
-    if (n == 0) break;
+    if (n == 0) {
+      if (static_cast<uint64_t>(size) != stated) {
+        engine::LogError("[UnZipABFilesToDPath]{} is damaged: {} bytes where its entry states {}", file, size, stated);
+        ok = false;
+      }
+      break;
+    }
+    if (static_cast<uint64_t>(size + n) > stated) {
+      engine::LogError("[UnZipABFilesToDPath]{} is damaged: it inflates past the {} bytes its entry states", file,
+                       stated);
+      ok = false;
+      break;
+    }
     for (zip_int64_t done = 0; ok && done < n;) {
       ssize_t w = ::write(fd, buffer.data() + done, static_cast<size_t>(n - done));
       if (w <= 0) ok = false;
@@ -129,6 +158,38 @@ bool copyEntry(zip_t* archive, zip_uint64_t index, const std::string& file, std:
   }
   digest = hex(out, length);
   return true;
+}
+
+// Unpacks entry `index` of `archive` below `target`: a folder entry makes its folder, a file entry is copied
+// and its measurement noted. False (logged) when the entry is refused or cannot be written.
+bool unpackEntry(zip_t* archive, zip_uint64_t index, const std::string& zipName, const std::string& target,
+                 std::vector<char>& buffer) {
+  auto name = entryName(zip_get_name(archive, index, 0), zipName);
+  if (!name) return false;
+  size_t slash = name->rfind('/');
+  std::string folder = slash == std::string::npos ? "" : name->substr(0, slash + 1);
+  std::string file = slash == std::string::npos ? *name : name->substr(slash + 1);
+  if (!staysBelow(target, folder + file)) {
+    engine::LogError("[UnZipABFilesToDPath]refused the entry \"{}\" of {}: a link leads out of the cache folder", *name,
+                     zipName);
+    return false;
+  }
+  if (!folder.empty() && !Files::IsDirectory(target + folder) && !Files::CreateDirectories(target + folder)) {
+    engine::LogError("[UnZipABFilesToDPath]cannot make the folder {}", target + folder);
+    return false;
+  }
+  if (file.empty()) return true;
+  std::string digest;
+  int64_t written = 0;
+  if (!copyEntry(archive, index, target + folder + file, buffer, digest, written)) return false;
+  ResourceUpdateModule::NoteMeasuredFile(folder + file, written, digest);
+  return true;
+}
+
+// The runtime's collection. Native objects here are freed as they go, so the script state's full collection
+// is the one there is to ask for, as at a scene switch that collects; before the scripts start, none.
+void collectGarbage() {
+  if (auto* lua = AppFacade::Instance().GetManager<LuaManager>(ManagerName::Lua)) lua->LuaGC();
 }
 
 engine::Preferences* prefs() {
@@ -227,43 +288,16 @@ engine::Routine ResourceUpdateModule::UnZipABFilesToDPath(std::shared_ptr<bool> 
     const zip_int64_t entries = zip_get_num_entries(archive.get(), 0);
     int thisFrame = 0;
     for (zip_int64_t index = 0; index < entries; ++index) {
-      if (thisFrame == m_OneFrameZipNum) {
-        float share = count > 0 ? static_cast<float>(unzipFileCnt) / static_cast<float>(count) : 0.f;
-        SetUIText(launcherText(206), engine::FormatTextOf("{0:F2}%", share * 100.0).value_or(""), "");
-        if (UI_ResUpdate_Panel_Update* screen = UICtrl()) screen->SetProcessBar(share);
-        co_await engine::NextFrame();
-        thisFrame = 0;
-      }
-      ++thisFrame;
       ++unzipFileCnt;
-      auto name = entryName(zip_get_name(archive.get(), static_cast<zip_uint64_t>(index), 0), zipName);
-      if (!name) {
-        *ok = false;
-        continue;
-      }
-      size_t slash = name->rfind('/');
-      std::string folder = slash == std::string::npos ? "" : name->substr(0, slash + 1);
-      std::string file = slash == std::string::npos ? *name : name->substr(slash + 1);
-      if (!staysBelow(target, folder + file)) {
-        engine::LogError("[UnZipABFilesToDPath]refused the entry \"{}\" of {}: a link leads out of the cache folder",
-                         *name, zipName);
-        *ok = false;
-        continue;
-      }
-      if (!folder.empty() && !Files::IsDirectory(target + folder) && !Files::CreateDirectories(target + folder)) {
-        engine::LogError("[UnZipABFilesToDPath]cannot make the folder {}", target + folder);
-        *ok = false;
-        continue;
-      }
-      if (file.empty()) continue;
-      std::string digest;
-      int64_t written = 0;
-      if (!copyEntry(archive.get(), static_cast<zip_uint64_t>(index), target + folder + file, buffer, digest,
-                     written)) {
-        *ok = false;
-        continue;
-      }
-      NoteMeasuredFile(folder + file, written, digest);
+      if (!unpackEntry(archive.get(), static_cast<zip_uint64_t>(index), zipName, target, buffer)) *ok = false;
+      if (++thisFrame < m_OneFrameZipNum) continue;
+      // A frame's quota is done: show the progress and give the screen its frame.
+      float share = count > 0 ? static_cast<float>(unzipFileCnt) / static_cast<float>(count) : 0.f;
+      SetUIText(launcherText(206), engine::FormatTextOf("{0:F2}%", share * 100.0).value_or(""), "");
+      if (UI_ResUpdate_Panel_Update* screen = UICtrl()) screen->SetProcessBar(share);
+      if (unzipFileCnt % kCollectEvery == 0) collectGarbage();
+      co_await engine::NextFrame();
+      thisFrame = 0;
     }
   }
 }

@@ -2,7 +2,11 @@
 
 #include "engine/assets/BundleWriter.h"
 #include "engine/storage/Preferences.h"
+#include "frame/AppFacade.h"
+#include "frame/LuaManager.h"
+#include "frame/ManagerName.h"
 #include "tests/delivery/DeliveryFixture.h"
+#include "tests/support/RawZip.h"
 
 #include <gtest/gtest.h>
 
@@ -34,11 +38,22 @@ class UnzipTest : public DeliveryFixture {
     ASSERT_TRUE(Files::WriteBytes(dir_.File("pkg/Android/big.zip"), zip->data(), zip->size()));
     ASSERT_TRUE(Files::WriteText(dir_.File("pkg/Android/zipinfo.txt"), std::to_string(count) + "\n0\nbig.zip\n"));
   }
-  // Runs the unzip; the frames it took.
+  // The package archive of hand-written entries (their stated sizes chosen by the test).
+  void PackageRawZip(const std::vector<testing_support::RawZipEntry>& entries) {
+    auto zip = testing_support::RawZip(entries);
+    ASSERT_TRUE(Files::WriteBytes(dir_.File("pkg/Android/big.zip"), zip.data(), zip.size()));
+    ASSERT_TRUE(
+        Files::WriteText(dir_.File("pkg/Android/zipinfo.txt"), std::to_string(entries.size()) + "\n0\nbig.zip\n"));
+  }
+  // Runs the unzip to its end (also a second one on the same module); the frames it took.
   int Unzip() {
-    m_->StartRoutine(m_->UnZipAllFilesToDPath());
+    auto ended = std::make_shared<bool>(false);
+    m_->StartRoutine([](ResourceUpdateModule* m, std::shared_ptr<bool> done) -> engine::Routine {
+      co_await m->UnZipAllFilesToDPath();
+      *done = true;
+    }(m_, ended));
     int frames = 1;
-    while (!m_->UnZipABFilesOk() && frames < 1000) {
+    while (!*ended && frames < 1000) {
       Step();
       ++frames;
     }
@@ -130,6 +145,68 @@ TEST_F(UnzipTest, MissingOrDamagedArchive) {
   Unzip();
   EXPECT_FALSE(VersionCodeSaved());
   EXPECT_FALSE(Files::Exists(Cache("files_verify.txt")));
+}
+
+// Guards the first run against archives whose entries lie about their size: an entry is stopped at the size
+// its header states (a few bytes stated, a mebibyte inside) and refused as damaged, as is one that ends short;
+// nothing of it stays, the honest entries beside it are written, and the first run is not marked done.
+TEST_F(UnzipTest, EntriesStopAtTheirStatedSize) {
+  struct Case {
+    const char* why;
+    size_t content;
+    uint32_t stated;
+    uint16_t method;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"deflated, inflates past its size", 1 << 20, 10, 8, "inflates past the 10 bytes its entry states"},
+      {"deflated, one byte over", 11, 10, 8, "inflates past the 10 bytes its entry states"},
+      {"deflated, ends short", 10, 100, 8, "is damaged"},
+      {"stored, ends short", 10, 11, 0, "is damaged"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    log_.Clear();
+    Files::DeleteRecursive(ResourceUpdateModule::DPath_Url_WithPlatformName());
+    storage_.Prefs().DeleteKey("VersionCodeOrBuildNumber");
+    PackageRawZip(
+        {{"honest", 8, {'o', 'k'}}, {"liar", c.method, std::vector<uint8_t>(c.content, 'a'), false, c.stated}});
+    Unzip();
+    EXPECT_EQ(Files::ReadText(Cache("honest")), "ok");
+    EXPECT_FALSE(Files::Exists(Cache("liar"))) << "nothing of a damaged entry stays";
+    EXPECT_TRUE(log_.Contains(c.logged));
+    EXPECT_FALSE(VersionCodeSaved());
+  }
+  // An honest entry of the same bytes is written whole.
+  PackageRawZip({{"whole", 8, std::vector<uint8_t>(1 << 20, 'a')}});
+  Unzip();
+  EXPECT_EQ(Files::Size(Cache("whole")), uint64_t{1} << 20);
+  EXPECT_TRUE(VersionCodeSaved());
+}
+
+// Guards the unzip's collections: the runtime is asked to collect whenever the running entry count reaches a
+// multiple of 1,000 at the end of a frame's quota (the script state's full collection, here seen through a
+// weak table with the state's own collector stopped), and not before.
+TEST_F(UnzipTest, CollectsEveryThousandEntries) {
+  E().CreateObject(ManagerName::Game);
+  auto* lua = AppFacade::Instance().AddManager<LuaManager>(ManagerName::Lua);
+  ASSERT_TRUE(lua);
+  lua->lua = std::make_unique<engine::LuaState>();
+  struct Case {
+    int entries;
+    bool collected;
+  };
+  for (const Case& c : {Case{999, false}, Case{1000, true}}) {
+    SCOPED_TRACE(c.entries);
+    lua->lua->DoString("collectgarbage('stop') weak = setmetatable({}, {__mode = 'v'}) weak[1] = {}");
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (int i = 0; i < c.entries; ++i) entries.emplace_back("e" + std::to_string(i), "");
+    PackageZip(entries, c.entries);
+    Unzip();
+    EXPECT_EQ(ResourceUpdateModule::unzipFileCnt, c.entries);
+    EXPECT_NO_THROW(lua->lua->DoString(c.collected ? "assert(weak[1] == nil, 'not collected')"
+                                                   : "assert(weak[1] ~= nil, 'collected too early')"));
+  }
 }
 
 // Guards the verify list across an unzip cut short: a list left from before the first run must not vouch

@@ -2,8 +2,7 @@
 
 #include "engine/assets/BundleWriter.h"
 #include "tests/support/EngineFixture.h"
-
-#include <zlib.h>
+#include "tests/support/RawZip.h"
 
 #include <string>
 #include <vector>
@@ -11,86 +10,10 @@
 namespace {
 
 using engine::ZipArchive;
+using testing_support::RawZip;
+using testing_support::RawZipEntry;
 
 std::vector<uint8_t> bytesOf(std::string_view s) { return {s.begin(), s.end()}; }
-
-// Raw deflate of `data`, as zip entries carry it (no zlib header).
-std::vector<uint8_t> deflateRaw(const std::vector<uint8_t>& data) {
-  z_stream zs{};
-  deflateInit2(&zs, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-  std::vector<uint8_t> out(deflateBound(&zs, static_cast<uLong>(data.size())) + 16);
-  Bytef none = 0;
-  zs.next_in = data.empty() ? &none : const_cast<Bytef*>(data.data());
-  zs.avail_in = static_cast<uInt>(data.size());
-  zs.next_out = out.data();
-  zs.avail_out = static_cast<uInt>(out.size());
-  deflate(&zs, Z_FINISH);
-  out.resize(zs.total_out);
-  deflateEnd(&zs);
-  return out;
-}
-
-// One entry written by hand, so the test chooses its method and CRC exactly.
-struct RawEntry {
-  std::string name;
-  uint16_t method;  // 0 stored, 8 deflated
-  std::vector<uint8_t> content;
-  bool badCrc = false;
-};
-
-void put16(std::vector<uint8_t>& b, uint32_t v) {
-  b.push_back(static_cast<uint8_t>(v));
-  b.push_back(static_cast<uint8_t>(v >> 8));
-}
-void put32(std::vector<uint8_t>& b, uint32_t v) {
-  put16(b, v & 0xffff);
-  put16(b, v >> 16);
-}
-
-std::vector<uint8_t> zipOf(const std::vector<RawEntry>& entries) {
-  std::vector<uint8_t> out, central;
-  for (const RawEntry& e : entries) {
-    std::vector<uint8_t> data = e.method == 8 ? deflateRaw(e.content) : e.content;
-    uint32_t crc = static_cast<uint32_t>(crc32(0, e.content.data(), static_cast<uInt>(e.content.size())));
-    if (e.badCrc) crc ^= 0x1234;
-    uint32_t offset = static_cast<uint32_t>(out.size());
-    auto header = [&](std::vector<uint8_t>& b, bool isCentral) {
-      put32(b, isCentral ? 0x02014b50 : 0x04034b50);
-      if (isCentral) put16(b, 20);
-      put16(b, 20);
-      put16(b, 0);
-      put16(b, e.method);
-      put32(b, 0);
-      put32(b, crc);
-      put32(b, static_cast<uint32_t>(data.size()));
-      put32(b, static_cast<uint32_t>(e.content.size()));
-      put16(b, static_cast<uint32_t>(e.name.size()));
-      put16(b, 0);
-      if (isCentral) {
-        put16(b, 0);
-        put16(b, 0);
-        put16(b, 0);
-        put32(b, 0);
-        put32(b, offset);
-      }
-      b.insert(b.end(), e.name.begin(), e.name.end());
-    };
-    header(out, false);
-    out.insert(out.end(), data.begin(), data.end());
-    header(central, true);
-  }
-  uint32_t centralOffset = static_cast<uint32_t>(out.size());
-  out.insert(out.end(), central.begin(), central.end());
-  put32(out, 0x06054b50);
-  put16(out, 0);
-  put16(out, 0);
-  put16(out, static_cast<uint32_t>(entries.size()));
-  put16(out, static_cast<uint32_t>(entries.size()));
-  put32(out, static_cast<uint32_t>(central.size()));
-  put32(out, centralOffset);
-  put16(out, 0);
-  return out;
-}
 
 class ZipArchiveTest : public testing_support::EngineFixture {};
 
@@ -99,7 +22,7 @@ class ZipArchiveTest : public testing_support::EngineFixture {};
 TEST_F(ZipArchiveTest, EmptyEntriesReadAsEmpty) {
   struct Case {
     const char* why;
-    RawEntry entry;
+    RawZipEntry entry;
     std::optional<std::string> read;  // none: refused
   };
   const Case cases[] = {
@@ -112,7 +35,7 @@ TEST_F(ZipArchiveTest, EmptyEntriesReadAsEmpty) {
   };
   for (const Case& c : cases) {
     log_.Clear();
-    auto archive = ZipArchive::Open(zipOf({c.entry}), "test archive");
+    auto archive = ZipArchive::Open(RawZip({c.entry}), "test archive");
     ASSERT_TRUE(archive) << c.why;
     auto got = archive->Read("e", 1024);
     ASSERT_EQ(got.has_value(), c.read.has_value()) << c.why;
