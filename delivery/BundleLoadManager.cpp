@@ -4,11 +4,13 @@
 #include "delivery/config/Client.h"
 #include "delivery/launch/UI_ResUpdate_Panel_Update.h"
 #include "delivery/update/ResourceUpdateModule.h"
+#include "engine/assets/Asset.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/ProcessState.h"
 #include "engine/core/TextFormat.h"
 #include "frame/MyComponentCtrl.h"
+#include "frame/PanelManager.h"
 #include "services/StringConst.h"
 
 #include <memory>
@@ -289,6 +291,23 @@ void BundleLoadManager::DownloadingUpdate() {
   downloaded_size = 0;
   downloaded_time = 0;
   downloading_size = 0;
+}
+
+std::string BundleLoadManager::FullABNameToShortABName(const std::string& _sFullABName) {
+  return PanelManager::ShortName(_sFullABName);
+}
+
+engine::GameObject* BundleLoadManager::InstantiateObject(const engine::GameObjectTemplate* _objPrefab,
+                                                         const std::string& _sAssetName, engine::GameObject* _tParent) {
+  engine::Engine* engine = _tParent ? &_tParent->GetEngine() : engine::Engine::Current();
+  if (!_objPrefab || !engine) return nullptr;
+  engine::GameObject* made = _objPrefab->Instantiate(*engine, _tParent);
+  if (!made) return nullptr;
+  made->SetName(_sAssetName);
+  made->GetTransform().SetLocalScale(engine::Vector3(1.f));
+  made->GetTransform().SetLocalPosition(engine::Vector3(0.f));
+  made->GetTransform().SetLocalRotation(engine::math::Identity());
+  return made;
 }
 
 void BundleLoadManager::SetABNameAndDownLoadTime(const std::string& name, double time) { downloadTimes()[name] = time; }

@@ -12,7 +12,8 @@
 
 namespace engine {
 class GameObject;
-}
+class GameObjectTemplate;
+}  // namespace engine
 
 // The bundle-load manager: brings the bundle layer up before the bundles are used. Its start-up checks the
 // file lists, starts the loader on its manifest, downloads the missing and stale bundles (a patch), preloads
@@ -52,6 +53,14 @@ class BundleLoadManager : public engine::Component {
   static double GetABDownLoadTime(const std::string& name);
 
   static constexpr int m_MaxDownloadNum = 10;
+
+  // The short bundle name: the text after the last "/" (all of it when there is none) with every ".orvo3d"
+  // removed; the panel factory names panels by it.
+  static std::string FullABNameToShortABName(const std::string& _sFullABName);
+  // A copy of `_objPrefab` named `_sAssetName`, under `_tParent` when one is given, with local scale 1, local
+  // position 0 and no local rotation. Null, with nothing made, when the template is null or makes nothing.
+  static engine::GameObject* InstantiateObject(const engine::GameObjectTemplate* _objPrefab,
+                                               const std::string& _sAssetName, engine::GameObject* _tParent);
 
  protected:
   void LateUpdate() override;

@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/ProcessState.h"
+#include "frame/AppConst.h"
 #include "frame/AutoAdjustAllScreen.h"
 #include "frame/LuaBehaviour.h"
 #include "frame/MyComponentCtrl.h"
@@ -65,8 +66,9 @@ engine::Camera* PanelManager::UICamera() { return UIRootAccess::Get().UICamera()
 
 std::string PanelManager::ShortName(const std::string& path) {
   std::string name = path.substr(path.find_last_of('/') + 1);
-  size_t dot = name.find_last_of('.');
-  return dot == std::string::npos ? name : name.substr(0, dot);
+  const std::string ext = Lumbra::AppConst::ExtName;
+  for (size_t at = name.find(ext); at != std::string::npos; at = name.find(ext, at)) name.erase(at, ext.size());
+  return name;
 }
 
 engine::GameObject* PanelManager::Find(const std::string& path) {

@@ -40,7 +40,9 @@ class PanelManager : public engine::Component {
   static engine::Camera* UICamera();
   // The live panel of `path`, or null.
   static engine::GameObject* Find(const std::string& path);
-  // The part of `path` after its last "/", without extension: the panel's object and module name.
+  // The part of `path` after its last "/" (all of it when there is none) with every bundle file extension
+  // (".orvo3d") removed: the panel's object and module name. The bundle layer serves the same rule as its
+  // short bundle name.
   static std::string ShortName(const std::string& path);
 
  private:

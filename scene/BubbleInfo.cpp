@@ -1,5 +1,6 @@
 #include "scene/BubbleInfo.h"
 
+#include "delivery/BundleLoadManager.h"
 #include "engine/assets/Asset.h"
 #include "engine/canvas/Canvas.h"
 #include "engine/canvas/EventSystem.h"
@@ -200,12 +201,8 @@ void BubbleInfo::OnCustomLoaded(engine::Object* answer) {
 void BubbleInfo::Instantiate(engine::GameObjectTemplate& prefab, const std::string& nodeName) {
   engine::GameObject* canvas = UICanvas_3D_Obj();
   if (!canvas) return;
-  engine::GameObject* obj = prefab.Instantiate(GetEngine(), canvas);
+  engine::GameObject* obj = BundleLoadManager::InstantiateObject(&prefab, nodeName, canvas);
   if (!obj) return;
-  obj->SetName(nodeName);
-  obj->GetTransform().SetLocalPosition(engine::Vector3(0.f));
-  obj->GetTransform().SetLocalRotation(engine::math::Identity());
-  obj->GetTransform().SetLocalScale(engine::Vector3(1.f));
   m_UIObj = obj;
   if (EBubbleType != Kind::BUBBLE_CUSTOM) {
     BindSlots();

@@ -1,5 +1,6 @@
 #include "net/screens/UI_Login_Panel_Update.h"
 
+#include "delivery/BundleLoadManager.h"
 #include "delivery/config/Client.h"
 #include "delivery/config/NoticeConfig.h"
 #include "delivery/update/ResourceUpdateModule.h"
@@ -268,10 +269,7 @@ void UI_Login_Panel_Update::InitLogo() {
     auto* prefab = dynamic_cast<engine::GameObjectTemplate*>(asset);
     engine::GameObject* parent = root.Get();
     if (!prefab || !parent) return;
-    if (engine::GameObject* logoObject = prefab->Instantiate(parent->GetEngine(), parent)) {
-      logoObject->SetName("Logo");
-      place(logoObject);
-    }
+    BundleLoadManager::InstantiateObject(prefab, "Logo", parent);
   });
 }
 
