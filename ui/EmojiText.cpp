@@ -100,9 +100,15 @@ std::u16string EmojiText::GetOutputText() {
 float EmojiText::preferredWidth() { return PreferredWidthOf(m_OutputText); }
 float EmojiText::preferredHeight() { return PreferredHeightOf(m_OutputText); }
 
+int EmojiText::QuadCharacter(int quad) const {
+  return quad >= 0 && static_cast<size_t>(quad) < characterOfQuad_.size() ? characterOfQuad_[static_cast<size_t>(quad)]
+                                                                          : quad;
+}
+
 void EmojiText::OnPopulateMesh(engine::VertexHelper& vh) {
   vh.Clear();
   quadOfCharacter_.clear();
+  characterOfQuad_.clear();
   if (!font()) return;
   std::map<int, EmojiInfo> emojis;  // by the character index of the code's "["
   if (supportRichText) {
@@ -161,6 +167,7 @@ void EmojiText::AddEmojiQuads(engine::VertexHelper& vh, const std::map<int, Emoj
       if (corner == 0) {
         newLine(i);
         quadOfCharacter_[static_cast<size_t>(i / 4)] = vh.currentVertCount() / 4;
+        characterOfQuad_.push_back(i / 4);
       }
       quad[static_cast<size_t>(corner)] = verts[static_cast<size_t>(i)];
       quad[static_cast<size_t>(corner)].position.x -= lineShift;
@@ -203,12 +210,14 @@ void EmojiText::AddEmojiQuads(engine::VertexHelper& vh, const std::map<int, Emoj
     tl.uv1 = {e.x + p, e.y + e.size - p};
     int meshQuad = vh.currentVertCount() / 4;
     for (int c = i / 4; c < std::min(after, count) / 4; ++c) quadOfCharacter_[static_cast<size_t>(c)] = meshQuad;
+    characterOfQuad_.push_back(-1);
     vh.AddUIVertexQuad({bl, br, tr, tl});
     i = after;
   }
 }
 
 void EmojiText::OnPointerClick(engine::PointerEventData& data) {
+  GetMesh();  // the boxes of the current text and layout
   Vector2 local;
   if (!engine::RectTransform::ScreenPointToLocalPointInRectangle(rectTransform(), data.position, data.pressEventCamera,
                                                                  local))

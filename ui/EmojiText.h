@@ -45,11 +45,14 @@ class EmojiText : public engine::Text, public engine::PointerClickHandler, publi
   std::u16string GetOutputText();
   const std::u16string& outputText() const { return m_OutputText; }
   const std::u16string& laidOutText() const override { return m_OutputText; }
+  // An emoji's square draws no glyph (-1).
+  int QuadCharacter(int quad) const override;
   const std::vector<HrefInfo>& hrefInfos() const { return m_HrefInfos; }
   // Measured on the output text.
   float preferredWidth() override;
   float preferredHeight() override;
-  // Calls HrefClickAction with the name of the first link whose box holds the click.
+  // Calls HrefClickAction with the name of the first link whose box holds the click. The boxes follow the
+  // laid-out text: a text or layout change since the last fill lays the text out again first.
   void OnPointerClick(engine::PointerEventData& data) override;
   // Clicks reach the text only with link handling on.
   bool IsRaycastLocationValid(const engine::Vector2&, const engine::Camera*) override { return IsHandleHref; }
@@ -65,4 +68,5 @@ class EmojiText : public engine::Text, public engine::PointerClickHandler, publi
   std::vector<HrefInfo> m_HrefInfos;
   std::u16string m_OutputText;
   std::vector<int> quadOfCharacter_;  // per output character, its mesh quad (-1: none), from the last fill
+  std::vector<int> characterOfQuad_;  // per mesh quad, its output character (-1: an emoji), from the last fill
 };

@@ -119,6 +119,7 @@ void TextPic::OnPopulateMesh(engine::VertexHelper& vh) {
 }
 
 void TextPic::OnPointerClick(engine::PointerEventData& eventData) {
+  GetMesh();  // the boxes of the current text and layout
   engine::Vector2 local;
   engine::Vector3 world;
   const engine::RectTransform& r = rectTransform();

@@ -29,11 +29,15 @@ class TextPic : public engine::Text, public engine::PointerClickHandler {
   const std::vector<engine::Ref<engine::Image>>& images() const { return m_ImagesPool; }
   float preferredWidth() override { return PreferredWidthOf(m_OutputText); }
   float preferredHeight() override { return PreferredHeightOf(m_OutputText); }
+  // The link boxes follow the laid-out text: a text or layout change since the last fill lays it out first.
   void OnPointerClick(engine::PointerEventData& eventData) override;
 
  protected:
   void OnDestroy() override { m_luaFunction.Release(); }
   void OnPopulateMesh(engine::VertexHelper& vh) override;
+  // Lays the text out again when its text or layout changed, so the picture images stand over their tags
+  // in every frame, not only in frames that draw the text.
+  void LateUpdate() override { GetMesh(); }
 
  private:
   void UpdateQuadImage();

@@ -78,8 +78,9 @@ class Painter {
   RgbaImage& image_;
 };
 
-// The sampler of quad `quad` of a graphic's mesh: the sprite's pixels for images, the glyph's coverage for
-// texts, none (plain colour) otherwise.
+// The sampler of quad `quad` of a graphic's mesh: the sprite's pixels for images, for texts the coverage of
+// the glyph of the laid-out character the quad draws (rich text shows its labels, not its tags), none (plain
+// colour) otherwise and for a text's quad that draws no glyph.
 Sampler SamplerOf(Graphic& g, size_t quad) {
   if (auto* image = dynamic_cast<Image*>(&g)) {
     SpritePtr sprite = image->overrideSprite();
@@ -88,10 +89,13 @@ Sampler SamplerOf(Graphic& g, size_t quad) {
     return [t](Vector2 uv) { return SampleRgba(t->pixels, t->width, t->height, uv); };
   }
   if (auto* text = dynamic_cast<Text*>(&g)) {
-    const std::u16string& chars = text->text16();
-    if (quad >= chars.size() || !text->font()) return [](Vector2) { return Color{0, 0, 0, 0}; };
+    const std::u16string& chars = text->laidOutText();
+    const int character = text->QuadCharacter(static_cast<int>(quad));
+    if (character < 0) return {};
+    if (static_cast<size_t>(character) >= chars.size() || !text->font())
+      return [](Vector2) { return Color{0, 0, 0, 0}; };
     int size = std::max(1, static_cast<int>(std::lround(text->fontSize() * text->pixelsPerUnit())));
-    const GlyphBitmap* glyph = text->font()->RenderGlyph(chars[quad], size);
+    const GlyphBitmap* glyph = text->font()->RenderGlyph(chars[static_cast<size_t>(character)], size);
     if (!glyph || glyph->width == 0 || glyph->height == 0) return [](Vector2) { return Color{0, 0, 0, 0}; };
     return [glyph](Vector2 uv) {
       int x = std::clamp(static_cast<int>(uv.x * glyph->width), 0, glyph->width - 1);

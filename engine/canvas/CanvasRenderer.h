@@ -18,8 +18,9 @@ struct RgbaImage {
 
 // Draws the loaded canvases in software into a black picture of `width` × `height` screen pixels: root
 // canvases by sorting order, each object tree in order; images with their sprites' decoded pixels (or plain
-// colour), texts through their font's glyphs, each tinted by its colour and blended by its alpha; a
-// material named "...Gray..." draws grey. Masks are not drawn.
+// colour), texts through their font's glyphs of the laid-out text (an inline picture's square, whose atlas
+// is not sampled here, in plain colour), each tinted by its colour and blended by its alpha; a material
+// named "...Gray..." draws grey. Masks are not drawn.
 // With `camera`, only the canvases that camera draws.
 RgbaImage RenderCanvases(Engine& engine, int width, int height, const Camera* camera = nullptr);
 // The part of the picture at x, y (from the bottom left, as screen rectangles are) of width × height, clamped

@@ -85,7 +85,8 @@ void Graphic::Rebuild() {
 }
 
 const UIMesh& Graphic::GetMesh() {
-  if (dirty_ || !(builtRect_ == rect_->rect())) Rebuild();
+  const bool inputsChanged = FillInputsChanged();  // asked every time, so it notes each fill's inputs
+  if (inputsChanged || dirty_ || !(builtRect_ == rect_->rect())) Rebuild();
   return mesh_;
 }
 

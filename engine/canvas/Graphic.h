@@ -70,7 +70,8 @@ class Graphic : public Component {
   int RegisterDirtyVerticesCallback(std::function<void()> fn);
   void UnregisterDirtyVerticesCallback(int id);
 
-  // The mesh after the fill step and every enabled mesh modifier on this object.
+  // The mesh after the fill step and every enabled mesh modifier on this object, filled again when it was
+  // marked dirty, the rectangle changed or the fill's other inputs did.
   const UIMesh& GetMesh();
   void Rebuild();
 
@@ -89,6 +90,10 @@ class Graphic : public Component {
   void OnEnable() override { SetAllDirty(); }
   // Default fill: one quad over the rectangle in the graphic's colour.
   virtual void OnPopulateMesh(VertexHelper& vh);
+  // True when something the fill reads besides the rectangle and the dirty mark changed since the last fill
+  // (a text's generation settings: a font, an alignment, the canvas's scale); it may note what it compared,
+  // as a fill follows at once.
+  virtual bool FillInputsChanged() { return false; }
   Color VertexColor() const;
   void SetAlpha(float alpha);
   Routine FadeAlpha(float from, float to, float duration, bool ignoreTimeScale);

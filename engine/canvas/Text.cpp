@@ -92,6 +92,13 @@ float Text::PreferredHeightOf(const std::u16string& text) {
   return layoutGenerator_.GetPreferredHeight(text, GetGenerationSettings({r.width, 0.f})) / pixelsPerUnit();
 }
 
+bool Text::FillInputsChanged() {
+  TextGenerationSettings now = GetGenerationSettings(rectTransform().rect().Size());
+  if (now == filledWith_) return false;
+  filledWith_ = std::move(now);
+  return true;
+}
+
 void Text::OnPopulateMesh(VertexHelper& vh) {
   vh.Clear();
   Rect r = rectTransform().rect();

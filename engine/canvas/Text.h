@@ -22,6 +22,9 @@ class Text : public MaskableGraphic {
   const std::u16string& text16() const { return text16_; }
   // The text that is laid out: the text itself, or one derived from it (rich text with its links reduced).
   virtual const std::u16string& laidOutText() const { return text16_; }
+  // The character of laidOutText() that quad `quad` of the mesh draws, as of the last fill; -1 when that quad
+  // draws no glyph of the font (an inline picture's square). The generator gives quad k to character k.
+  virtual int QuadCharacter(int quad) const { return quad; }
   FontPtr font() const { return font_; }
   void SetFont(FontPtr f);
   int fontSize() const { return fontSize_; }
@@ -51,6 +54,8 @@ class Text : public MaskableGraphic {
  protected:
   void Awake() override;
   void OnPopulateMesh(VertexHelper& vh) override;
+  // The generation settings for the current rectangle differ from those of the last fill.
+  bool FillInputsChanged() override;
   // The preferred sizes of another text with this component's settings (for texts that lay out a text
   // derived from theirs).
   float PreferredWidthOf(const std::u16string& text);
@@ -67,6 +72,7 @@ class Text : public MaskableGraphic {
   int fontSize_ = 14;
   TextGenerator generator_;
   TextGenerator layoutGenerator_;
+  TextGenerationSettings filledWith_;
 };
 
 }  // namespace engine

@@ -38,6 +38,8 @@ struct TextGenerationSettings {
   VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;
   Vector2 generationExtents{0.f};  // the box, in text units
   Vector2 pivot{0.5f};             // where the box's origin is
+
+  bool operator==(const TextGenerationSettings&) const = default;
 };
 
 // A caret place: the top-left of a character on its line, and the character's advance.

@@ -1,11 +1,17 @@
+#include "engine/canvas/CanvasRenderer.h"
 #include "engine/canvas/RectTransform.h"
 #include "engine/canvas/UIString.h"
 #include "services/ConfigSource.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/UIEventFixture.h"
 #include "tests/ui/UIScript.h"
 #include "ui/EmojiText.h"
+#include "ui/TextPic.h"
 
+#include <cmath>
+#include <functional>
 #include <memory>
+#include <type_traits>
 
 namespace {
 
@@ -167,6 +173,36 @@ TEST_F(EmojiLinkTest, EmojiBeforeLinkKeepsTheBoxOnTheLabel) {
   EXPECT_EQ(Click(t, {30, -10}), "shop");
 }
 
+// Guards the link boxes of a run that never draws: they follow the laid-out text at every click, after a new
+// text, a narrower rectangle (the label wraps onto the second line) and a new alignment (a setting that marks
+// nothing dirty), with no mesh built by anyone but the click.
+TEST_F(EmojiLinkTest, BoxesFollowTextAndLayoutWithoutADraw) {
+  struct Case {
+    const char* change;
+    std::function<void(EmojiText*)> apply;
+    Vector2 label, elsewhere;
+  };
+  const Case cases[] = {
+      {"none", [](EmojiText*) {}, {15, -10}, {55, -10}},
+      {"new text", [](EmojiText* t) { t->SetText("now <a href=shop>Buy</a>"); }, {55, -10}, {15, -10}},
+      {"narrower",
+       [](EmojiText* t) {
+         t->SetText("now <a href=shop>Buy</a>");
+         t->rectTransform().SetSizeDelta({60, 100});
+       },
+       {15, -34},
+       {15, -10}},
+      {"aligned right", [](EmojiText* t) { t->alignment = TextAnchor::UpperRight; }, {945, -10}, {15, -10}},
+  };
+  for (const Case& c : cases) {
+    EmojiText* t = MakeLink("<a href=shop>Buy</a> now");
+    Click(t, {0, 0});  // the boxes of the first text and layout
+    c.apply(t);
+    EXPECT_EQ(Click(t, c.label), "shop") << c.change;
+    EXPECT_EQ(Click(t, c.elsewhere), "none") << c.change;
+  }
+}
+
 // Guards the raycast filter: with link handling off the text takes no pointer events and draws the tags.
 TEST_F(EmojiLinkTest, HandlingOffLetsClicksThrough) {
   EmojiText* t = MakeText("<a href=shop>Buy</a>");
@@ -174,6 +210,118 @@ TEST_F(EmojiLinkTest, HandlingOffLetsClicksThrough) {
   EXPECT_EQ(ToUtf8(t->outputText()), "<a href=shop>Buy</a>");
   t->IsHandleHref = true;
   EXPECT_TRUE(t->Raycast({5, -10}, nullptr));
+}
+
+// A tap on a link through the event system, as a player makes it: the pointer goes down and up over the
+// label, the input module sends the click, the script hears the name. Nothing draws in between.
+class LinkTapTest : public testing_support::UIEventFixture {
+ protected:
+  template <class T>
+  T* LinkText(const char* name, const std::string& text) {
+    auto* t = E().CreateObject(name, canvas_)->AddComponent<T>();
+    t->SetFont(std::make_shared<TestFont>());
+    t->SetFontSize(20);
+    t->rectTransform().SetPivot({0, 1});
+    t->rectTransform().SetSizeDelta({1000, 100});
+    t->rectTransform().SetAnchoredPosition({-600, 300});
+    t->SetText(text);
+    return t;
+  }
+  void Tap(Vector2 canvasPoint) {
+    input_->PointerDown(0, Screen(canvasPoint));
+    Step();
+    input_->PointerUp(0, Screen(canvasPoint));
+    Step();
+  }
+  UIScript script_;
+};
+
+// Guards the tap on both link texts: the emoji text's script function and the picture text's listener and
+// script function run with the link's name (the boxes were computed only when a screenshot drew the text).
+TEST_F(LinkTapTest, TapOnALabelReachesTheScripts) {
+  auto* emoji = LinkText<EmojiText>("Emoji", "");
+  emoji->IsHandleHref = true;
+  emoji->SetText("<a href=shop>Buy</a> now");
+  auto* pic = LinkText<TextPic>("Pic", "see <a href=help>Help</a>");
+  pic->rectTransform().SetAnchoredPosition({-600, 100});
+  std::string heard;
+  pic->onHrefClick().AddListener([&](const std::string& name) { heard = name; });
+  script_.SetGlobal("emoji", emoji);
+  script_.SetGlobal("pic", pic);
+  script_.Run(R"(
+    clicked = {}
+    emoji.HrefClickAction = function(name) clicked[#clicked + 1] = name end
+    pic.luaFunction = function(name) clicked[#clicked + 1] = name end
+  )");
+  Step();
+  Tap({-600 + 15, 300 - 10});
+  Tap({-600 + 55, 100 - 10});
+  Tap({-600 + 55, 300 - 10});  // "now": no link
+  script_.Run("out = table.concat(clicked, ' ')");
+  EXPECT_EQ(script_.String("out"), "shop help");
+  EXPECT_EQ(heard, "help");
+}
+
+// The software screenshot of link and emoji texts, on a 400 × 100 screen.
+class LinkPictureTest : public EmojiTextTest {
+ protected:
+  LinkPictureTest() {
+    E().App().screenWidth = 400;
+    E().App().screenHeight = 100;
+    canvas_ = testing_support::CameraCanvas(E(), "UICanvas").object;
+  }
+  template <class T>
+  T* Label(const std::string& text, float x, bool links) {
+    auto* t = E().CreateObject("Label", canvas_)->AddComponent<T>();
+    t->SetFontSize(24);
+    t->rectTransform().SetPivot({0, 1});
+    t->rectTransform().SetSizeDelta({380, 60});
+    t->rectTransform().SetAnchoredPosition({-190 + x, 30});
+    if constexpr (std::is_same_v<T, EmojiText>) t->IsHandleHref = links;
+    t->SetText(text);
+    return t;
+  }
+  RgbaImage Picture(Graphic* only) {
+    for (GameObject* child : canvas_->Children())
+      if (child->Name() == "Label") child->SetActive(child == &only->GetGameObject());
+    Step();
+    return RenderCanvases(E(), 400, 100);
+  }
+  GameObject* canvas_;
+};
+
+// Guards the glyphs the screenshot draws: those of the laid-out text, so a link shows its label ("Buy now",
+// not "<a hre") and the letters after an emoji are the text's own, with the emoji's square in plain colour.
+TEST_F(LinkPictureTest, DrawsTheLaidOutText) {
+  struct Case {
+    const char* text;
+    const char* plain;
+  };
+  const Case cases[] = {{"<a href=shop>Buy</a> now", "Buy now"}, {"[12]Buy", "Buy"}, {"[12]<a href=x>Go</a>", "Go"}};
+  for (const Case& c : cases) {
+    EmojiText* rich = Label<EmojiText>(c.text, 0, true);
+    const UIMesh& mesh = rich->GetMesh();
+    const bool emoji = c.text[0] == '[';
+    // Where the plain text's first glyph must stand to match: the first glyph after the square.
+    Text* plain = Label<Text>(c.plain, 0, false);
+    float shift = mesh.vertices[emoji ? 4u : 0u].position.x - plain->GetMesh().vertices[0].position.x;
+    plain->rectTransform().SetAnchoredPosition({-190 + shift, 30});
+    const RgbaImage richPicture = Picture(rich), plainPicture = Picture(plain);
+    // Compare right of the square (the glyphs' screen columns start at the text's left edge + shift).
+    const int from = emoji ? static_cast<int>(std::ceil(10 + shift)) + 1 : 0;
+    const RgbaImage a = Crop(richPicture, from, 0, 400 - from, 100), b = Crop(plainPicture, from, 0, 400 - from, 100);
+    EXPECT_EQ(a.pixels, b.pixels) << c.text;
+    if (emoji) {
+      // The square in plain colour: its centre is the text's colour (white).
+      const Vector3 centre = (mesh.vertices[0].position + mesh.vertices[2].position) * 0.5f;
+      const int x = static_cast<int>(10 + centre.x), y = static_cast<int>(20 - centre.y);
+      const uint8_t* p = &richPicture.pixels[(static_cast<size_t>(y) * 400 + x) * 4];
+      EXPECT_EQ(p[0] + p[1] + p[2], 3 * 255) << c.text;
+    }
+    E().Destroy(&rich->GetGameObject());
+    E().Destroy(&plain->GetGameObject());
+    Step();
+  }
 }
 
 }  // namespace

@@ -112,6 +112,27 @@ TEST_F(TextPicTest, PictureTagsGetImages) {
   EXPECT_FALSE(t->images()[1]->Enabled());
 }
 
+// Guards the picture images of a run that never draws: after a frame each stands over its tag's square
+// (x = its corner + 0.625 × its width, y = the corner + 10), and follows a new text in the next frame; a
+// screenshot's fill finds them already there.
+TEST_F(TextPicTest, PicturesStandOverTheirTagsEveryFrame) {
+  TextPic* t = MakeTextPic(1);
+  RectTransform& image = t->GetGameObject().GetChild(0)->GetComponent<Image>()->rectTransform();
+  struct Case {
+    const char* text;
+    float x;  // the tag's square starts after this many 10-wide glyphs
+  };
+  const Case cases[] = {{"ab<quad name=gem size=30 width=1 />", 20}, {"abcd<quad name=gem size=30 width=1 />", 40}};
+  for (const Case& c : cases) {
+    t->SetText(c.text);
+    Step();
+    const Vector2 placed = image.anchoredPosition();
+    EXPECT_NEAR(placed.x, c.x + 0.625f * 30, 1e-3f) << c.text;
+    t->GetMesh();
+    EXPECT_EQ(image.anchoredPosition(), placed) << c.text;
+  }
+}
+
 // Guards the link click: the listener runs first, then the script function with the name, the box centre,
 // the world point and the rectangle's centre.
 TEST_F(TextPicTest, LinkClickRaisesTheEventThenTheScript) {
