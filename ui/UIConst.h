@@ -20,4 +20,10 @@ inline constexpr const char* TracebackWarning = "Debug.LogWarning(debug.tracebac
 
 inline constexpr const char* UIPanelConfig = "ui/UIPanelConfig";
 
+// Sorting orders (in the last sorting layer) of the shared layers above every panel: the fade, the wait
+// overlay's input cover, and the message box, which a box shown during a wait needs above the cover.
+inline constexpr int FadeSortingOrder = 32765;
+inline constexpr int WaitingSortingOrder = 32766;
+inline constexpr int MessageBoxSortingOrder = 32767;
+
 }  // namespace UIConst

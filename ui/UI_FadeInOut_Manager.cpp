@@ -4,6 +4,7 @@
 #include "engine/core/ProcessState.h"
 #include "frame/PanelManager.h"
 #include "ui/OverlayPanel.h"
+#include "ui/UIConst.h"
 #include "frame/Util.h"
 
 #include <algorithm>
@@ -64,6 +65,7 @@ UI_FadeInOut_Manager* UI_FadeInOut_Manager::GetInst() {
 }
 
 void UI_FadeInOut_Manager::OnPanel(engine::GameObject* panel) {
+  RaiseOverPanels(*panel, UIConst::FadeSortingOrder);
   auto* fade = panel->GetComponent<UI_FadeInOut_Update>();
   if (!fade) fade = panel->AddComponent<UI_FadeInOut_Update>();
   m_UI_FadeInOut = fade;

@@ -4,6 +4,8 @@
 #include "engine/core/ProcessState.h"
 #include "frame/PanelManager.h"
 #include "services/StringConst.h"
+#include "ui/OverlayPanel.h"
+#include "ui/UIConst.h"
 
 #include <algorithm>
 
@@ -94,6 +96,7 @@ void UI_MessageBox_Manager::CreateUI() {
   PanelManager::CreatePanel(
       TemplatePath,
       [&created](engine::GameObject* panel) {
+        RaiseOverPanels(*panel, UIConst::MessageBoxSortingOrder);
         auto* box = panel->GetComponent<UI_MessageBox_Update>();
         if (!box) box = panel->AddComponent<UI_MessageBox_Update>();
         box->OnCreate();

@@ -5,6 +5,7 @@
 #include "ui/OverlayPanel.h"
 #include "frame/Util.h"
 #include "ui/FloatDelayCtrl.h"
+#include "ui/UIConst.h"
 #include "ui/UI_MessageBox_Manager.h"
 
 std::unique_ptr<UI_Waiting_Panel_Manager> UI_Waiting_Panel_Manager::m_instance;
@@ -28,6 +29,7 @@ UI_Waiting_Panel_Manager* UI_Waiting_Panel_Manager::GetInstance() {
 
 void UI_Waiting_Panel_Manager::OnPanel(engine::GameObject* panel) {
   UI_NetConnectingObject = panel;
+  RaiseOverPanels(*panel, UIConst::WaitingSortingOrder);
   UI_NetConnectingObjectBG = panel->FindChild("Image_BG");
   UI_NetConnectingObjectButtonCover = panel->FindChild("Button_Recover");
   SetActive(UI_NetConnectingObject, false);
@@ -45,6 +47,10 @@ void UI_Waiting_Panel_Manager::KeepBelowMessageBox() {
 
 bool UI_Waiting_Panel_Manager::ShowImageBG() {
   if (!isLoadComplete || !UI_NetConnectingObject || !UI_NetConnectingObjectButtonCover) return false;
+  // Sorted above every panel, sorting layers added since included; in the tree after the panels too, below
+  // a shown message box.
+  RaiseOverPanels(*UI_NetConnectingObject, UIConst::WaitingSortingOrder);
+  UI_NetConnectingObject->SetAsLastSibling();
   KeepBelowMessageBox();
   UI_NetConnectingObject->SetActive(true);
   UI_NetConnectingObjectButtonCover->SetActive(true);

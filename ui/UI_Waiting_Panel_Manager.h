@@ -10,8 +10,8 @@ enum class NetConnectingState { NONE = 0, SHOW = 1, HIDE = 2, CLOSED = 3 };
 // The network-wait overlay "UI_NetConnecting_Panel": input is blocked as soon as a wait begins, the dimmed
 // background shows only after a delay (with the reconnecting text for NETCONNECTING waits), and it stays
 // while any wait of either kind is open. Silent modes block input without showing anything. The scripts hear
-// "OnWaittingPanelVisible" when it shows and hides. Its input cover never sits above the shared message box.
-// Main thread only.
+// "OnWaittingPanelVisible" when it shows and hides. While it is up its input cover takes every tap, over any
+// panel (its panel sorts above them all), but never sits above the shared message box. Main thread only.
 class UI_Waiting_Panel_Manager : public engine::Object {
  public:
   static constexpr const char* PanelName = "UI_NetConnecting_Panel";

@@ -129,11 +129,25 @@ void DrawGraphic(Graphic& g, const Camera* cam, Painter& painter) {
   }
 }
 
-void DrawTree(GameObject& o, const Camera* cam, Painter& painter) {
-  if (!o.ActiveInHierarchy()) return;
+// A canvas that draws as a batch of its own: a root canvas, or a nested one that overrides the sorting.
+Canvas* SortingCanvasOn(const GameObject& o) {
+  auto* c = o.GetComponent<Canvas>();
+  return c && c->Enabled() && (c->overrideSorting || c->isRootCanvas()) ? c : nullptr;
+}
+
+// The tree of a batch, without the nested batches (they draw in their own place of the order).
+void DrawTree(GameObject& o, const Camera* cam, Painter& painter, bool batchRoot) {
+  if (!o.ActiveInHierarchy() || (!batchRoot && SortingCanvasOn(o))) return;
   for (Graphic* g : o.GetComponents<Graphic>())
     if (g->Enabled()) DrawGraphic(*g, cam, painter);
-  for (GameObject* child : o.Children()) DrawTree(*child, cam, painter);
+  for (GameObject* child : o.Children()) DrawTree(*child, cam, painter, false);
+}
+
+// The batches under `o`, in hierarchy order (a parent before its children).
+void CollectBatches(GameObject& o, std::vector<Canvas*>& batches) {
+  if (!o.ActiveInHierarchy()) return;
+  if (Canvas* c = SortingCanvasOn(o)) batches.push_back(c);
+  for (GameObject* child : o.Children()) CollectBatches(*child, batches);
 }
 
 }  // namespace
@@ -148,9 +162,15 @@ RgbaImage RenderCanvases(Engine& engine, int width, int height, const Camera* ca
   std::vector<Canvas*> roots;
   for (Canvas* c : engine.FindObjectsOfType<Canvas>())
     if (c->isRootCanvas() && c->IsActiveAndEnabled() && (!camera || c->EventCamera() == camera)) roots.push_back(c);
-  std::stable_sort(roots.begin(), roots.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  std::vector<Canvas*> batches;
+  for (Canvas* c : roots) CollectBatches(c->GetGameObject(), batches);
+  // By sorting layer, then order; hierarchy order among equals.
+  std::stable_sort(batches.begin(), batches.end(), [](Canvas* a, Canvas* b) {
+    if (a->sortingLayerID() != b->sortingLayerID()) return a->sortingLayerID() < b->sortingLayerID();
+    return a->SortingCanvas().sortingOrder < b->SortingCanvas().sortingOrder;
+  });
   Painter painter(image);
-  for (Canvas* c : roots) DrawTree(c->GetGameObject(), c->EventCamera(), painter);
+  for (Canvas* c : batches) DrawTree(c->GetGameObject(), c->EventCamera(), painter, true);
   return image;
 }
 

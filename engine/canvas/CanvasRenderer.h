@@ -17,7 +17,8 @@ struct RgbaImage {
 };
 
 // Draws the loaded canvases in software into a black picture of `width` × `height` screen pixels: root
-// canvases by sorting order, each object tree in order; images with their sprites' decoded pixels (or plain
+// canvases and the nested canvases that override the sorting by sorting layer and order (hierarchy order
+// among equals, as ray casts find them), each object tree in order; images with their sprites' decoded pixels (or plain
 // colour), texts through their font's glyphs of the laid-out text (an inline picture's square, whose atlas
 // is not sampled here, in plain colour), each tinted by its colour and blended by its alpha; a material
 // named "...Gray..." draws grey. Masks are not drawn.

@@ -1,7 +1,12 @@
 #include "tests/ui/OverlayFixture.h"
 
+#include "engine/canvas/Canvas.h"
+#include "engine/canvas/EventSystem.h"
+#include "engine/canvas/Selectable.h"
 #include "ui/UI_MessageBox_Manager.h"
 #include "ui/UI_Waiting_Panel_Manager.h"
+
+#include <map>
 
 namespace {
 
@@ -159,6 +164,102 @@ TEST_F(WaitingPanelTest, MessageBoxStaysAboveTheInputCover) {
   Wait(1);
   EXPECT_TRUE(Visible());
   EXPECT_GT(box->SiblingIndex(), overlay_->Panel()->SiblingIndex());
+}
+
+// Taps on a real screen: the panel root stretched over an overlay canvas with a raycaster, an event system,
+// and panels opened the way scripts open them (a canvas of their own that overrides the sorting), each with
+// a full-screen button that counts its clicks.
+class WaitingCoverTest : public WaitingPanelTest {
+ protected:
+  void SetUp() override {
+    WaitingPanelTest::SetUp();
+    E().App().screenWidth = 1334;
+    E().App().screenHeight = 750;
+    GameObject* canvas = E().CreateObject("UICanvas");
+    canvas->AddComponent<engine::Canvas>();
+    canvas->AddComponent<engine::GraphicRaycaster>();
+    GameObject* gui = E().Find("GUIRoot");
+    gui->SetParent(canvas, false);
+    auto* rect = gui->GetComponent<engine::RectTransform>();
+    rect->SetAnchorMin({0, 0});
+    rect->SetAnchorMax({1, 1});
+    rect->SetSizeDelta({0, 0});
+    GameObject* es = E().CreateObject("EventSystem");
+    events_ = es->AddComponent<engine::EventSystem>();
+    input_ = es->AddComponent<engine::PointerInputModule>();
+    Step();
+  }
+  void TearDown() override {
+    engine::SortingLayer::SetLayers({});
+    WaitingPanelTest::TearDown();
+  }
+  // Opens panel `name` sorted at `order` in `layer`.
+  GameObject* OpenPanel(const std::string& name, int order, const std::string& layer = "Default") {
+    bundles_->templates[name] = Template(R"({"name": "Panel", "components": [
+      {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1]}], "children": [{"name": "Button",
+      "components": [{"type": "Image"}, {"type": "Button"},
+                     {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1]}]}]})");
+    GameObject* opened = nullptr;
+    PanelManager::CreatePanel(name, [&opened](GameObject* panel) { opened = panel; });
+    bundles_->AnswerAll();
+    auto* canvas = opened->GetComponent<engine::Canvas>();
+    canvas->sortingOrder = order;
+    canvas->sortingLayerName = layer;
+    opened->FindChild("Button")->GetComponent<engine::Button>()->onClick.AddListener([this, name] { ++clicks_[name]; });
+    return opened;
+  }
+  // The object in front at the screen's centre: its name, or "box" for a part of the shown message box.
+  std::string Front() {
+    engine::PointerEventData data;
+    data.position = {667, 375};
+    std::vector<engine::RaycastResult> hits;
+    events_->RaycastAll(data, hits);
+    if (hits.empty()) return "";
+    GameObject* box = UI_MessageBox_Manager::ShownBoxObject();
+    return box && hits[0].gameObject->IsChildOf(*box) ? "box" : hits[0].gameObject->Name();
+  }
+  void Tap() {
+    input_->PointerDown(0, {667, 375});
+    Step();
+    input_->PointerUp(0, {667, 375});
+    Step();
+  }
+
+  engine::EventSystem* events_ = nullptr;
+  engine::PointerInputModule* input_ = nullptr;
+  std::map<std::string, int> clicks_;
+};
+
+// Guards the input cover over every panel: panels opened before or during a wait, sorted high or in a later
+// sorting layer, never take a tap while the cover is up (it was made first under the panel root and the
+// panels' own canvases sorted above it); a message box shown during the wait stays above the cover; once the
+// wait ends, the panel takes the tap.
+TEST_F(WaitingCoverTest, CoverTakesEveryTapOverAnyPanel) {
+  engine::SortingLayer::SetLayers({"Default", "Top"});
+  OpenPanel("UI_Before_Panel", 0);
+  overlay_->ShowUI(kNormal);
+  OpenPanel("UI_During_Panel", 0);
+  OpenPanel("UI_High_Panel", 30000);
+  OpenPanel("UI_Top_Panel", 10, "Top");
+  EXPECT_EQ(Front(), "Button_Recover");
+  Tap();
+  Wait(1);  // the background shows too
+  EXPECT_EQ(Front(), "Button_Recover");
+  Tap();
+  EXPECT_TRUE(clicks_.empty());
+
+  UI_MessageBox_Manager::GetInst()->ShowMessageBox_OK("", "Retry?", nullptr, "", "", true, true, true);
+  EXPECT_EQ(Front(), "box");
+  overlay_->ShowUI(kReconnect);  // a new wait keeps the box above the cover
+  EXPECT_EQ(Front(), "box");
+  UI_MessageBox_Manager::GetInst()->ClearAll();
+  Step();
+  EXPECT_EQ(Front(), "Button_Recover");
+
+  overlay_->CheckAndHideFloatUI();
+  EXPECT_EQ(Front(), "Button");
+  Tap();
+  EXPECT_EQ(clicks_["UI_Top_Panel"], 1);
 }
 
 }  // namespace

@@ -103,4 +103,30 @@ TEST_F(CanvasRendererTest, MatchesTheReferencePicture) {
   EXPECT_FALSE(WritePng(image, dir.File("no/such/folder/shot.png")));
 }
 
+// Guards the drawing order of nested canvases that override the sorting: they draw by their sorting layer
+// and order, as ray casts find them, so a panel sorted above a later sibling is drawn over it (the tree order
+// drew the later one on top); at an equal sorting a nested canvas draws over its parent canvas's own
+// graphics (ray casts put it in front too), and one that does not override draws in the tree order.
+TEST_F(CanvasRendererTest, NestedCanvasesDrawByTheirSorting) {
+  struct Case {
+    int firstOrder;
+    bool override;
+    uint32_t seen;
+  };
+  const Case cases[] = {{10, true, 0xFF0000u}, {0, true, 0xFF0000u}, {10, false, 0x00FF00u}, {-5, true, 0x00FF00u}};
+  for (const Case& c : cases) {
+    Image* first = Element<Image>("First", {0, 0}, {40, 40}, {1, 0, 0, 1});
+    auto* sorting = first->GetGameObject().AddComponent<Canvas>();
+    sorting->overrideSorting = c.override;
+    sorting->sortingOrder = c.firstOrder;
+    Image* second = Element<Image>("Second", {0, 0}, {40, 40}, {0, 1, 0, 1});
+    Step();
+    RgbaImage image = RenderCanvases(E(), 200, 100);
+    EXPECT_EQ(Pixel(image, 100, 50), c.seen) << c.firstOrder << " override " << c.override;
+    E().Destroy(&first->GetGameObject());
+    E().Destroy(&second->GetGameObject());
+    Step();
+  }
+}
+
 }  // namespace
