@@ -158,20 +158,19 @@ TEST_F(ResourceUpdateModuleTest, PackageWithoutClientConfig) {
   Files::Delete(dir_.File("pkg/Android/lua_config_client"));
   struct Case {
     const char* reader;
-    void (ResourceUpdateModule::*read)();
+    bool startUpChoice;  // ReadLocalVersinFile, else ReadSPathVersinFile
     const char* tips;
   };
   const Case cases[] = {
-      {"ReadLocalVersinFile", &ResourceUpdateModule::ReadLocalVersinFile,
-       "<color=red>SPath lua_config_client.orvo3d can't find</color>"},
-      {"ReadSPathVersinFile", &ResourceUpdateModule::ReadSPathVersinFile,
-       "<color=red>SPath lua_config_client can't find</color>"},
+      {"ReadLocalVersinFile", true, "<color=red>SPath lua_config_client.orvo3d can't find</color>"},
+      {"ReadSPathVersinFile", false, "<color=red>SPath lua_config_client can't find</color>"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reader);
     log_.Clear();
     Client::SetClientVersionAndFileServerUrl("9.9.9", "u", "", 0, "", 1, 0);
-    (m_->*c.read)();
+    if (c.startUpChoice) m_->ReadLocalVersinFile();
+    else m_->ReadSPathVersinFile();
     EXPECT_EQ(m_->ClientVersionType(), Source::None);
     EXPECT_EQ(Client::Version(), "9.9.9");
     EXPECT_TRUE(log_.Contains(c.tips));
