@@ -117,10 +117,19 @@ float PlayerMoveController::remainingDistance() const {
   return agent ? agent->remainingDistance() : 0.f;
 }
 
+void PlayerMoveController::PushAgentParameters(engine::NavMeshAgent& agent) const {
+  if (agent.stoppingDistance != m_stoppingDistance) agent.stoppingDistance = m_stoppingDistance;
+  if (agent.speed != m_MoveSpeed) agent.speed = m_MoveSpeed;
+  if (agent.acceleration != m_MoveAcceleration) agent.acceleration = m_MoveAcceleration;
+  if (agent.angularSpeed != kAgentAngularSpeed) ApplyWalkShape(agent);
+}
+
 bool PlayerMoveController::GotoTarget(engine::Vector3 point, bool sample, bool& inStopRange) {
   inStopRange = false;
   engine::NavMeshAgent* agent = ActiveAgent();
   if (!agent) return false;
+  // The stop range is the controller's also before its first step has pushed its values to the agent.
+  PushAgentParameters(*agent);
   engine::NavMeshHit hit;
   if (sample && engine::NavMesh::SamplePosition(point, hit, kSampleDistance, engine::NavMesh::AllAreas))
     point = hit.position;
@@ -136,6 +145,12 @@ bool PlayerMoveController::GotoTarget(engine::Vector3 point, bool sample, bool& 
   }
   if (!agent->SetDestination(point)) return false;
   agent->SetStopped(false);
+  // The goto takes the agent over from a joystick walk: that walk's end must not send the agent back to where
+  // it stands, and the goto's walk is reported (and holds the stick off) as one of its own.
+  if (m_isRun_JoyStickMode) {
+    m_isRun_JoyStickMode = false;
+    m_bIsWalkingAniPlay = false;
+  }
   m_bIsStartMoving = true;
   Face(GetTransform(), point - at);
   return true;
@@ -203,12 +218,7 @@ void PlayerMoveController::Update() {
   if (!actor) return;
   if (m_bIsOwePlayer && IsJoyStickMode && JoystickUpdate()) return;
   engine::NavMeshAgent* agent = ActiveAgent();
-  if (agent) {
-    if (agent->stoppingDistance != m_stoppingDistance) agent->stoppingDistance = m_stoppingDistance;
-    if (agent->speed != m_MoveSpeed) agent->speed = m_MoveSpeed;
-    if (agent->acceleration != m_MoveAcceleration) agent->acceleration = m_MoveAcceleration;
-    if (agent->angularSpeed != kAgentAngularSpeed) ApplyWalkShape(*agent);
-  }
+  if (agent) PushAgentParameters(*agent);
   engine::GameObject* master = m_PetTarget.Get();
   if (agent && master) {
     engine::Vector3 target = master->GetTransform().Position();

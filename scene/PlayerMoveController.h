@@ -101,6 +101,8 @@ class PlayerMoveController : public engine::Component, public engine::TriggerRec
 
  private:
   engine::NavMeshAgent* ActiveAgent() const;
+  // The controller's stopping distance, speed, acceleration and walk shape on the agent, where they differ.
+  void PushAgentParameters(engine::NavMeshAgent& agent) const;
   bool JoystickUpdate();
   float StepLength() const;
   void PlayFootsteps();

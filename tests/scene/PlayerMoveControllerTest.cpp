@@ -128,6 +128,60 @@ TEST_F(PlayerMoveControllerTest, JoystickIgnoredDuringAGoto) {
   Joyra::VzInputManager::UnregisterVirtualAxis(&h);
 }
 
+// Guards a goto that follows a joystick walk (an automatic walk started as the stick is let go, as right
+// after the player is made while the stick was still held): it walks to its target and reports one stop
+// there, its start and stop reported as a goto's. Before, the joystick walk's end sent the agent to where it
+// stood, so the goto reported its arrival at once without moving.
+TEST_F(PlayerMoveControllerTest, AGotoAsTheStickIsLetGoWalks) {
+  Joyra::VirtualAxis h("Horizontal");
+  Joyra::VzInputManager::RegisterVirtualAxis(&h);
+  ctrl_->IsJoyStickMode = true;
+  ctrl_->SetStoppingDistance(0.5f);
+  h.Update(1);
+  Walk(3);
+  ASSERT_TRUE(ctrl_->IsJoystickWalking());
+  const Vector3 from = doll_->GetTransform().Position();
+  reports_.clear();
+  h.Update(0);
+  bool inStop = true;
+  ASSERT_TRUE(ctrl_->GotoTarget(from + Vector3(0, 0, 6), false, inStop));
+  Walk(60);
+  ASSERT_EQ(reports_, (std::vector<std::string>{"start", "stop"}));
+  EXPECT_NEAR(positions_[1].z, from.z + 5.5f, 0.3f);
+  EXPECT_FALSE(ctrl_->IsJoystickWalking());
+  Joyra::VzInputManager::UnregisterVirtualAxis(&h);
+}
+
+// Guards a goto made right after the controller is set up, before its first step: its stop range is the
+// controller's stopping distance (3 unless set), as in every later goto. Before, the agent's own value (0)
+// counted until the first step had pushed the controller's: such a goto walked, and no stop was ever
+// reported because the walk was already inside the range when the steps began.
+TEST_F(PlayerMoveControllerTest, AGotoBeforeTheFirstStepUsesTheStopRange) {
+  struct Row {
+    float distance;
+    bool walks;
+  };
+  for (Row row : {Row{2.f, false}, Row{3.4f, false}, Row{5.f, true}}) {
+    SCOPED_TRACE(row.distance);
+    DollControl* doll = scene_->AddModelDollAsync("Hero", 100, "fresh", nullptr, {0, 0, -10}, DollTypeEnum::Player,
+                                                  true, false, true, nullptr);
+    auto* ctrl = doll->GetGameObject().AddComponent<PlayerMoveController>();
+    ctrl->Init();
+    ctrl->SetIsOwePlayer(true);
+    std::vector<std::string> reports;
+    ctrl->StartMoveFunc = [&](PlayerMoveController*, Vector3, GameObject*) { reports.push_back("start"); };
+    ctrl->StopMoveFunc = [&](PlayerMoveController*, Vector3, GameObject*) { reports.push_back("stop"); };
+    bool inStop = false;
+    EXPECT_EQ(ctrl->GotoTarget({row.distance, 0, -10}, false, inStop), row.walks);
+    EXPECT_EQ(inStop, !row.walks);
+    Arrive();
+    Walk(90);
+    EXPECT_EQ(reports, row.walks ? (std::vector<std::string>{"start", "stop"}) : std::vector<std::string>{"stop"});
+    scene_->RemoveModelDoll("fresh", true, true);
+    Walk(2);
+  }
+}
+
 // Standing in an event area reports in front once; walking round to its back reports behind once; leaving
 // and coming back allows both again. The own model's colliders are ignored.
 TEST_F(PlayerMoveControllerTest, EventAreaFrontAndBack) {
