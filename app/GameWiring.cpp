@@ -225,6 +225,11 @@ void BattleActorEffects::StopTimeLine(GameBase::PoolCtrl* timeline, bool force) 
   if (auto* t = dynamic_cast<OrvoCmtTimeLineCtrl*>(timeline)) t->Stop(force);
 }
 
+bool BattleActorEffects::IsTimeLinePlaying(GameBase::PoolCtrl* timeline, engine::GameObject* caster) {
+  auto* t = dynamic_cast<OrvoCmtTimeLineCtrl*>(timeline);
+  return t && t->IsPlaying() && t->OwnerActor.Get() == caster;
+}
+
 engine::Routine GameDownloadServices::Fetch(std::string url, std::string file, std::vector<uint8_t>& bytes,
                                             std::string& error) {
   const std::vector<std::string> mirrors{url};

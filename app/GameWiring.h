@@ -88,6 +88,7 @@ class BattleActorEffects : public ActorEffects {
   GameBase::PoolCtrl* PlayDungeonTimeLine(const std::string& name, engine::GameObject* caster,
                                           engine::GameObject* target) override;
   void StopTimeLine(GameBase::PoolCtrl* timeline, bool force) override;
+  bool IsTimeLinePlaying(GameBase::PoolCtrl* timeline, engine::GameObject* caster) override;
   GameBase::PoolCtrl* CreateEffect(const std::string& name, engine::GameObject* posNode, bool follow, float releaseTime,
                                    bool allowPause, engine::GameObjectTemplate* prefab) override;
 };

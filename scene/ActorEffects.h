@@ -38,4 +38,7 @@ class ActorEffects : public Provided<ActorEffects> {
   }
   // Stops a timeline PlayDungeonTimeLine gave (`force`: at once, back to its pool).
   virtual void StopTimeLine(GameBase::PoolCtrl* /*timeline*/, bool /*force*/) {}
+  // Whether a timeline PlayDungeonTimeLine gave still plays for `caster`: false once it has ended (its pooled
+  // object then lives on, and may play again for another caster); always false without a timeline stage.
+  virtual bool IsTimeLinePlaying(GameBase::PoolCtrl* /*timeline*/, engine::GameObject* /*caster*/) { return false; }
 };

@@ -253,7 +253,7 @@ void PlayerMoveController::Update() {
     if (StartMoveFunc) StartMoveFunc(this, at, m_objMoveTarget.Get());
     m_IsJoyStickUntilAutoGotoDo = true;
   } else {
-    if (!m_bIsWalkingAniPlay && (!m_bIsOwePlayer || !m_WalkCMT)) return;
+    if (!m_bIsWalkingAniPlay && (!m_bIsOwePlayer || !PlayingFootsteps())) return;
     m_bIsWalkingAniPlay = false;
     StopWalkAni();
     m_bIsStartMoving = false;
@@ -268,6 +268,16 @@ void PlayerMoveController::PlayFootsteps() {
   m_WalkCMT = ActorEffects::Get().PlayDungeonTimeLine(HeroMoveTimeLineName, model, model);
 }
 
+GameBase::PoolCtrl* PlayerMoveController::PlayingFootsteps() {
+  GameBase::PoolCtrl* timeline = m_WalkCMT.Get();
+  if (!timeline) return nullptr;
+  DollControl* doll = m_PlayerDoll.Get();
+  // A footstep timeline that has ended is back in its pool, where its object lives on: it is no longer ours.
+  if (ActorEffects::Get().IsTimeLinePlaying(timeline, doll ? doll->ModelObj() : nullptr)) return timeline;
+  m_WalkCMT.Reset();
+  return nullptr;
+}
+
 void PlayerMoveController::StartWalkAni() {
   DollControl* doll = m_PlayerDoll.Get();
   OrvoActorCtrl* actor = doll ? doll->ActorCtrl() : nullptr;
@@ -275,7 +285,7 @@ void PlayerMoveController::StartWalkAni() {
   actor->PlayAnim(AnimType::WALK, 0.12f);
   if (!m_bIsOwePlayer) return;
   m_isWalk = true;
-  if (m_WalkCMT) return;
+  if (PlayingFootsteps()) return;
   if (isLoadMoveCmt) {
     PlayFootsteps();
     return;
@@ -285,7 +295,7 @@ void PlayerMoveController::StartWalkAni() {
     PlayerMoveController* c = self.Get();
     if (!c) return;
     c->isLoadMoveCmt = true;
-    if (c->m_isWalk && !c->m_WalkCMT) c->PlayFootsteps();
+    if (c->m_isWalk && !c->PlayingFootsteps()) c->PlayFootsteps();
   });
 }
 
@@ -296,7 +306,7 @@ void PlayerMoveController::StopWalkAni() {
   actor->PlayAnim(AnimType::NONE);
   if (!m_bIsOwePlayer) return;
   m_isWalk = false;
-  if (GameBase::PoolCtrl* timeline = m_WalkCMT.Get()) ActorEffects::Get().StopTimeLine(timeline, true);
+  if (GameBase::PoolCtrl* timeline = PlayingFootsteps()) ActorEffects::Get().StopTimeLine(timeline, true);
   m_WalkCMT.Reset();
 }
 
@@ -423,7 +433,7 @@ void PlayerMoveController::Release(bool delayed) {
 
 void PlayerMoveController::OnDestroy() {
   if (m_bIsOwePlayer && isLoadMoveCmt) {
-    if (GameBase::PoolCtrl* timeline = m_WalkCMT.Get()) ActorEffects::Get().StopTimeLine(timeline, false);
+    if (GameBase::PoolCtrl* timeline = PlayingFootsteps()) ActorEffects::Get().StopTimeLine(timeline, false);
     m_WalkCMT.Reset();
     ResourceManager::ReleaseResource(HeroMoveTimeLineName);
   }

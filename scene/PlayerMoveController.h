@@ -106,6 +106,8 @@ class PlayerMoveController : public engine::Component, public engine::TriggerRec
   bool JoystickUpdate();
   float StepLength() const;
   void PlayFootsteps();
+  // The footstep timeline while it still plays for this walker; one that has ended is forgotten.
+  GameBase::PoolCtrl* PlayingFootsteps();
   bool IgnoredCollider(const engine::Collider& other);
 
   bool m_bIsOwePlayer = false;

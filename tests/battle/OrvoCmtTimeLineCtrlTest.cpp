@@ -1,5 +1,7 @@
 #include "tests/battle/TimelineFixture.h"
 
+#include "engine/storage/Files.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -243,6 +245,24 @@ TEST_F(OrvoCmtTimeLineCtrlTest, StopAllAndForcedStop) {
   OrvoCmtTimeLineCtrl* forced = Play("Skill_Stop");
   forced->Stop(true);
   EXPECT_EQ(events_, (Events{"a init", "a play 0", "a stop! 1"}));
+}
+
+// Guards the sample footstep timeline against content drift: it loops for as long as the walk lasts and ends
+// only when the walker stops it. With its loop end at its length it ended after 0.67 s, mid-walk.
+TEST_F(OrvoCmtTimeLineCtrlTest, TheSampleFootstepsLoopUntilStopped) {
+  auto text = engine::Files::ReadText("content/bundles/sss_bheroaudio_move/SSS_BHeroAudio_Move.prefab");
+  ASSERT_TRUE(text);
+  templates_.push_back(
+      std::make_shared<engine::GameObjectTemplate>("SSS_BHeroAudio_Move", nlohmann::json::parse(*text)));
+  Pools().CreatePool("SSS_BHeroAudio_Move", templates_.back().get(), 1, false, OrvoBattleEngine::GetSkillRoot(),
+                     nullptr);
+  OrvoCmtTimeLineCtrl* steps = Play("SSS_BHeroAudio_Move", PlayTimeLineMode::DUNGEON_MODE);
+  ASSERT_NE(steps, nullptr);
+  Passes(90);  // three seconds of walking
+  EXPECT_TRUE(steps->IsPlaying());
+  steps->Stop(true);
+  EXPECT_FALSE(steps->IsPlaying());
+  EXPECT_FALSE(steps->GetGameObject().ActiveSelf());
 }
 
 // Guards the camera policy of a play: PLAY and SKIP stay, RANDOM becomes SKIP in most plays and stays

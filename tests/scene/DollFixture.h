@@ -23,6 +23,7 @@
 #include <cctype>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace testing_support {
@@ -58,16 +59,29 @@ class DollFixture : public FrameFixture {
       o->GetTransform().SetPosition({x, y, z});
       return o->AddComponent<GameBase::PoolCtrl>();
     }
-    GameBase::PoolCtrl* PlayDungeonTimeLine(const std::string& name, engine::GameObject*,
+    GameBase::PoolCtrl* PlayDungeonTimeLine(const std::string& name, engine::GameObject* caster,
                                             engine::GameObject*) override {
       calls.push_back("play " + name);
-      return f.E().CreateObject(name)->AddComponent<GameBase::PoolCtrl>();
+      auto* timeline = f.E().CreateObject(name)->AddComponent<GameBase::PoolCtrl>();
+      playing.emplace_back(timeline, caster);
+      return timeline;
     }
     void StopTimeLine(GameBase::PoolCtrl* timeline, bool force) override {
       calls.push_back(std::string("stop ") + (timeline ? timeline->Name() : "none") + (force ? " force" : ""));
+      End(timeline);
+    }
+    bool IsTimeLinePlaying(GameBase::PoolCtrl* timeline, engine::GameObject* caster) override {
+      for (auto& [t, c] : playing)
+        if (t.Get() == timeline && c.Get() == caster) return true;
+      return false;
+    }
+    // The timeline reaches its end by itself (it would be back in its pool).
+    void End(GameBase::PoolCtrl* timeline) {
+      std::erase_if(playing, [timeline](const auto& p) { return p.first.Get() == timeline; });
     }
     DollFixture& f;
     std::vector<std::string> calls;
+    std::vector<std::pair<engine::Ref<GameBase::PoolCtrl>, engine::Ref<engine::GameObject>>> playing;
   };
 
   // Queued templates, and the scripts of the test fixtures' folder.

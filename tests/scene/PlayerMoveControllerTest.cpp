@@ -81,6 +81,28 @@ TEST_F(PlayerMoveControllerTest, WalkReportsStartAndStop) {
   EXPECT_FALSE(ctrl_->IsWalkingAniPlay());
 }
 
+// Guards the footsteps of one long walk: when the footstep timeline has ended by itself, a restart of the walk
+// animation in the same walk plays it again, and the stop stops only a timeline that still plays. Before, the
+// controller kept the ended timeline's handle and never played footsteps again in that walk.
+TEST_F(PlayerMoveControllerTest, FootstepsPlayAgainAfterTheirTimelineEnded) {
+  ctrl_->SetStoppingDistance(0.5f);
+  bool inStop = false;
+  ASSERT_TRUE(ctrl_->GotoTarget({12, 0, 0}, true, inStop));
+  Walk(1);
+  bundles_->AnswerAll();
+  ASSERT_EQ(effects_.calls, std::vector<std::string>{"play SSS_BHeroAudio_Move"});
+  effects_.End(ctrl_->WalkTimeLine());
+  doll_->ActorCtrl()->StopAnim(AnimType::WALK);  // something stopped the walk clip: the walk restarts it
+  Walk(1);
+  EXPECT_TRUE(doll_->ActorCtrl()->IsPlayingAnim(AnimType::WALK));
+  EXPECT_EQ(effects_.calls, (std::vector<std::string>{"play SSS_BHeroAudio_Move", "play SSS_BHeroAudio_Move"}));
+  effects_.End(ctrl_->WalkTimeLine());
+  Walk(120);
+  EXPECT_EQ(reports_, (std::vector<std::string>{"start", "start", "stop"}));
+  EXPECT_EQ(effects_.calls.size(), 2u);  // the ended one is not stopped again
+  EXPECT_EQ(ctrl_->WalkTimeLine(), nullptr);
+}
+
 // The joystick: a deflection whose square is 0.01 counts as released; a stronger one starts a joystick walk
 // (scripts hear "OnJoystickModeBegin" once however long it is held) and releasing it stops the walk.
 TEST_F(PlayerMoveControllerTest, JoystickWalk) {
