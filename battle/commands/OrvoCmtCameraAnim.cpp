@@ -136,13 +136,10 @@ void OrvoCmtCameraAnim::CameraAnimStop() {
 void OrvoCmtCameraAnim::OnPause(bool _bIsPause) {
   if (!m_kAnim || !m_kAnimClip || _bIsPause == m_bIsPause) return;
   m_bIsPause = _bIsPause;
-  if (engine::AnimationState* state = m_kAnim->GetState(ClipName)) {
-    state->speed = _bIsPause ? 0.f : 1.f;
-    return;
-  }
-  // Another camera animation stopped this one: the camera goes to the follow camera while paused.
+  // Pause and resume touch only what the command still holds: once another camera animation has taken the
+  // camera, this one's stop has given the camera and the follow camera back, and a resume that switched them
+  // off again would freeze the camera for good (this command's own stop no longer reaches them).
   CameraModule* module = Module();
-  if (!module) return;
-  module->Enable = _bIsPause;
-  SetFollow(module, _bIsPause);
+  if (!module || module->CameraAnimID() != static_cast<int>(InstanceId())) return;
+  if (engine::AnimationState* state = m_kAnim->GetState(ClipName)) state->speed = _bIsPause ? 0.f : 1.f;
 }

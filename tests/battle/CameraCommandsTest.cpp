@@ -83,6 +83,46 @@ TEST_F(CameraCommandsTest, CameraAnimSkipsAndMirrors) {
   dungeon->Stop();
 }
 
+// Guards a battle pause after another camera animation has taken the camera and given it back: pause and resume
+// leave the camera and the follow camera alone (the holder's pause only freezes its own clip), so the camera
+// is not frozen when the resumed animation later ends. Before, the resume switched the camera module and the
+// follow camera off, and nothing switched them on again.
+TEST_F(CameraCommandsTest, APauseAfterAHandOverLeavesTheCameraFree) {
+  AddTimeline("Skill_Long", R"("Length": 60)",
+              R"({"type": "OrvoCmtCameraAnim", "StartPos": 0, "Start": 0, "End": 1.5,
+                  "m_kAnimClip": {"name": "Cam_Long", "length": 1.5}})");
+  AddTimeline("Skill_Short", R"("Length": 30)",
+              R"({"type": "OrvoCmtCameraAnim", "StartPos": 0, "Start": 0, "End": 0.3,
+                  "m_kAnimClip": {"name": "Cam_Short", "length": 0.3}})");
+  OrvoCmtTimeLineCtrl* held = Play("Skill_Long");
+  engine::Animation* camera = Module().GetCamera()->GetGameObject().GetComponent<engine::Animation>();
+  ASSERT_NE(camera, nullptr);
+  OrvoBattleEngine::Pause(true);  // the holder freezes its clip and keeps the camera
+  EXPECT_EQ(camera->GetState("CameraAnim")->speed, 0.f);
+  EXPECT_FALSE(Module().Enable);
+  OrvoBattleEngine::Pause(false);
+  EXPECT_EQ(camera->GetState("CameraAnim")->speed, 1.f);
+
+  Passes(5);
+  Play("Skill_Short");
+  Passes(15);  // the short one has ended: the camera is given back
+  ASSERT_TRUE(held->IsPlaying());
+  ASSERT_TRUE(Module().Enable);
+  struct Row {
+    bool pause;
+  };
+  for (Row row : {Row{true}, Row{false}}) {
+    SCOPED_TRACE(row.pause);
+    OrvoBattleEngine::Pause(row.pause);
+    EXPECT_TRUE(Module().Enable);
+    EXPECT_TRUE(Follow().Enabled());
+  }
+  Passes(40);
+  EXPECT_FALSE(held->IsPlaying());
+  EXPECT_TRUE(Module().Enable);
+  EXPECT_TRUE(Follow().Enabled());
+}
+
 // Guards the rig placement: a hidden owner puts the rig at its visible height; the rig approaches the
 // target to DefaultDis short of it, and stays at the owner when they stand closer.
 TEST_F(CameraCommandsTest, CameraAnimApproachesTheTarget) {
