@@ -128,7 +128,14 @@ OrvoCmtTimeLineCtrl* OrvoBattleEngine::PlayTimeLine(const std::string& _sName, e
 engine::GameObject* OrvoBattleEngine::GetBattleCameraRoot() {
   engine::Engine* engine = engine::Engine::Current();
   if (!engine) return nullptr;
-  if (!m_kBattleCameraRoot) m_kBattleCameraRoot = engine->Find("BattleCamera");
+  // A rig in a hidden scene group counts as missing: switches hide scenes without unloading them, and the
+  // shown group's own rig is the one to act on.
+  auto inPlay = [](engine::GameObject* o) { return o && o->ActiveInHierarchy(); };
+  if (!inPlay(m_kBattleCameraRoot.Get())) m_kBattleCameraRoot = engine->Find("BattleCamera");
+  if (BattleCamera* follow = m_kBattleCamera.Get(); follow && !inPlay(&follow->GetGameObject())) {
+    m_kBattleCamera = nullptr;
+    m_kTouchCamera = nullptr;
+  }
   if (!m_kBattleCameraRoot) {
     engine::LogError("[GetBattleCameraRoot]no BattleCamera node in this scene");
     return nullptr;

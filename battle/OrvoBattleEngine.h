@@ -29,7 +29,8 @@ class OrvoBattleEngine {
   static int PlayerForce;
   static PauseEvent OnPause;
   static StopEvent OnStop;
-  // The scene's battle camera rig, found by GetBattleCameraRoot (empty once its scene is gone).
+  // The scene's battle camera rig, found by GetBattleCameraRoot (empty once its scene is gone; looked for
+  // again while its scene group is hidden).
   static engine::Ref<engine::GameObject> m_kBattleCameraRoot;
   static engine::Ref<BattleCamera> m_kBattleCamera;
   static engine::Ref<TouchCamera> m_kTouchCamera;
@@ -58,8 +59,9 @@ class OrvoBattleEngine {
                                            bool _bPlayFromLoopStart = false,
                                            CameraAnimMode _eCameraAnimMode = CameraAnimMode::PLAY);
 
-  // The scene's "BattleCamera" node, looking up its camera components when they are not known; null (logged)
-  // without the node. A missing camera node or component is logged and ends the lookup.
+  // The shown scene's "BattleCamera" node, looking up its camera components when they are not known; a rig
+  // (or camera node) in a hidden scene group counts as not known. Null (logged) without the node. A missing
+  // camera node or component is logged and ends the lookup.
   static engine::GameObject* GetBattleCameraRoot();
   // Switch the orbit camera and the follow camera the last lookup found; nothing without them.
   static void ActiveTouchCamera(bool _bIsActive);

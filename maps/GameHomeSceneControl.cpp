@@ -90,7 +90,7 @@ void GameHomeSceneControl::SetCanHideObjShowState(bool show, bool hidePlayer) {
   if (hidePlayer) {
     PlayerMoveController* ctrl = m_OwnPlayerMoveCtrl.Get();
     DollControl* doll = ctrl ? ctrl->PlayerDoll() : nullptr;
-    if (engine::GameObject* model = doll ? doll->ModelObj() : nullptr) model->SetActive(show);
+    if (doll) doll->SetModelActive(show);
   }
   if (engine::GameObject* root = m_SceneObjsRoot.Get())
     if (engine::GameObject* objects = root->GetChild(0)) engine::Physics::SetCollidersEnabled(*objects, show);

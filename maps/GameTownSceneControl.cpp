@@ -267,8 +267,7 @@ void GameTownSceneControl::CreatePet(const std::string& model, int scalePercent,
                                           if (town->m_OnLoadModelOkFunc)
                                             town->m_OnLoadModelOkFunc(userId, static_cast<int>(LoadModelType::Pet));
                                           if (userId == town->m_OwnPlayerID) town->m_OwnPetNeedShadow = needShadow;
-                                          if (d && d->ModelObj() && !town->m_GameTownObjShowState)
-                                            d->ModelObj()->SetActive(false);
+                                          if (d && !town->m_GameTownObjShowState) d->SetModelActive(false);
                                         });
   if (!doll) return;
   GameObject& node = doll->GetGameObject();
@@ -338,7 +337,7 @@ void GameTownSceneControl::CreateOtherPlayer(const std::string& model, int scale
                           if (!town) return;
                           if (town->m_OnLoadModelOkFunc)
                             town->m_OnLoadModelOkFunc(userId, static_cast<int>(LoadModelType::OtherPlayer));
-                          if (d && d->ModelObj() && !town->m_GameTownObjShowState) d->ModelObj()->SetActive(false);
+                          if (d && !town->m_GameTownObjShowState) d->SetModelActive(false);
                         });
   if (!doll) return;
   GameObject& node = doll->GetGameObject();
@@ -401,8 +400,7 @@ void GameTownSceneControl::CreateNPC(const std::string& model, int scalePercent,
                                           if (!town) return;
                                           if (town->m_OnLoadModelOkFunc)
                                             town->m_OnLoadModelOkFunc(npcId, static_cast<int>(LoadModelType::Npc));
-                                          if (d && d->ModelObj() && !town->m_GameTownObjShowState)
-                                            d->ModelObj()->SetActive(false);
+                                          if (d && !town->m_GameTownObjShowState) d->SetModelActive(false);
                                         });
   if (!doll) return;
   engine::Transform& t = doll->GetGameObject().GetTransform();
@@ -576,7 +574,7 @@ void GameTownSceneControl::SetAllDollShowState(bool show) {
     for (const auto& [id, walker] : *map) {
       PlayerMoveController* ctrl = walker.Get();
       DollControl* doll = ctrl ? ctrl->PlayerDoll() : nullptr;
-      if (doll && doll->ModelObj()) doll->ModelObj()->SetActive(show);
+      if (doll) doll->SetModelActive(show);
     }
   }
 }
@@ -584,7 +582,7 @@ void GameTownSceneControl::SetAllDollShowState(bool show) {
 void GameTownSceneControl::SetNpcShowState(int npcId, bool show) {
   PlayerMoveController* ctrl = FindNpc(npcId);
   DollControl* doll = ctrl ? ctrl->PlayerDoll() : nullptr;
-  if (doll && doll->ModelObj()) doll->ModelObj()->SetActive(show);
+  if (doll) doll->SetModelActive(show);
 }
 
 void GameTownSceneControl::SetOwnPlayerShowState(bool show) {

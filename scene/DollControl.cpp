@@ -128,6 +128,7 @@ void DollControl::ReCreateDollAsync(bool syncPose, std::function<void()> loaded)
           d->m_ActorCtrl = actor;
           d->m_ModelObj = &actor->GetGameObject();
           d->m_AniCtrl = actor->GetGameObject().GetComponentInChildren<engine::Animation>(true);
+          d->KeepModelWithNode();
         }
         auto arrive = [self, syncPose, loaded] {
           DollControl* doll = self.Get();
@@ -197,6 +198,7 @@ DollControl* DollControl::CreateDoll(const std::string& modelName, int scalePerc
       doll->m_ModelObj = &actor->GetGameObject();
       doll->m_AniCtrl = actor->GetGameObject().GetComponentInChildren<engine::Animation>(true);
       doll->UpdateModelPos();
+      doll->KeepModelWithNode();
     }
   }
   node->SetLayer(LayerOf("UI"));
@@ -242,6 +244,7 @@ void DollControl::DeleteModel() {
   OrvoActorCtrl* actor = m_ActorCtrl.Get();
   if (!actor) return;
   m_ModelObj.Reset();
+  modelOutOfPlay_ = false;
   actor->Release();
   ResourceManager::ReleaseResource(ModelName);
   m_ActorCtrl.Reset();
@@ -395,8 +398,32 @@ void DollControl::UpdateModelPos() {
 }
 
 void DollControl::SetModelActive(bool active) {
-  if (engine::GameObject* model = ModelObj()) model->SetActive(active);
+  engine::GameObject* model = ModelObj();
+  if (!model) return;
+  // While the node is out of play the model stays out with it; the wish takes effect when the node returns.
+  if (!IsActiveAndEnabled()) {
+    modelOutOfPlay_ = active;
+    model->SetActive(false);
+    return;
+  }
+  model->SetActive(active);
 }
+
+void DollControl::KeepModelWithNode() {
+  if (IsActiveAndEnabled()) return;
+  engine::GameObject* model = ModelObj();
+  if (!model || !model->ActiveSelf()) return;
+  model->SetActive(false);
+  modelOutOfPlay_ = true;
+}
+
+void DollControl::OnEnable() {
+  if (!modelOutOfPlay_) return;
+  modelOutOfPlay_ = false;
+  if (engine::GameObject* model = ModelObj()) model->SetActive(true);
+}
+
+void DollControl::OnDisable() { KeepModelWithNode(); }
 
 void DollControl::SetLayerID(int layer) {
   m_iLayerID = layer;

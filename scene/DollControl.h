@@ -35,6 +35,8 @@ enum class DollTypeEnum {
 
 // A node in the scene that loads and owns one pooled character model. The model stays under the battle actor
 // root where it was spawned; the node's pose is copied onto it every frame, so scene code moves only nodes.
+// The model is in play only while the node is: it goes out (inactive, its colliders too) when the node's scene
+// group is hidden, and comes back with the node.
 class DollControl : public engine::Component {
  public:
   using LoadedCallback = std::function<void(DollControl*)>;
@@ -116,6 +118,8 @@ class DollControl : public engine::Component {
   void UpdateModelPos();
 
   // --- display
+  // Shows or hides the model; while the node is out of play the model stays hidden and shows on its return
+  // when `active`. Nothing without a model.
   void SetModelActive(bool active);
   void SetLayerID(int layer);
   void SetLayerID(const std::string& layerName);
@@ -125,9 +129,13 @@ class DollControl : public engine::Component {
 
  protected:
   void LateUpdate() override;
+  void OnEnable() override;
+  void OnDisable() override;
   void OnDestroy() override;
 
  private:
+  // Takes an active model out of play while the node is out of play.
+  void KeepModelWithNode();
   // The completion step of a new (or replaced) doll.
   void OnModelArrived(LoadedCallback loaded, bool applyUiLayer);
   void AddAgentAndCollider(bool addAgent, bool addCollider);
@@ -147,6 +155,8 @@ class DollControl : public engine::Component {
   // Counts load starts, so an answer that comes inside the start call is not mistaken for a later one.
   int loadSerial_ = 0;
   bool releasing_ = false;
+  // The model was taken out of play with the node and comes back with it.
+  bool modelOutOfPlay_ = false;
   // Release's work; stops early when `self` is destroyed on the way.
   void ReleaseSteps(const engine::Ref<DollControl>& self);
   // Forgets and destroys the node (and so this component).

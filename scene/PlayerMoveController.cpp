@@ -415,7 +415,7 @@ void PlayerMoveController::SetPlayerHeadWord(const std::string& word, float hide
 void PlayerMoveController::SetShowState(bool show) {
   DollControl* doll = m_PlayerDoll.Get();
   if (!doll || !doll->ModelObj()) return;
-  doll->ModelObj()->SetActive(show);
+  doll->SetModelActive(show);
   if (BubbleInfo* b = m_BubblePlayerName.Get()) b->Set3DUIShowState(show);
   if (BubbleInfo* b = m_BubbleHeadWord.Get()) b->Set3DUIShowState(show);
 }
