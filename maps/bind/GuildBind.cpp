@@ -4,6 +4,7 @@
 #include "engine/script/VectorValues.h"
 #include "frame/LuaHelper.h"
 #include "maps/GameGuildSceneControl.h"
+#include "maps/bind/RayValues.h"
 
 #include <functional>
 #include <tuple>
@@ -49,6 +50,8 @@ void BindGuild(lua_State* L) {
           "SetPanLeftCallbackFunc",
           +[](Guild& g, std::function<void(Vector2)> callback) { g.SetPanLeftCallbackFunc(std::move(callback)); })
       .Method("SetJoyStickUIPenetrateArea", &Guild::SetJoyStickUIPenetrateArea)
+      // OnClickObjFunc(hits): the click result step alone, on hits such as Physics.RaycastAll gives.
+      .Method("OnClickObjFunc", &Guild::OnClickObjFunc)
       .Method(
           "Release", +[](Guild& g) { g.Release(); })
       .Field("GetClickObjFun", &Guild::GetClickObjFun)

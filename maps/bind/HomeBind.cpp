@@ -4,6 +4,7 @@
 #include "engine/script/VectorValues.h"
 #include "frame/LuaHelper.h"
 #include "maps/GameHomeSceneControl.h"
+#include "maps/bind/RayValues.h"
 
 using engine::script::Class;
 using Home = GameHomeSceneControl;
@@ -16,6 +17,8 @@ void BindHome(lua_State* L) {
       .Method("ResetModelShadowCaster", &Home::ResetModelShadowCaster)
       .Method("SetCanHideObjShowState", &Home::SetCanHideObjShowState)
       .Method("AddExcludeOnOGUIModuleList", &Home::AddExcludeOnOGUIModuleList)
+      // OnClickObjFunc(hits): the click result step alone, on hits such as Physics.RaycastAll gives.
+      .Method("OnClickObjFunc", &Home::OnClickObjFunc)
       .Field("GetClickObjFun", &Home::GetClickObjFun)
       .Field("ClickObjParam", &Home::ClickObjParam);
   Class<Lumbra::LuaHelper>(L, "LuaHelper", "Lumbra").Static("GetHomeSceneControl", &Home::GetInst);

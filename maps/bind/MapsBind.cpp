@@ -10,6 +10,7 @@
 #include "maps/bind/GuildBind.h"
 #include "maps/bind/HomeBind.h"
 #include "maps/bind/IsleBind.h"
+#include "maps/bind/RaycastBind.h"
 
 #include <string>
 #include <vector>
@@ -40,6 +41,7 @@ void BindSceneEnums(lua_State* L) {
 
 void BindMaps(lua_State* L) {
   BindSceneEnums(L);
+  BindRaycast(L);
   BindStory(L);
   BindAdventureStage(L);
   BindGenericMap(L);

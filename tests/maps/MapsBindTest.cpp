@@ -98,4 +98,44 @@ TEST_F(MapsBindTest, TheClickResultIsNilBeforeTheFirstTap) {
   EXPECT_EQ(Seen("home"), "Table");
 }
 
+// Guards the guild's and the home's click step for scripts: a camera's ray through a screen point, every hit
+// along it nearest first, and OnClickObjFunc taking those hits report the farthest name (guild) and the
+// nearest (home); a hit without a collider is refused and leaves the last result. Before, scripts had no ray
+// cast and OnClickObjFunc was not bound.
+TEST_F(MapsBindTest, ScriptsCastARayAndGiveItsHitsToTheClickStep) {
+  auto* guild = E().CreateObject("Guild")->AddComponent<GameGuildSceneControl>();
+  auto* home = E().CreateObject("Home")->AddComponent<GameHomeSceneControl>();
+  Box("Table", {0, 0, 5}, {1, 1, 1});
+  Box("Wall", {0, 0, 9}, {4, 4, 1});
+  Box("Aside", {6, 0, 5}, {1, 1, 1});
+  engine::script::Push(lua_.L(), camera_);
+  lua_setglobal(lua_.L(), "camera");
+  lua_.DoString(R"(
+    seen = {}
+    local guild = Lumbra.LuaHelper.GetGuildSceneControl()
+    local home = Lumbra.LuaHelper.GetHomeSceneControl()
+    guild.GetClickObjFun = function(name) seen.guild = name end
+    home.GetClickObjFun = function(name) seen.home = name end
+    local ray = camera:ScreenPointToRay({x = 640, y = 360, z = 0})
+    local hits = Physics.RaycastAll(ray, 1000)
+    seen.count = #hits
+    seen.first = hits[1].collider.gameObject.name .. " " .. tostring(hits[1].distance < hits[2].distance)
+    seen.short = #Physics.RaycastAll(ray, 6)
+    seen.masked = #Physics.RaycastAll(ray, 1000, 0)
+    guild:OnClickObjFunc(hits)
+    home:OnClickObjFunc(hits)
+    seen.refused = not pcall(function() guild:OnClickObjFunc({{point = {x = 0, y = 0, z = 1}, distance = 1}}) end)
+  )",
+                "test");
+  EXPECT_EQ(Seen("count"), "2");
+  EXPECT_EQ(Seen("first"), "Table true");
+  EXPECT_EQ(Seen("short"), "1");
+  EXPECT_EQ(Seen("masked"), "0");
+  EXPECT_EQ(Seen("guild"), "Wall");
+  EXPECT_EQ(Seen("home"), "Table");
+  EXPECT_EQ(Seen("refused"), "true");
+  EXPECT_EQ(guild->ClickObjParam, std::optional<std::string>("Wall"));
+  EXPECT_EQ(home->ClickObjParam, std::optional<std::string>("Table"));
+}
+
 }  // namespace
