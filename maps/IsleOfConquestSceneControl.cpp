@@ -1,6 +1,5 @@
 #include "maps/IsleOfConquestSceneControl.h"
 
-#include "engine/anim/TransformTween.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -10,6 +9,7 @@
 #include "engine/world/Physics.h"
 #include "engine/world/Physics2D.h"
 #include "frame/Util.h"
+#include "maps/DollPathWalk.h"
 #include "maps/MapTap.h"
 #include "scene/HeadLookCamera.h"
 #include "scene/HeadLookCameraConfigObj.h"
@@ -163,11 +163,7 @@ void IsleOfConquestSceneControl::EndWalk(const std::string& dollId) {
   if (it == m_walks.end()) return;
   StopRoutine(it->second.routine);
   m_walks.erase(it);
-  if (DollControl* doll = _GetDoll(dollId)) {
-    // Its tweens would go on pulling the figure toward the old path.
-    engine::KillTweens(doll->GetGameObject());
-    doll->SetCustomCtrlModel(true, true);
-  }
+  DollPathWalk::EndStopped(_GetDoll(dollId));
 }
 
 void IsleOfConquestSceneControl::MovePlayer(const std::string& dollId, const std::vector<float>& path,
@@ -186,26 +182,14 @@ engine::Routine IsleOfConquestSceneControl::WalkRoutine(std::string dollId, std:
     engine::LogError("[IsleOfConquest]找不到PlayerDoll：{}", dollId);
     co_return;
   }
-  if (OrvoActorCtrl* actor = doll->ActorCtrl()) actor->PlayAnim(AnimType::WALK, ANIM_FADETIME);
-  doll->SetCustomCtrlModel(false, true);
-  for (size_t i = 0; i + 3 <= path.size(); i += 3) {
-    DollControl* walker = doll.Get();
-    if (!walker) co_return;  // the figure went while walking
-    engine::GameObject& node = walker->GetGameObject();
-    Vector3 target(path[i], path[i + 1], path[i + 2]);
-    Vector3 direction = target - node.GetTransform().Position();
-    float duration = glm::length(direction) / WalkSpeed;
-    engine::Vector3Tween* move = engine::TweenPosition(node, target, duration);
-    if (duration >= MIN_TURNAROUND_TIME) engine::TweenLookRotation(node, direction, MIN_TURNAROUND_TIME);
-    co_await engine::WaitForTween(move);
-  }
-  DollControl* walker = doll.Get();
-  if (!walker) co_return;
-  // The model takes the node's last pose before it stays: it only follows the node in the late step.
-  walker->SetCustomCtrlModel(true, true);
-  if (OrvoActorCtrl* actor = walker->ActorCtrl()) actor->PlayAnim(AnimType::NONE, ANIM_FADETIME);
-  if (auto it = m_walks.find(dollId); it != m_walks.end() && it->second.serial == serial) m_walks.erase(it);
-  if (onFinish) onFinish();
+  const DollPathWalk walk{ANIM_FADETIME, MIN_TURNAROUND_TIME, WalkSpeed};
+  // Named rather than a temporary of the co_await: such temporaries are not safe in coroutines with every
+  // compiler.
+  std::function<void()> arrived = [this, dollId, serial, onFinish] {
+    if (auto it = m_walks.find(dollId); it != m_walks.end() && it->second.serial == serial) m_walks.erase(it);
+    if (onFinish) onFinish();
+  };
+  co_await walk.Walk(doll, std::move(path), std::move(arrived));
 }
 
 void IsleOfConquestSceneControl::Clear() {
