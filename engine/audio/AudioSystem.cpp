@@ -3,8 +3,10 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/SoundOutputProbe.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 
 #include <AL/al.h>
 #include <AL/alc.h>
@@ -22,11 +24,13 @@ AudioSystem* g_current = nullptr;
 constexpr int kChannels = 2;
 constexpr int64_t kChunkFrames = 4096;
 
-// Logged once per process however often an output fails to open.
+// Logged once per run however often an output fails to open.
+bool g_silentLogged = false;
+[[maybe_unused]] const bool kProcessStateReset = ProcessState::OnReset([] { g_silentLogged = false; });
+
 void LogSilentOnce(std::string_view why) {
-  static bool logged = false;
-  if (logged) return;
-  logged = true;
+  if (g_silentLogged) return;
+  g_silentLogged = true;
   LogWarning("[Audio] {}: sound plays silently", why);
 }
 
@@ -100,12 +104,16 @@ AudioSystem::AudioSystem(Engine& engine, AudioOptions options)
 
   bool headless = options_.headless || !options_.outFile.empty();
   if (!headless) {
-    if (backend_->OpenDevice()) {
+    // Asked first, quietly: without a device OpenAL and ALSA would print their own errors for every start.
+    if (!SoundOutputExists()) {
+      LogSilentOnce("no sound device found");
+    } else if (backend_->OpenDevice()) {
       output_ = AudioOutput::Device;
       return;
+    } else {
+      backend_->Close();
+      LogSilentOnce("the sound device cannot be opened");
     }
-    backend_->Close();
-    LogSilentOnce("no sound device found");
   }
   if (!backend_->OpenLoopback(options_.sampleRate)) {
     backend_->Close();

@@ -33,7 +33,9 @@ enum class AudioOutput {
 // clock at the start of every frame (the frame's unscaled delta worth of samples), so a run's sound is
 // exact under a manual clock and can be checked afterwards. Every frame it also moves OpenAL's listener to
 // the first enabled AudioListener and spatial sources to their objects. One at a time; it must not outlive
-// its engine. A missing sound device never fails: it logs once and renders silently.
+// its engine. A missing sound device never fails: it logs once and renders silently. Whether a device exists
+// is asked first with the sound libraries' own error output silenced (SoundOutputProbe.h); a device that
+// exists and fails to open leaves their errors on stderr.
 class AudioSystem {
  public:
   AudioSystem(Engine& engine, AudioOptions options = {});

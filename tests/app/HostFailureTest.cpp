@@ -1,5 +1,6 @@
 #include "engine/storage/Files.h"
 #include "engine/storage/Preferences.h"
+#include "tests/support/SoundMachine.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,9 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 #include <thread>
 
 namespace {
@@ -33,16 +37,39 @@ void SavedPrefsStay(const std::string& data) {
   EXPECT_EQ(engine::Preferences(data + "/prefs.json").GetString("Saved"), "yes");
 }
 
-// Starts the client with `args`, its output (log and usage text) going to `out`; the child's pid.
-pid_t Start(const std::vector<std::string>& args, const std::string& out) {
+using Environment = std::vector<std::pair<std::string, std::string>>;
+
+// This process's environment with `changes` (name and value; an empty value unsets the name), as
+// "NAME=value" entries.
+std::vector<std::string> EnvironmentWith(const Environment& changes) {
+  std::vector<std::string> out;
+  for (char** e = environ; *e; ++e) {
+    std::string entry = *e;
+    std::string name = entry.substr(0, entry.find('='));
+    bool changed = false;
+    for (const auto& [n, v] : changes) changed = changed || n == name;
+    if (!changed) out.push_back(entry);
+  }
+  for (const auto& [name, value] : changes)
+    if (!value.empty()) out.push_back(name + "=" + value);
+  return out;
+}
+
+// Starts the client with `args` and the environment changed by `env`, its output (log and usage text)
+// going to `out`; the child's pid.
+pid_t Start(const std::vector<std::string>& args, const std::string& out, const Environment& env = {}) {
+  std::vector<std::string> entries = EnvironmentWith(env);
+  std::vector<char*> envp;
+  for (std::string& e : entries) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::vector<char*> argv{const_cast<char*>(TRIVVETS_BINARY)};
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
   pid_t pid = fork();
   if (pid == 0) {
     FILE* f = std::freopen(out.c_str(), "w", stdout);
     if (!f || dup2(fileno(stdout), STDERR_FILENO) < 0) _exit(127);
-    std::vector<char*> argv{const_cast<char*>(TRIVVETS_BINARY)};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(TRIVVETS_BINARY, argv.data());
+    execve(TRIVVETS_BINARY, argv.data(), envp.data());
     _exit(127);
   }
   return pid;
@@ -180,6 +207,46 @@ TEST(HostFailureTest, SecondSignalEndsTheProcessAtOnce) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   ASSERT_EQ(ended, pid) << "the second signal did not end the process";
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+}
+
+// Guards what a start prints of the sound libraries, as a run on a real clock meets it: without a sound
+// device only the client's one warning (no "ALSA lib" or "AL lib" lines); with a device that exists and
+// fails to open, the libraries' own errors stay, with the client's warning after them.
+TEST(HostFailureTest, SoundLibrariesSpeakOnlyWhenADeviceFails) {
+  using testing_support::SoundMachine;
+  struct Case {
+    const char* name;
+    SoundMachine::Alsa alsa;
+    const char* drivers;  // OpenAL's backends (ALSOFT_DRIVERS); "" for its own choice
+    bool libraryErrors;
+    const char* warning;
+  };
+  const Case cases[] = {
+      {"no sound device", SoundMachine::Alsa::NoDevice, "", false,
+       "[Audio] no sound device found: sound plays silently"},
+      // ALSA's device opens, but the mixer is told to use a backend without a device.
+      {"a device that fails", SoundMachine::Alsa::Null, "oss", true,
+       "[Audio] the sound device cannot be opened: sound plays silently"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SoundMachine machine(c.alsa);
+    machine.Set("ALSOFT_DRIVERS", c.drivers);
+    testing_support::TempDir dir;
+    std::string out = dir.File("out.txt");
+    // A real clock: a run on a fixed step mixes headless and asks for no device.
+    EXPECT_EQ(Wait(Start({"--data", dir.File("data"), "--content", "content", "--frames", "3"}, out, machine.Vars())),
+              0);
+    std::string text = Files::ReadText(out).value_or("");
+    EXPECT_EQ(text.find("ALSA lib") != std::string::npos || text.find("AL lib") != std::string::npos, c.libraryErrors)
+        << text;
+    EXPECT_NE(text.find(c.warning), std::string::npos) << text;
+    int warnings = 0;
+    for (size_t at = text.find("sound plays silently"); at != std::string::npos;
+         at = text.find("sound plays silently", at + 1))
+      ++warnings;
+    EXPECT_EQ(warnings, 1) << "one warning per start\n" << text;
+  }
 }
 
 }  // namespace
