@@ -21,6 +21,8 @@
 #include "engine/device/DesktopPushSdk.h"
 #include "engine/device/ShareSdk.h"
 #include "engine/device/JavaBridge.h"
+#include "engine/device/LogViewer.h"
+#include "engine/input/AppBackground.h"
 #include "engine/input/Input.h"
 #include "engine/world/Navigation.h"
 #include "engine/world/Triggers.h"
@@ -38,6 +40,7 @@
 #include "services/ConfigSource.h"
 #include "services/FTPTool.h"
 #include "services/SDKPushXG.h"
+#include "services/ServicesComponentTypes.h"
 #include "ui/UIComponentTypes.h"
 
 #include <atomic>
@@ -60,7 +63,8 @@ constexpr const char* kUsage =
     "  --content DIR    development start on a content source tree, served unpacked\n"
     "  --package DIR    the packed package to read the bundles from (default: the build's package/)\n"
     "  --log-level L    log, warning or error (default: log)\n"
-    "  --input FILE     replay a file of timed taps, drags, keys and text (see engine/input/InputScript.h)\n"
+    "  --input FILE     replay a file of timed taps, drags, keys, text, pauses and resumes\n"
+    "                   (see engine/input/InputScript.h)\n"
     "  --dump-ui        print the UI tree with screen rectangles when the run ends\n"
     "  --ca-bundle FILE also trust the certificate authorities in FILE (PEM) for HTTPS\n"
     "  --audio-out FILE render the sound headless and write it to FILE (WAV)\n"
@@ -176,6 +180,8 @@ int RunHost(const HostOptions& options) {
   struct FileLogScope {
     ~FileLogScope() { engine::Logger::SetFile(""); }
   } fileLog;
+  // The platform's log viewer keeps the run's lines from here on, for the scripts' GM view.
+  engine::LogViewer logViewer;
   // A run without content to start from ends at once, with a failure CI and scripts can see.
   if (options.looseScripts) {
     if (!engine::ContentLayout::Scan(options.contentDir)) {
@@ -200,8 +206,9 @@ int RunHost(const HostOptions& options) {
     frameWallClock.Set(systemWallClock.UtcNow());
     frameWallClock.SetOffset(systemWallClock.UtcOffset(systemWallClock.UtcNow()));
   }
-  const engine::WallClock& wallClock =
-      wallFollows ? static_cast<const engine::WallClock&>(frameWallClock) : systemWallClock;
+  // The input script's trips to the background move it on by their time away.
+  engine::ShiftedWallClock wallClock(wallFollows ? static_cast<const engine::WallClock&>(frameWallClock)
+                                                 : systemWallClock);
   engine::Storage storage(options.dataDir, options.packageDir);
   engine::InputScript inputScript;
   if (!options.inputScript.empty()) {
@@ -216,6 +223,7 @@ int RunHost(const HostOptions& options) {
   engine::RegisterCanvasComponentTypes();
   engine::RegisterDeviceComponentTypes();
   RegisterFrameComponentTypes();
+  RegisterServicesComponentTypes();
   RegisterSceneComponentTypes();
   RegisterDollWalkDemo();
   RegisterBattleComponentTypes();
@@ -233,6 +241,7 @@ int RunHost(const HostOptions& options) {
     audioOptions.headless = fixed;
     engine::AudioSystem audio(engine, audioOptions);
     engine::Input input(engine);
+    engine::AppBackground background(engine, wallClock);
     // Agents walk, then triggers report, at the start of every frame.
     engine::Navigation navigation(engine);
     engine::TriggerReports triggers(engine);
@@ -281,7 +290,7 @@ int RunHost(const HostOptions& options) {
         dt = std::chrono::duration<double>(now - last).count();
         last = now;
       }
-      inputScript.Feed(input, elapsed + dt);
+      inputScript.Feed(input, elapsed + dt, &background);
       engine.Step(dt);
       elapsed += dt;
       auto* gm = AppFacade::Instance().GetManager<GameManager>(ManagerName::Game);

@@ -7,7 +7,7 @@
 #include <vector>
 
 // The diagnostic view of scenes that hold a "GlobalGenerator" object: it keeps the last update text it was
-// sent (from the main or the worker thread). The client has no GUI pass, so nothing draws it.
+// sent (from the main or the worker thread) and draws it on every GUI pass, under five developer hint lines.
 class AppView : public View {
  public:
   static std::vector<std::string> MessageList();
@@ -21,6 +21,8 @@ class AppView : public View {
 
  protected:
   void Awake() override;
+  // The hint lines at the left edge (heights 0 to 80), the text at (10, 120), 960 x 50.
+  void OnGUI() override;
 
  private:
   mutable std::mutex mutex_;

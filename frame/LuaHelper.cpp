@@ -1,5 +1,6 @@
 #include "frame/LuaHelper.h"
 
+#include "engine/device/LogViewer.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/ProcessState.h"
@@ -77,6 +78,11 @@ void LuaHelper::OnJsonCallFunc(const std::string& data, const engine::LuaFunctio
 std::string LuaHelper::GetSystemLanguageName() {
   engine::Engine* engine = engine::Engine::Current();
   return engine ? engine->App().systemLanguage : std::string();
+}
+
+void LuaHelper::ShowLogForGM() {
+  if (engine::LogViewer* viewer = engine::LogViewer::Current()) viewer->ShowForGM();
+  else engine::LogWarning("LuaHelper.ShowLogForGM: no log viewer on this platform");
 }
 
 void LuaHelper::NotAvailableYet(const char* member) { engine::LogWarning("LuaHelper.{}: not available yet", member); }

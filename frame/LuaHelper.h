@@ -60,6 +60,9 @@ class LuaHelper {
   // Null puts the device's clock back.
   static void SetServerClock(std::function<uint64_t()> source);
 
+  // Opens the platform's log viewer in its GM mode; without one (a run without its stand-in) a warning.
+  static void ShowLogForGM();
+
   // Logs that `member` has no owner in this build yet ("LuaHelper.<member>: not available yet").
   static void NotAvailableYet(const char* member);
 };

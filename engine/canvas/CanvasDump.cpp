@@ -51,6 +51,12 @@ std::string DumpCanvases(Engine& engine) {
   std::string out;
   for (Canvas* c : engine.FindObjectsOfType<Canvas>(true))
     if (c->isRootCanvas()) DumpObject(c->GetGameObject(), c->EventCamera(), 0, out);
+  if (!engine.GUILabels().empty()) out += "GUI (rectangles from the top left)\n";
+  for (const GUILabel& l : engine.GUILabels())
+    out += fmt::format(
+        "  {} label [{:.1f}, {:.1f}, {:.1f}, {:.1f}] size {} colour ({:.2f}, {:.2f}, {:.2f}, {:.2f}) \"{}\"\n", l.owner,
+        l.position.x, l.position.y, l.position.width, l.position.height, l.style.FontSize(), l.style.textColor.r,
+        l.style.textColor.g, l.style.textColor.b, l.style.textColor.a, l.text);
   return out;
 }
 

@@ -4,6 +4,8 @@
 #include "engine/canvas/Image.h"
 #include "engine/canvas/RectTransform.h"
 #include "engine/canvas/Text.h"
+#include "engine/canvas/TextGenerator.h"
+#include "engine/canvas/UIString.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/world/Material.h"
@@ -78,6 +80,17 @@ class Painter {
   RgbaImage& image_;
 };
 
+// A glyph's coverage as white of that alpha; nothing for a glyph the font does not draw.
+Sampler GlyphSampler(Font& font, char32_t c, int size) {
+  const GlyphBitmap* glyph = font.RenderGlyph(c, size);
+  if (!glyph || glyph->width == 0 || glyph->height == 0) return [](Vector2) { return Color{0, 0, 0, 0}; };
+  return [glyph](Vector2 uv) {
+    int x = std::clamp(static_cast<int>(uv.x * glyph->width), 0, glyph->width - 1);
+    int y = std::clamp(static_cast<int>((1.f - uv.y) * glyph->height), 0, glyph->height - 1);
+    return Color{1, 1, 1, glyph->coverage[static_cast<size_t>(y) * glyph->width + x] / 255.f};
+  };
+}
+
 // The sampler of quad `quad` of a graphic's mesh: the sprite's pixels for images, for texts the coverage of
 // the glyph of the laid-out character the quad draws (rich text shows its labels, not its tags), none (plain
 // colour) otherwise and for a text's quad that draws no glyph.
@@ -95,13 +108,7 @@ Sampler SamplerOf(Graphic& g, size_t quad) {
     if (static_cast<size_t>(character) >= chars.size() || !text->font())
       return [](Vector2) { return Color{0, 0, 0, 0}; };
     int size = std::max(1, static_cast<int>(std::lround(text->fontSize() * text->pixelsPerUnit())));
-    const GlyphBitmap* glyph = text->font()->RenderGlyph(chars[static_cast<size_t>(character)], size);
-    if (!glyph || glyph->width == 0 || glyph->height == 0) return [](Vector2) { return Color{0, 0, 0, 0}; };
-    return [glyph](Vector2 uv) {
-      int x = std::clamp(static_cast<int>(uv.x * glyph->width), 0, glyph->width - 1);
-      int y = std::clamp(static_cast<int>((1.f - uv.y) * glyph->height), 0, glyph->height - 1);
-      return Color{1, 1, 1, glyph->coverage[static_cast<size_t>(y) * glyph->width + x] / 255.f};
-    };
+    return GlyphSampler(*text->font(), chars[static_cast<size_t>(character)], size);
   }
   return {};
 }
@@ -126,6 +133,34 @@ void DrawGraphic(Graphic& g, const Camera* cam, Painter& painter) {
       c[k] = Mul(vertex.color, tint);
     }
     painter.Triangle(p, c, uv, sample, grey);
+  }
+}
+
+// A GUI label: its text laid out from its rectangle's top left, wrapped to the width and cut at the height,
+// each glyph in the label's colour. GUI rectangles run from the top left, the picture's from the bottom.
+void DrawLabel(const GUILabel& label, int screenHeight, Painter& painter) {
+  const FontPtr font = Text::DefaultFont();
+  TextGenerationSettings settings;
+  settings.font = font;
+  settings.color = label.style.textColor;
+  settings.fontSize = label.style.FontSize();
+  settings.richText = false;
+  settings.generationExtents = {label.position.width, label.position.height};
+  settings.pivot = {0.f, 1.f};
+  const std::u16string text = ToUtf16(label.text);
+  TextGenerator generator;
+  if (!generator.Populate(text, settings)) return;
+  const Vector2 topLeft(label.position.x, static_cast<float>(screenHeight) - label.position.y);
+  const std::vector<UIVertex>& v = generator.verts();
+  for (size_t quad = 0; quad < text.size() && 4 * quad + 3 < v.size(); ++quad) {
+    Sampler sample = GlyphSampler(*font, text[quad], settings.fontSize);
+    std::array<Vector2, 4> p;
+    for (size_t k = 0; k < 4; ++k) p[k] = topLeft + Vector2(v[4 * quad + k].position);
+    const UIVertex* q = &v[4 * quad];
+    painter.Triangle({p[0], p[1], p[2]}, {q[0].color, q[1].color, q[2].color}, {q[0].uv0, q[1].uv0, q[2].uv0}, sample,
+                     false);
+    painter.Triangle({p[2], p[3], p[0]}, {q[2].color, q[3].color, q[0].color}, {q[2].uv0, q[3].uv0, q[0].uv0}, sample,
+                     false);
   }
 }
 
@@ -171,6 +206,9 @@ RgbaImage RenderCanvases(Engine& engine, int width, int height, const Camera* ca
   });
   Painter painter(image);
   for (Canvas* c : batches) DrawTree(c->GetGameObject(), c->EventCamera(), painter, true);
+  // The immediate GUI lies over every canvas on the screen; a camera's picture has none.
+  if (!camera)
+    for (const GUILabel& label : engine.GUILabels()) DrawLabel(label, image.height, painter);
   return image;
 }
 

@@ -21,8 +21,9 @@ struct RgbaImage {
 // among equals, as ray casts find them), each object tree in order; images with their sprites' decoded pixels (or plain
 // colour), texts through their font's glyphs of the laid-out text (an inline picture's square, whose atlas
 // is not sampled here, in plain colour), each tinted by its colour and blended by its alpha; a material
-// named "...Gray..." draws grey. Masks are not drawn.
-// With `camera`, only the canvases that camera draws.
+// named "...Gray..." draws grey. Masks are not drawn. Over them the labels of the last GUI pass
+// (Engine::GUILabels), in the texts' default font.
+// With `camera`, only the canvases that camera draws (and no GUI).
 RgbaImage RenderCanvases(Engine& engine, int width, int height, const Camera* camera = nullptr);
 // The part of the picture at x, y (from the bottom left, as screen rectangles are) of width × height, clamped
 // to the picture.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 
@@ -49,6 +50,23 @@ class SystemWallClock : public WallClock {
  public:
   TimePoint UtcNow() const override { return std::chrono::system_clock::now(); }
   std::chrono::seconds UtcOffset(TimePoint utc) const override;
+};
+
+// Another wall clock moved on by a shift that only grows: a replayed trip to the background jumps it by
+// the time away. Readable from any thread.
+class ShiftedWallClock : public WallClock {
+ public:
+  explicit ShiftedWallClock(const WallClock& base) : base_(base) {}
+  TimePoint UtcNow() const override { return base_.UtcNow() + std::chrono::system_clock::duration(shift_.load()); }
+  std::chrono::seconds UtcOffset(TimePoint utc) const override { return base_.UtcOffset(utc); }
+  // Negative durations are ignored.
+  void Advance(std::chrono::system_clock::duration d) {
+    if (d.count() > 0) shift_ += d.count();
+  }
+
+ private:
+  const WallClock& base_;
+  std::atomic<std::chrono::system_clock::rep> shift_{0};
 };
 
 class ManualWallClock : public WallClock {

@@ -13,9 +13,9 @@ class GameObject;
 class Transform;
 
 // Behaviour attached to a scene object. The engine calls the hooks in a fixed order (see Engine::Step);
-// an exception escaping a hook is logged and ends only that hook call. The base Update and LateUpdate only
-// tell the engine that the component has no such hook, so that frames stop visiting it: an override never
-// calls them.
+// an exception escaping a hook is logged and ends only that hook call. The base Update, LateUpdate and
+// OnGUI only tell the engine that the component has no such hook, so that frames stop visiting it: an
+// override never calls them.
 class Component : public Object {
  public:
   Component() = default;
@@ -49,6 +49,8 @@ class Component : public Object {
   virtual void Start() {}
   virtual void Update() { lacksHooks_ |= kUpdateHook; }
   virtual void LateUpdate() { lacksHooks_ |= kLateUpdateHook; }
+  // Once a frame, after the late pass: the component draws its immediate GUI here (GUI.h).
+  virtual void OnGUI() { lacksHooks_ |= kGUIHook; }
   virtual void OnDestroy() {}
   // Runs on the components of an object that was just given a new parent.
   virtual void OnTransformParentChanged() {}
@@ -62,6 +64,7 @@ class Component : public Object {
 
   static constexpr uint8_t kUpdateHook = 1;
   static constexpr uint8_t kLateUpdateHook = 2;
+  static constexpr uint8_t kGUIHook = 4;
 
   GameObject* owner_ = nullptr;
   size_t liveIndex_ = 0;

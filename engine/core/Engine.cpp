@@ -95,6 +95,12 @@ void Engine::Step(double unscaledDelta) {
   RunHookPass(updates_, "Update", [](Component* c) { c->Update(); });
   routines_.RunPass(false);
   RunHookPass(lateUpdates_, "LateUpdate", [](Component* c) { c->LateUpdate(); });
+  guiLabels_.clear();
+  RunHookPass(guis_, "OnGUI", [this](Component* c) {
+    guiComponent_ = c;
+    c->OnGUI();
+  });
+  guiComponent_ = nullptr;
 
   RunEndOfFrame();
   inFrame_ = false;
@@ -185,7 +191,7 @@ void Engine::RunEndOfFrame() {
 }
 
 void Engine::Compact() {
-  for (HookList* list : {&updates_, &lateUpdates_}) {
+  for (HookList* list : {&updates_, &lateUpdates_, &guis_}) {
     if (!list->holes) continue;
     list->holes = false;
     std::erase_if(list->items, [](const HookList::Entry& e) { return !e.c; });
@@ -331,6 +337,7 @@ void Engine::EnableComponent(Component* c) {
   }
   List(updates_, c);
   List(lateUpdates_, c);
+  List(guis_, c);
   Guard(c, "OnEnable", [c] { c->OnEnable(); });
 }
 
@@ -343,6 +350,7 @@ void Engine::DisableComponent(Component* c) {
   }
   Unlist(updates_, c);
   Unlist(lateUpdates_, c);
+  Unlist(guis_, c);
   Guard(c, "OnDisable", [c] { c->OnDisable(); });
 }
 
@@ -354,6 +362,7 @@ void Engine::RetireComponent(Component* c) {
   std::replace(pendingStart_.begin(), pendingStart_.end(), c, static_cast<Component*>(nullptr));
   Unlist(updates_, c);
   Unlist(lateUpdates_, c);
+  Unlist(guis_, c);
   if (!c->awoken_) std::erase(heldWakes_, c);
   c->Retire();
 }

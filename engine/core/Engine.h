@@ -2,6 +2,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Clock.h"
+#include "engine/core/GUI.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/RoutineScheduler.h"
 #include "engine/core/Scene.h"
@@ -36,7 +37,8 @@ struct SceneLoadOperation {
 //   4. Update() of started, active and enabled components, in creation order
 //   5. routine pass: next-frame, timed and conditional waits
 //   6. LateUpdate()
-//   7. end of frame: end-of-frame waits, then requested scene loads, then deferred destruction
+//   7. GUI pass: OnGUI(), whose labels replace the last pass's (GUILabels)
+//   8. end of frame: end-of-frame waits, then requested scene loads, then deferred destruction
 // Components added or enabled during a pass get their first hooks in the next pass of that kind; objects
 // destroyed during a frame are gone at its end. A pass visits only the active and enabled components that
 // have that hook, so its cost follows the components with work, not all that exist.
@@ -152,9 +154,14 @@ class Engine {
   // --- routines
   RoutineScheduler& Routines() { return routines_; }
 
+  // --- the immediate GUI
+  // The labels the last GUI pass drew, in the order drawn.
+  const std::vector<GUILabel>& GUILabels() const { return guiLabels_; }
+
  private:
   friend class GameObject;
   friend class Component;
+  friend class GUI;
 
   struct Handler {
     int id;
@@ -227,6 +234,9 @@ class Engine {
   std::vector<Component*> pendingStart_;
   HookList updates_{Component::kUpdateHook, {}, {}};
   HookList lateUpdates_{Component::kLateUpdateHook, {}, {}};
+  HookList guis_{Component::kGUIHook, {}, {}};
+  std::vector<GUILabel> guiLabels_;
+  const Component* guiComponent_ = nullptr;  // the one whose OnGUI runs
   uint64_t nextSerial_ = 1;
   uint64_t changeCounter_ = 0;  // the sequence of hierarchy change stamps
   std::vector<Object*> destroyQueue_;

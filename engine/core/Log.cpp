@@ -124,6 +124,8 @@ bool Logger::SetFile(const std::string& path) { return State().file->Open(path);
 void Logger::AddSink(LogSink* sink) { State().forward->Add(sink); }
 void Logger::RemoveSink(LogSink* sink) { State().forward->Remove(sink); }
 
+const char* Logger::LevelName(LogLevel level) { return kLevelNames[static_cast<int>(level)]; }
+
 bool Logger::ParseLevel(std::string_view text, LogLevel& out) {
   for (int i = 0; i < 3; ++i) {
     if (text == kLevelNames[i]) {

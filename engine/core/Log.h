@@ -50,6 +50,8 @@ class Logger {
   static bool SetFile(const std::string& path);
   static void AddSink(LogSink* sink);
   static void RemoveSink(LogSink* sink);
+  // "log", "warning" or "error".
+  static const char* LevelName(LogLevel level);
   // Parses "log", "warning" or "error"; false for anything else.
   static bool ParseLevel(std::string_view text, LogLevel& out);
 };

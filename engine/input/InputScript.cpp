@@ -1,10 +1,12 @@
 #include "engine/input/InputScript.h"
 
+#include "engine/input/AppBackground.h"
 #include "engine/input/Input.h"
 #include "engine/storage/Files.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <sstream>
 
 namespace engine {
@@ -118,6 +120,12 @@ bool InputScript::ReadEvent(std::istringstream& in, double t, std::vector<Event>
     Event e{t, verb == "down" ? Event::Kind::Down : Event::Kind::Move, 0, {}};
     if (!(in >> e.finger >> e.position.x >> e.position.y)) return false;
     events.push_back(e);
+  } else if (verb == "pause") {
+    events.push_back({t, Event::Kind::Pause});
+  } else if (verb == "resume") {
+    Event e{t, Event::Kind::Resume};
+    if (!(in >> e.away) || !std::isfinite(e.away) || e.away < 0) return false;
+    events.push_back(e);
   } else if (verb == "up") {
     Event e{t, Event::Kind::Up, 0, {}};
     if (!(in >> e.finger)) return false;
@@ -165,7 +173,7 @@ bool InputScript::Parse(const std::string& text, std::string& error) {
   return true;
 }
 
-void InputScript::Feed(Input& input, double time) {
+void InputScript::Feed(Input& input, double time, AppBackground* background) {
   for (; next_ < events_.size() && events_[next_].time <= time; ++next_) {
     const Event& e = events_[next_];
     switch (e.kind) {
@@ -183,6 +191,12 @@ void InputScript::Feed(Input& input, double time) {
         break;
       case Event::Kind::Text:
         input.TypeText(e.text);
+        break;
+      case Event::Kind::Pause:
+        if (background) background->Pause();
+        break;
+      case Event::Kind::Resume:
+        if (background) background->Resume(e.away);
         break;
     }
   }

@@ -9,6 +9,7 @@
 
 namespace engine {
 
+class AppBackground;
 class Input;
 
 // A small script of timed input, so a run can be driven without a screen. A line is a time (seconds of
@@ -23,6 +24,8 @@ class Input;
 //                                     keypad0 .. keypad9;
 //                                     after any of ctrl+, cmd+, shift+, alt+
 //   4.0 command SelectAll             a command event
+//   5.0 pause                         the app goes to the background (the frames go on)
+//   5.5 resume 600                    it comes back, 600 s of wall-clock time after it went
 // A line with anything else (an unknown event, missing or extra values) makes the whole script invalid.
 class InputScript {
  public:
@@ -30,16 +33,18 @@ class InputScript {
   bool Parse(const std::string& text, std::string& error);
   // Reads and parses a file; false with `error` set when it can't.
   bool Load(const std::string& path, std::string& error);
-  // Hands `input` every event due at `time`; each event is given once.
-  void Feed(Input& input, double time);
+  // Hands `input` every event due at `time`, and the pauses and resumes to `background` (none: they are
+  // skipped); each event is given once.
+  void Feed(Input& input, double time, AppBackground* background = nullptr);
   bool Done() const { return next_ >= events_.size(); }
 
  private:
   struct Event {
     double time;
-    enum class Kind { Down, Move, Up, Key, Text } kind;
+    enum class Kind { Down, Move, Up, Key, Text, Pause, Resume } kind;
     int finger = 0;
     Vector2 position{0.f};
+    double away = 0;  // a resume's seconds away
     KeyEvent key{};
     std::string text{};
   };

@@ -101,12 +101,13 @@ void BindLuaHelper(lua_State* L) {
           "ShowPersonalCenter", +[] {})
       .Static(
           "ShowCustomService", +[] {})
+      .Static("ShowLogForGM", &LuaHelper::ShowLogForGM)
       .StaticRaw("GetType", &GetType);
   // Members whose owners bind them (the map scenes, the dialogue manager, the model displays, the launch
-  // chain's debug file) and the platform log viewer, which is not built.
+  // chain's debug file).
   BindStandIns(L,
                {"GetGameTownSceneControl", "GetGameTownShaderControl", "GetHomeSceneControl", "GetGuildSceneControl",
-                "GetDialogueMgr", "GetShowUIModel", "GetShowCharacterModel", "ShowLogForGM"},
+                "GetDialogueMgr", "GetShowUIModel", "GetShowCharacterModel"},
                &engine::script::Checked<&StandIn<false>>);
   BindStandIns(L, {"GetServerDebugFileContent"}, &engine::script::Checked<&StandIn<true>>);
 }

@@ -363,6 +363,42 @@ TEST(HostTest, SampleChatFieldTakesTheScriptedTyping) {
   EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
 }
 
+// Guards the GM log view as a player meets it on the development start: the GM command typed into the
+// sample chat panel opens the platform's log viewer, whose newest lines --dump-ui lists under "GUI" (and the
+// screenshot draws); a tap on its "Close" label closes it.
+TEST(HostTest, SampleGmCommandShowsTheLogUntilClosed) {
+  struct Case {
+    const char* name;
+    const char* closeTap;  // appended to the sample's input
+    bool shown;
+  };
+  const Case cases[] = {{"opened", "", true}, {"opened and closed", "4.0 tap 1220 695\n", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing_support::TempDir data;
+    engine::LogCapture log;
+    engine::Logger::SetConsole(false);
+    HostOptions options = SampleContentRun(data);
+    options.seconds = 5;
+    options.inputScript = data.File("input.txt");
+    ASSERT_TRUE(engine::Files::WriteText(
+        options.inputScript, engine::Files::ReadText("content/input/sample-log.txt").value_or("") + c.closeTap));
+    options.dumpUi = true;
+    options.screenshot = data.File("shot.png");
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(RunHost(options), 0);
+    std::string dump = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(dump.find("  LogViewer label [1170.0, 10.0, 100.0, 30.0] size 18 colour (1.00, 1.00, 1.00, 1.00) "
+                        "\"Close\"") != std::string::npos,
+              c.shown)
+        << dump;
+    EXPECT_EQ(dump.find("LogViewer label [10.0, 10.0, 1150.0, 30.0] size 18") != std::string::npos, c.shown) << dump;
+    EXPECT_TRUE(engine::Files::Exists(options.screenshot));
+    EXPECT_FALSE(log.Contains("ShowLogForGM: no log viewer"));
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -301,6 +301,61 @@ TEST_F(LaunchChainTest, BackToTheLauncherLaunchesAndLogsInAgain) {
   }
 }
 
+// Guards the return from the background as a player meets it, replayed by the input script on the login
+// panel: 599 s away change nothing, 600 s send the player back to the update check (the launch runs again
+// up to a second login panel). Every return logs the time away and the scene. (The launcher scene is active
+// for one frame only once the frame runs; tests/frame/GameManagerTest replays the rule there.)
+TEST_F(LaunchChainTest, TenMinutesAwayOutsideTheLauncherChecksForUpdatesAgain) {
+  struct Case {
+    const char* away;
+    int jumps;
+  };
+  const Case cases[] = {{"599", 0}, {"600", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.away);
+    log_.Clear();
+    std::filesystem::remove_all(dir_.File("data"));
+    Files::WriteText(dir_.File("taps.txt"), std::string("4.0 tap 640 280\n5.5 pause\n6.0 resume ") + c.away + "\n");
+    HostOptions options = Run();
+    options.seconds = 10;
+    RunClient(options);
+    EXPECT_EQ(log_.Count(engine::LogLevel::Log, "==========> LoginManager.Instance.JumpToCheckUpdate()"), c.jumps);
+    EXPECT_EQ(log_.Count(engine::LogLevel::Log, "[UI_ResUpdate_Panel_Update] the login panel opens"), 1 + c.jumps);
+    EXPECT_EQ(log_.Count(engine::LogLevel::Log, "[LaunchManager] version decision: file check"), 1 + c.jumps);
+    EXPECT_EQ(log_.Count(engine::LogLevel::Log, "==========> delta"), 1);
+    EXPECT_EQ(log_.Count(engine::LogLevel::Log, std::string("==========> delta ") + c.away + "."), 1);
+    EXPECT_EQ(log_.Count(engine::LogLevel::Log, "scene.name Scenes_Launcher"), 0);
+  }
+}
+
+// Guards the login screen's own return from the background, replayed by the input script: back while the
+// channel-SDK login still waits for its answer, the screen starts the SDK login again half a second later;
+// after a failed SDK login it does not (the player has the retry button).
+TEST_F(LaunchChainTest, LoginScreenRetriesAWaitingSdkLoginOnReturn) {
+  struct Case {
+    const char* name;
+    const char* login;  // the channel SDK's login answers
+    int logins;         // SDK logins over the run
+  };
+  const Case cases[] = {
+      {"a login still waiting", R"([{"silent": true}])", 2},
+      {"a failed login", R"([{"result_code": "202"}])", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    log_.Clear();
+    std::filesystem::remove_all(dir_.File("data"));
+    Files::WriteText(dir_.File("device.json"), std::string(R"({"login": )") + c.login + "}");
+    Files::WriteText(dir_.File("taps.txt"), "4.0 tap 640 280\n6.0 pause\n6.2 resume 5\n");
+    HostOptions options = Run();
+    options.seconds = 8;
+    options.deviceScript = dir_.File("device.json");
+    RunClient(options);
+    EXPECT_EQ(log_.Count(engine::LogLevel::Log, "[ChannelSdk] Login"), c.logins);
+    EXPECT_EQ(log_.Count(engine::LogLevel::Log, "==========> LoginManager.Instance.JumpToCheckUpdate()"), 0);
+  }
+}
+
 // The client alone: no file server answers, so after the mirror's five tries (15 s of back-off on the wall
 // clock, hence a run in real time) the launch stops at the retry box of the launch files, without ending the
 // run early.

@@ -1,3 +1,6 @@
+#include "engine/input/AppBackground.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputScript.h"
 #include "frame/GameManager.h"
 #include "frame/ModuleName.h"
 #include "frame/NormalScriptTimer.h"
@@ -146,6 +149,45 @@ TEST_F(GameManagerTest, ComingBackAfterTenMinutesReturnsToTheUpdateCheck) {
   std::vector<std::string> lines = log_.Texts(engine::LogLevel::Log);
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "True"), 4);
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "False"), 4);
+}
+
+// Guards the return rules as a replay meets them: an input script's pause and resume reach the game manager
+// between frames with the script's time away: 599 s outside the launcher change nothing, 600 s return to the
+// update check, the launcher scene never does; a resume without a pause before it counts from the manager's
+// creation.
+TEST_F(GameManagerTest, ReplayedReturnsFollowTheTenMinuteRule) {
+  struct Case {
+    const char* scene;
+    const char* script;
+    int jumps;
+  };
+  const Case cases[] = {
+      {"Town", "0.5 resume 599\n", 0},  // first: no pause has come yet
+      {"Town", "0.1 pause\n0.5 resume 599\n", 0},
+      {"Town", "0.1 pause\n0.5 resume 600\n", 1},
+      {"Scenes_Launcher", "0.1 pause\n0.5 resume 600\n", 0},
+      {"Scenes_Launcher", "0.1 pause\n0.2 resume 5000\n", 0},
+  };
+  E().DontDestroyOnLoad(&gm_->GetGameObject());
+  engine::Input input(E());
+  engine::AppBackground background(E(), shiftedWall_);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.scene) + ": " + c.script);
+    E().RegisterScene(c.scene, [](engine::Engine&, engine::Scene&) {});
+    E().LoadScene(c.scene);
+    Step();
+    neighbours_->calls.clear();
+    engine::InputScript script;
+    std::string error;
+    ASSERT_TRUE(script.Parse(c.script, error)) << error;
+    for (int frame = 1; frame <= 60; ++frame) {
+      script.Feed(input, frame / 60.0, &background);
+      Step();
+    }
+    EXPECT_EQ(neighbours_->Count("JumpToCheckUpdate"), c.jumps);
+    EXPECT_EQ(neighbours_->Count("KeepResolution"), 1);
+    EXPECT_FALSE(GameManager::isAppPaused);
+  }
 }
 
 // A resume with no pause before it measures from the game manager's creation.

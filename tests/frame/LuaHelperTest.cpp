@@ -1,3 +1,4 @@
+#include "engine/device/LogViewer.h"
 #include "engine/script/Bind.h"
 #include "frame/DownloadManager.h"
 #include "frame/LuaHelper.h"
@@ -76,6 +77,22 @@ TEST_F(LuaHelperTest, StandInsUntilTheOwnerBindsTheName) {
       .Static(
           "GetDialogueMgr", +[] { return 7; });
   EXPECT_EQ(Eval("Lumbra.LuaHelper.GetDialogueMgr()"), "7");
+}
+
+// Guards the GM log view: the scripts' call opens the platform's log viewer, which then draws the log in the
+// GUI pass; without a viewer the call only warns.
+TEST_F(LuaHelperTest, ShowLogForGMOpensThePlatformViewer) {
+  lua_->DoString("Lumbra.LuaHelper.ShowLogForGM()");
+  EXPECT_EQ(log_.Count(engine::LogLevel::Warning, "LuaHelper.ShowLogForGM: no log viewer on this platform"), 1);
+  engine::LogViewer viewer;
+  engine::Log("a line for the GM");
+  lua_->DoString("Lumbra.LuaHelper.ShowLogForGM()");
+  EXPECT_TRUE(viewer.IsOpen());
+  Step();
+  bool shown = false;
+  for (const engine::GUILabel& label : E().GUILabels()) shown = shown || label.text == "[log] a line for the GM";
+  EXPECT_TRUE(shown);
+  EXPECT_FALSE(log_.Contains("not available yet"));
 }
 
 }  // namespace

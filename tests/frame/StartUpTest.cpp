@@ -79,6 +79,28 @@ TEST_F(StartUpTest, AppViewKeepsTheLastUpdateText) {
   AppFacade::Instance().SendMessageCommand(NotiConst::UPDATE_PROGRESS, std::string("50%"));
 }
 
+// Guards the view's GUI: every pass draws the five hint lines down the left edge and the last update text
+// at (10, 120), 960 x 50, the text as it was last sent.
+TEST_F(StartUpTest, AppViewDrawsItsHintsAndTextOnEveryGUIPass) {
+  E().CreateObject("GlobalGenerator");
+  StartFrame();
+  AppFacade::Instance().SendMessageCommand(NotiConst::UPDATE_DOWNLOAD, std::string("files.txt"));
+  Step();
+  const std::vector<engine::GUILabel>& labels = E().GUILabels();
+  ASSERT_EQ(labels.size(), 6u);
+  for (size_t i = 0; i < 5; ++i) {
+    EXPECT_EQ(labels[i].position, (engine::Rect{0, 20.f * static_cast<float>(i), 960, 20})) << i;
+    EXPECT_FALSE(labels[i].text.empty());
+    EXPECT_EQ(labels[i].owner, "GlobalGenerator");
+  }
+  EXPECT_EQ(labels[5].position, (engine::Rect{10, 120, 960, 50}));
+  EXPECT_EQ(labels[5].text, "files.txt");
+  AppFacade::Instance().SendMessageCommand(NotiConst::UPDATE_PROGRESS, std::string("12.50 kb/s"));
+  Step();
+  ASSERT_EQ(E().GUILabels().size(), 6u);
+  EXPECT_EQ(E().GUILabels()[5].text, "12.50 kb/s");
+}
+
 struct CountingView : IView {
   int heard = 0;
   void OnMessage(IMessage&) override { ++heard; }

@@ -9,10 +9,13 @@
 
 namespace testing_support {
 
-// An engine on a manual clock: Step(dt) advances the clock and runs one frame. Nothing sleeps.
+// An engine on a manual clock: Step(dt) advances the clock and runs one frame. Nothing sleeps. Its wall
+// clock is `wall_` under a shift that replayed trips to the background move on (`shiftedWall_`).
 class EngineFixture : public ::testing::Test {
  protected:
-  EngineFixture() : engine_(std::make_unique<engine::Engine>(clock_, wall_)) { engine::Logger::SetConsole(false); }
+  EngineFixture() : engine_(std::make_unique<engine::Engine>(clock_, shiftedWall_)) {
+    engine::Logger::SetConsole(false);
+  }
 
   void Step(double dt = 1.0 / 60) {
     clock_.Advance(dt);
@@ -25,6 +28,7 @@ class EngineFixture : public ::testing::Test {
 
   engine::ManualClock clock_;
   engine::ManualWallClock wall_;
+  engine::ShiftedWallClock shiftedWall_{wall_};
   engine::LogCapture log_;
   std::unique_ptr<engine::Engine> engine_;
 };

@@ -35,7 +35,7 @@ constexpr Place kOrder[] = {
 constexpr std::pair<const char*, const char*> kSiblingUses[] = {
     {"engine/canvas", "engine/world"},    {"engine/canvas", "engine/input"}, {"engine/gestures", "engine/input"},
     {"engine/gestures", "engine/canvas"}, {"engine/anim", "engine/world"},   {"engine/assets", "engine/audio"},
-    {"engine/gestures", "engine/anim"},
+    {"engine/gestures", "engine/anim"},   {"engine/device", "engine/input"},
 };
 
 // The folder of the order a repository path lies in ("engine/core/Log.h" is in "engine/core"); none outside.

@@ -1,5 +1,7 @@
 #include "engine/canvas/CanvasRenderer.h"
 
+#include "engine/canvas/CanvasDump.h"
+#include "engine/core/GUI.h"
 #include "engine/canvas/Image.h"
 #include "engine/canvas/RectTransform.h"
 #include "engine/canvas/Text.h"
@@ -127,6 +129,52 @@ TEST_F(CanvasRendererTest, NestedCanvasesDrawByTheirSorting) {
     E().Destroy(&second->GetGameObject());
     Step();
   }
+}
+
+// Draws one cyan label of size 30 in its GUI pass.
+class CyanLabel : public Component {
+ public:
+  Rect at{10, 10, 120, 40};
+
+ protected:
+  void OnGUI() override {
+    GUIStyle style;
+    style.fontSize = 30;
+    style.textColor = {0, 1, 1, 1};
+    GUI::Label(at, "88.88", style);
+  }
+};
+
+// Guards the GUI over the canvases: a label's glyphs are drawn in its colour inside its rectangle, which is
+// placed from the screen's top left, over the canvas image below it and nowhere else; a camera's picture
+// holds no GUI; the UI dump lists the label with its owner, rectangle, size and colour.
+TEST_F(CanvasRendererTest, GUILabelsLieOverTheCanvases) {
+  Element<Image>("Back", {0, 0}, {200, 100}, {1, 0, 0, 1});
+  E().CreateObject("Clock")->AddComponent<CyanLabel>();
+  Step();
+  auto cyan = [](uint32_t p) { return (p >> 16) < 0x40 && ((p >> 8) & 0xFF) > 0x80 && (p & 0xFF) > 0x80; };
+  RgbaImage image = RenderCanvases(E(), 200, 100);
+  int inside = 0, outside = 0;
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 200; ++x) {
+      bool in = x >= 10 && x < 130 && y >= 10 && y < 50;
+      (in ? inside : outside) += cyan(Pixel(image, x, y));
+    }
+  EXPECT_GT(inside, 40);
+  EXPECT_EQ(outside, 0);
+  EXPECT_EQ(Pixel(image, 190, 90), 0xFF0000u);  // the canvas below
+
+  RgbaImage cameraPicture = RenderCanvases(E(), 200, 100, canvas_->GetComponent<Canvas>()->EventCamera());
+  int lit = 0;
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 200; ++x) lit += cyan(Pixel(cameraPicture, x, y));
+  EXPECT_EQ(lit, 0);
+
+  std::string dump = DumpCanvases(E());
+  EXPECT_NE(dump.find("GUI (rectangles from the top left)\n  Clock label [10.0, 10.0, 120.0, 40.0] size 30 colour "
+                      "(0.00, 1.00, 1.00, 1.00) \"88.88\""),
+            std::string::npos)
+      << dump;
 }
 
 }  // namespace

@@ -1,6 +1,12 @@
+#include "engine/core/Engine.h"
+#include "engine/input/AppBackground.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
 #include "tests/support/EngineFixture.h"
+
+#include <chrono>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -67,10 +73,24 @@ TEST_F(InputTest, MouseButtonsAndText) {
 TEST(InputScriptTest, ParsesAndRejects) {
   engine::InputScript script;
   std::string error;
-  EXPECT_TRUE(script.Parse("# a comment\n0.5 tap 1 2\n\n1 drag 0 0 10 0 0.1\n2 down 1 5 5\n2.1 up 1\n", error));
-  const char* bad[] = {"tap 1 2",    "0.5 tap 1",     "0.5 fly 1 2",          "1 drag 0 0 1 1 0",
-                       "1 up",       "0.5 tap 1 2 3", "1 down 0 1 1 | fly 2", "1 down 0 1 1 |",
-                       "1 up 0 up 1"};
+  EXPECT_TRUE(script.Parse(
+      "# a comment\n0.5 tap 1 2\n\n1 drag 0 0 10 0 0.1\n2 down 1 5 5\n2.1 up 1\n3 pause\n4 resume 600\n5 resume 0\n",
+      error));
+  const char* bad[] = {"tap 1 2",
+                       "0.5 tap 1",
+                       "0.5 fly 1 2",
+                       "1 drag 0 0 1 1 0",
+                       "1 up",
+                       "0.5 tap 1 2 3",
+                       "1 down 0 1 1 | fly 2",
+                       "1 down 0 1 1 |",
+                       "1 up 0 up 1",
+                       "1 pause 3",
+                       "1 resume",
+                       "1 resume -1",
+                       "1 resume x",
+                       "1 resume 5 5",
+                       "1 resume nan"};
   for (const char* text : bad) {
     EXPECT_FALSE(script.Parse(text, error)) << text;
     EXPECT_NE(error.find("line 1"), std::string::npos) << text;
@@ -223,6 +243,57 @@ TEST_F(InputTest, NamedButtons) {
     EXPECT_TRUE(!input_.GetButton(c.name) && input_.GetButtonUp(c.name)) << c.name;
   }
   EXPECT_FALSE(input_.GetButton("Fire2"));
+}
+
+// Notes each pause and resume it hears with the engine's wall-clock time then.
+class PauseRecorder : public engine::Component {
+ public:
+  struct Heard {
+    bool paused;
+    engine::WallClock::TimePoint at;
+  };
+  std::vector<Heard> heard;
+
+ protected:
+  void OnApplicationPause(bool paused) override { heard.push_back({paused, GetEngine().GetWallClock().UtcNow()}); }
+};
+
+// Guards the replayed trips to the background: a pause reaches the components as the app going away and a
+// resume as its return, between two frames, with exactly the resume's time away between them on the
+// engine's wall clock however long the script waited; a resume without a pause moves the clock by its time
+// away; the frames' own wall time goes on around them.
+TEST(InputScriptTest, PauseAndResumeMoveTheWallClockByTheTimeAway) {
+  using Seconds = std::chrono::duration<double>;
+  engine::ManualClock clock;
+  engine::ManualWallClock base;
+  engine::ShiftedWallClock wall(base);
+  engine::Engine engine(clock, wall);
+  engine::Input input(engine);
+  engine::AppBackground background(engine, wall);
+  auto* recorder = engine.CreateObject("recorder")->AddComponent<PauseRecorder>();
+  engine::InputScript script;
+  std::string error;
+  ASSERT_TRUE(script.Parse("1.0 pause\n1.5 resume 600\n3.0 pause\n3.1 resume 599.5\n4.0 resume 30\n", error)) << error;
+  const engine::WallClock::TimePoint start = wall.UtcNow();
+  double t = 0;
+  for (int frame = 0; frame < 5 * 60; ++frame) {
+    t += 1.0 / 60;
+    script.Feed(input, t, &background);
+    clock.Advance(1.0 / 60);
+    base.Advance(std::chrono::duration_cast<std::chrono::system_clock::duration>(Seconds(1.0 / 60)));
+    engine.Step(1.0 / 60);
+  }
+  EXPECT_TRUE(script.Done());
+  const std::vector<PauseRecorder::Heard>& heard = recorder->heard;
+  ASSERT_EQ(heard.size(), 5u);
+  const bool flags[] = {true, false, true, false, false};
+  for (size_t i = 0; i < heard.size(); ++i) EXPECT_EQ(heard[i].paused, flags[i]) << i;
+  auto gap = [&](size_t from, size_t to) { return Seconds(heard[to].at - heard[from].at).count(); };
+  EXPECT_NEAR(gap(0, 1), 600, 1e-6);
+  EXPECT_NEAR(gap(2, 3), 599.5, 1e-6);
+  EXPECT_NEAR(Seconds(heard[0].at - start).count(), 1.0, 0.02);  // the frames' own time
+  EXPECT_NEAR(gap(3, 4), 30 + 0.9, 0.02);                        // 30 s away, after 0.9 s of frames
+  EXPECT_FALSE(engine.Paused());
 }
 
 }  // namespace
