@@ -71,12 +71,17 @@ void SceneLoader::SetVisible(bool visible) {
 }
 
 void SceneLoader::Unload() {
+  Forget();
+  if (engine::Engine* engine = E()) engine->UnloadScene(SceneName);
+}
+
+void SceneLoader::Forget() {
   IsLoaded = false;
   LoadProgress = 0;
   roots_.reset();
   if (Lumbra::AppConst::SceneBundleMode && isAssetbundleScene)
     if (AssetBundleModule* bundles = AssetBundleModule::GetInst()) bundles->ReleaseResource(SceneName, "");
-  if (engine::Engine* engine = E()) engine->UnloadScene(SceneName);
+  isAssetbundleScene = false;
 }
 
 void SceneBundle::Add(const std::shared_ptr<SceneLoader>& loader) {

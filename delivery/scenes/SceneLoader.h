@@ -17,6 +17,8 @@ class SceneLoader : public std::enable_shared_from_this<SceneLoader> {
   // The load routine; a scene that cannot be loaded stays not loaded (logged).
   engine::Routine Load();
   void Unload();
+  // Unload without the engine's unload: for a scene the engine has already taken away.
+  void Forget();
   // Activates or deactivates each root object whose own state differs; nothing while not loaded.
   void SetVisible(bool visible);
   // The scene's root objects as they were when first asked after the load (still living ones only).

@@ -125,9 +125,17 @@ void SceneSchedulerNative::Awake() {
       break;
   }
   m_fGCTime = RealTime();
+  sceneLoadedHandler_ = GetEngine().AddSceneLoadedHandler([this](engine::Scene&, engine::LoadSceneMode mode) {
+    if (mode != engine::LoadSceneMode::Single) return;
+    // The engine has unloaded every scene already, the temporary one of a clear too.
+    for (const auto& loader : m_kScheduler->m_kSceneLoaders) loader->Forget();
+    SceneSchedulerImpl::hasTempSceneForClear = false;
+    ForgetGroups();
+  });
 }
 
 void SceneSchedulerNative::OnDestroy() {
+  GetEngine().RemoveSceneLoadedHandler(sceneLoadedHandler_);
   if (instance == this) instance.Reset();
   Manager::OnDestroy();
 }
@@ -316,7 +324,12 @@ void SceneSchedulerNative::ClearScene() {
   if (engine.ActiveScene() != temp && (!temp || !engine.SetActiveScene(temp)))
     engine::LogError("Fail to create temp scene");
   for (const auto& loader : s.m_kSceneLoaders) loader->Unload();
-  self->StopAllRoutines();
+  self->ForgetGroups();
+}
+
+void SceneSchedulerNative::ForgetGroups() {
+  SceneSchedulerImpl& s = *m_kScheduler;
+  StopAllRoutines();
   LoadingManager::Abort();
   s.m_kSceneLoaders.clear();
   s.m_kSceneBundles.clear();

@@ -48,6 +48,8 @@ class SceneSchedulerImpl {
 // The scene scheduler: scripts register groups of scenes under an alias and switch between them; scenes are
 // loaded additively behind a loading screen and never unloaded by a switch, only hidden. A manager on the
 // frame's root object ("SceneScheduler"); its script-facing operations are static and act on the instance.
+// The root object outlives a load in place of all scenes (the return to the launcher): the groups do not,
+// so such a load leaves the scheduler as it was made, without groups, switch or current group.
 class SceneSchedulerNative : public Manager {
  public:
   static SceneSchedulerGCMode GCMode;
@@ -85,6 +87,9 @@ class SceneSchedulerNative : public Manager {
 
  private:
   static engine::Routine DoGoto(SceneSchedulerNative* self, int alias);
+  // Stops the switch and its displays and forgets every group and loader.
+  void ForgetGroups();
   static engine::Ref<SceneSchedulerNative> instance;
+  int sceneLoadedHandler_ = 0;
   std::unique_ptr<SceneSchedulerImpl> m_kScheduler = std::make_unique<SceneSchedulerImpl>();
 };

@@ -230,6 +230,67 @@ TEST_F(SceneSchedulerTest, Clearing) {
   EXPECT_EQ(E().GetSceneByName(SceneSchedulerImpl::TEMP_SCENENAME), nullptr);
 }
 
+// Guards against groups that outlive their scenes: a load in place of all scenes (the return to the
+// launcher) takes the scheduler's scenes away, at rest or in the middle of a switch. The scheduler is then as
+// it was made: free, no group current, nothing to find; the scripts' groups registered again switch as the
+// first time did: the scenes are built again and shown, and the first group is not refused as current.
+TEST_F(SceneSchedulerTest, LoadInPlaceOfAllScenesForgetsTheGroups) {
+  struct Case {
+    const char* name;
+    bool midSwitch;
+  };
+  E().RegisterScene("Launcher", [](engine::Engine& e, engine::Scene&) { e.CreateObject("LauncherRoot"); });
+  // The frame's objects outlive scene loads, as the root object and the UI root do in the game.
+  for (engine::Scene* scene : E().LoadedScenes())
+    for (GameObject* root : scene->RootObjects()) E().DontDestroyOnLoad(root);
+  const char* registerGroups = R"(
+    local S = SceneSchedulerNative
+    S.AddScene(1, "Town"); S.AddScene(1, "Shared"); S.SetMainScene(1, "Town")
+    S.AddScene(2, "Shop"); S.AddScene(2, "Shared"); S.SetMainScene(2, "Shop"))";
+  for (const Case& c : {Case{"at rest", false}, Case{"in a switch", true}}) {
+    SCOPED_TRACE(c.name);
+    SceneSchedulerNative::ClearScene();
+    Step();
+    lua_->DoString(registerGroups);
+    lua_->DoString("go(1)");
+    Settle();
+    lua_->DoString("go(2)");
+    if (c.midSwitch) {
+      // The loading panel is up and the group's scene on its way.
+      Step();
+      bundles_->AnswerAll();
+      Step();
+      ASSERT_NE(LoadingManager::LoadingObject(), nullptr);
+    } else {
+      Settle();
+    }
+    ASSERT_EQ(SceneSchedulerNative::IsBusy(), c.midSwitch);
+    Calls();
+    builds_.clear();
+    log_.Clear();
+
+    E().LoadScene("Launcher");
+    Step();
+    EXPECT_FALSE(SceneSchedulerNative::IsBusy());
+    EXPECT_FALSE(SceneSchedulerNative::IsInLoading());
+    EXPECT_EQ(SceneSchedulerNative::Find("TownRoot"), nullptr);
+    EXPECT_EQ(LoadingManager::LoadingObject(), nullptr);
+
+    lua_->DoString(registerGroups);
+    lua_->DoString("go(1)");
+    Settle();
+    EXPECT_EQ(Calls(), "start 1, complete 1");
+    EXPECT_EQ(builds_["Town"], 1);
+    EXPECT_EQ(builds_["Shared"], 1);
+    EXPECT_EQ(builds_["Shop"], 0) << "the group left before the load is not loaded with the first switch";
+    EXPECT_TRUE(Shown("TownRoot"));
+    EXPECT_TRUE(Shown("SharedRoot"));
+    EXPECT_EQ(E().ActiveScene()->Name(), "Town");
+    EXPECT_FALSE(log_.Contains("is the current scene"));
+    EXPECT_EQ(log_.Count(engine::LogLevel::Error), 0);
+  }
+}
+
 // A loading panel that never comes holds the switch only for its time limit.
 TEST_F(SceneSchedulerTest, MissingLoadingPanelDoesNotHang) {
   bundles_->templates.erase("UI_Loading_Panel");

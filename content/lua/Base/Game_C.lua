@@ -205,4 +205,6 @@ end
 function Game.Clear()
   Debug.Log("Game.Clear")
   FrameBeat:Remove(CountFrames)
+  -- The scene groups are the session's: their scenes go now, while what they hold can still give it back.
+  SceneSchedulerNative.ClearScene()
 end
