@@ -230,6 +230,10 @@ engine::Routine GameManager::Reset() {
   co_await engine::NextFrame();
 
   // Only the steps that use this component's own state need it alive; the process-wide ones always run.
+  // Every pool's template and "_Pool" hold come from the bundles the loader's reset unloads: the pools go
+  // first, as a first launch has none.
+  if (self)
+    if (auto* pools = self->FindGameModule<GameBase::PoolModule>(ModuleName::Pool)) pools->Clear(true);
   steps.ResetBundleLoader();
   if (self) {
     for (const char* name : {ModuleName::ScalableTimer, ModuleName::NormalTimer})

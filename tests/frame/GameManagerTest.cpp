@@ -2,6 +2,8 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
 #include "frame/GameManager.h"
+#include "engine/assets/Asset.h"
+#include "frame/BundleLoader.h"
 #include "frame/ModuleName.h"
 #include "frame/NormalScriptTimer.h"
 #include "frame/PoolModule.h"
@@ -9,9 +11,11 @@
 #include "tests/support/FrameFixture.h"
 
 #include <gmock/gmock.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 #include <stdexcept>
 
 namespace {
@@ -263,6 +267,73 @@ TEST_F(GameManagerTest, ResetRunsItsStepsInOrderAcrossFrames) {
   // After a reset the scripts start again.
   gm_->OnInitialize();
   EXPECT_TRUE(GameManager::initialize);
+}
+
+// Serves the fixture's scripts and bundle templates by name; every "_Pool" hold taken or given back goes into
+// the neighbours' calls, so it is seen in order with the reset's steps.
+class PoolBundles : public testing_support::FolderScripts {
+ public:
+  PoolBundles(testing_support::RecordingNeighbours& calls) : FolderScripts("tests/fixtures/lua"), calls_(calls) {}
+  std::map<std::string, std::shared_ptr<engine::GameObjectTemplate>> templates;
+  engine::GameObjectTemplate* LoadPrefabSync(const std::string& name, const std::string& key) override {
+    calls_.calls.push_back("load " + name + " " + key);
+    auto it = templates.find(name);
+    return it == templates.end() ? nullptr : it->second.get();
+  }
+  void ReleaseResource(const std::string& name, const std::string& key) override {
+    calls_.calls.push_back("release " + name + " " + key);
+  }
+
+ private:
+  testing_support::RecordingNeighbours& calls_;
+};
+
+// Guards against pools that outlive the reset: a pool's template and its "_Pool" hold come from bundles that
+// the bundle loader's reset unloads, so after the return to the launcher each pool would be found again
+// without its template (and a pool named after one command instance has no bundle to load it from). The
+// reset clears every pool, with its instances in use or free, and gives the holds back before the bundle
+// loader resets; a pool asked for afterwards is made anew, as on a first launch.
+TEST_F(GameManagerTest, ResetClearsEveryPoolBeforeTheBundleLoader) {
+  auto owned = std::make_unique<PoolBundles>(*neighbours_);
+  PoolBundles& bundles = *owned;
+  BundleLoader::Install(std::move(owned));
+  auto makeTemplate = [](const std::string& name) {
+    return std::make_shared<engine::GameObjectTemplate>(name, nlohmann::json{{"name", name}});
+  };
+  bundles.templates["Hero"] = makeTemplate("Hero");
+  auto effect = makeTemplate("Effect");
+  auto& pools = gm_->GetGameModule<GameBase::PoolModule>(ModuleName::Pool);
+  engine::GameObject* parent = E().CreateObject("SkillRoot");
+  struct Case {
+    const char* pool;
+    engine::GameObjectTemplate* prefab;
+    bool inUse;
+  };
+  std::vector<engine::Ref<engine::GameObject>> instances;
+  for (const Case& c : {Case{"Hero", nullptr, true}, Case{"Effect4294967714", effect.get(), false}}) {
+    auto pool = pools.CreatePool(c.pool, c.prefab, 1, false, parent, nullptr);
+    ASSERT_NE(pool, nullptr) << c.pool;
+    engine::GameObject* instance = pool->Spawn(engine::Vector3(0.f), engine::math::Identity());
+    if (!c.inUse) pool->UnSpawn(instance);
+    instances.emplace_back(instance);
+  }
+  gm_->OnInitialize();
+  neighbours_->calls.clear();
+  engine::RoutineId id = gm_->StartRoutine(gm_->Reset());
+  for (int i = 0; i < 10 && E().Routines().IsRunning(id); ++i) Step();
+  EXPECT_TRUE(pools.GetPools().empty());
+  for (const auto& instance : instances) EXPECT_FALSE(instance) << "an instance outlived its pool";
+  auto at = [&](const std::string& call) {
+    return std::find(neighbours_->calls.begin(), neighbours_->calls.end(), call) - neighbours_->calls.begin();
+  };
+  EXPECT_LT(at("release Hero _Pool"), at("ResetBundleLoader"));
+  EXPECT_EQ(neighbours_->Count("release Effect4294967714 _Pool"), 0) << "a pool given its template holds nothing";
+
+  bundles.templates["Hero"] = makeTemplate("Hero");
+  auto again = pools.CreatePool("Hero", nullptr, 1, false, parent, nullptr);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->GetAllCount(), 1);
+  EXPECT_TRUE(again->IsCreateFromAB);
 }
 
 TEST_F(GameManagerTest, QuitClosesEveryModuleAndDestroyLogs) {
