@@ -233,20 +233,26 @@ void LoginManager::CloseEnterGameWait() {
 // --- boxes
 
 void LoginManager::ShowBox(int hint, std::function<void()> ok, std::optional<std::function<void()>> cancel) {
-  UI_MessageBox_Manager* boxes = UI_MessageBox_Manager::GetInst();
-  auto okAction = [ok = std::move(ok)] {
+  ShowText(Hint(hint), std::move(ok), std::move(cancel));
+}
+
+void LoginManager::ShowText(const std::string& text, std::function<void()> ok,
+                            std::optional<std::function<void()>> cancel) {
+  const bool wayOn = ok && (!cancel || *cancel);
+  if (wayOn) owedBox_ = OwedBox{text, ok, cancel};
+  engine::Ref<LoginManager> self = this;
+  auto press = [self, wayOn](const std::function<void()>& action) {
+    if (self && wayOn) self->owedBox_.reset();
     CloseBox();
-    if (ok) ok();
+    if (action) action();
   };
+  UI_MessageBox_Manager* boxes = UI_MessageBox_Manager::GetInst();
+  auto okAction = [press, ok = std::move(ok)] { press(ok); };
   if (cancel) {
-    auto cancelAction = [c = std::move(*cancel)] {
-      CloseBox();
-      if (c) c();
-    };
-    boxes->ShowMessageBox_OKCancel("", Hint(hint), okAction, cancelAction, nullptr, nullptr, true, "", "", true, true,
-                                   true);
+    auto cancelAction = [press, c = std::move(*cancel)] { press(c); };
+    boxes->ShowMessageBox_OKCancel("", text, okAction, cancelAction, nullptr, nullptr, true, "", "", true, true, true);
   } else {
-    boxes->ShowMessageBox_OK("", Hint(hint), okAction, "", "", true, true, true);
+    boxes->ShowMessageBox_OK("", text, okAction, "", "", true, true, true);
   }
 }
 
@@ -381,6 +387,7 @@ void LoginManager::InternalJumpToCheckUpdate() {
   if (_isLogout) return;
   _isLogout = true;
   LoginInited = false;
+  owedBox_.reset();
   if (UI_Waiting_Panel_Manager::IsExist()) UI_Waiting_Panel_Manager::GetInstance()->ClosedUI();
   CloseLogin();
   CloseAutoRelogin();
@@ -408,6 +415,10 @@ engine::Routine LoginManager::Reset2Launcher(LoginManager* self) {
 // --- the back key
 
 void LoginManager::Update() {
+  if (owedBox_) {
+    OwedBox owed = *owedBox_;
+    ShowText(owed.text, std::move(owed.ok), std::move(owed.cancel));
+  }
   engine::Input* input = engine::Input::Current();
   if (input && input->GetKeyDown(engine::Key::Escape) && !GetEngine().GetSceneByName(kLoadingScene) && LoginInited)
     if (SDKManager* sdk = SDKManager::Instance()) sdk->ExitGame();

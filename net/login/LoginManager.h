@@ -7,6 +7,7 @@
 #include "net/protocol/Packet.pb.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -97,6 +98,18 @@ class LoginManager : public Manager {
   static engine::Routine Reset2Launcher(LoginManager* self);
   std::shared_ptr<ProcessGameEnter> EnterGameStep();
   void ShowBox(int hint, std::function<void()> ok, std::optional<std::function<void()>> cancel = std::nullopt);
+  void ShowText(const std::string& text, std::function<void()> ok, std::optional<std::function<void()>> cancel);
+
+  // A box none of whose buttons only closes it is the player's way on (back to the launcher, another try):
+  // it is asked for again every frame until one of its buttons is pressed, so a box that another closed (a
+  // scene switch's loading screen) comes back. The message box's uniqueness drops the asks while it is
+  // shown or waits under another.
+  struct OwedBox {
+    std::string text;
+    std::function<void()> ok;
+    std::optional<std::function<void()>> cancel;
+  };
+  std::optional<OwedBox> owedBox_;
 
   std::optional<Packet::Token> _token;
   std::shared_ptr<ProcessAutoReloginWait> _auto_relogin_processor;

@@ -329,6 +329,45 @@ TEST_F(LoginFlowTest, LogoutNotices) {
   }
 }
 
+// Guards against a player left without a way on: a box none of whose buttons only closes it (a logout notice,
+// the refused game verification, the failed re-login's question) comes back in the frame after another
+// closed it, as a scene switch's loading screen closes the shown box, and its button still leads back to the
+// launcher; a box with a button that only closes it may simply go.
+TEST_F(LoginFlowTest, AWayOnComesBackWhenAnotherClosesIt) {
+  using Verify = LoginManager::ErrorCodeVerify;
+  struct Case {
+    const char* name;
+    std::function<void()> show;
+    const char* box;
+    const char* wayOn;  // the button that leads back to the launcher; null: the box may go
+  };
+  const Case cases[] = {
+      {"kick-out", [&] { login_->OnLogout(1); }, "hint 15", "btn_ok"},
+      {"replaced", [&] { login_->OnLogout(2); }, "hint 11", "btn_ok"},
+      {"servers closed", [&] { login_->OnLogout(3); }, "hint 32", "btn_ok"},
+      {"game verification", [&] { login_->ShowVerifyErrorMessageBox(Verify::VERIFY_ERROR_GAME_VERIFY); }, "hint 9",
+       "btn_ok"},
+      {"re-login", [&] { login_->ShowReloginNetErrorMessageBox({}); }, "hint 10", "btn_cancel"},
+      {"login network error", [&] { login_->ShowLoginNetErrorMessageBox(); }, "hint 10", nullptr},
+      {"exit question", [&] { login_->ExitGame(); }, "hint 13", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.show();
+    Step(0);
+    ASSERT_EQ(BoxText(), c.box);
+    UI_MessageBox_Manager::GetInst()->CloseUI();
+    Steps(3, 0);
+    EXPECT_EQ(BoxText(), c.wayOn ? c.box : "");
+    if (!c.wayOn) continue;
+    log_.Clear();
+    Press(c.wayOn);
+    EXPECT_TRUE(Pump([&] { return log_.Contains("Scenes_Launcher"); }));
+    Steps(3, 0);
+    EXPECT_EQ(BoxText(), "") << "the way on is taken: the box does not come back";
+  }
+}
+
 // Two ways out in one frame: the teardown runs once, the SDK is told twice.
 TEST_F(LoginFlowTest, JumpToCheckUpdateTwiceInAFrame) {
   log_.Clear();
