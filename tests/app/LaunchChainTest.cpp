@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <atomic>
 #include <chrono>
 #include <string>
@@ -247,25 +248,34 @@ TEST_F(LaunchChainTest, ClearCacheRetriesAfterTheServerIsFixed) {
 }
 
 // Guards the return to the launcher: the teardown must clear the loaded flags the launch's base load reads, or
-// the relaunch skips the file check and the bundles and stops at "cannot open Main.lua". Two ways back: the
-// login screen's clear-cache button (its question's OK) before a login, and a logout notice after one; each
-// relaunch reaches the login panel again and its login enters the game.
+// the relaunch skips the file check and the bundles and stops at "cannot open Main.lua". Three ways back: the
+// login screen's clear-cache button (its question's OK) before a login, a logout notice after one, and a
+// kick-out notice whose box a scene switch's loading screen closes and brings back, so that its OK (tapped
+// after the switch) is still the way back. Each relaunch reaches the login panel again and its login enters
+// the game. And the relaunch runs as the first launch did: nothing of the first session's scene groups, pools
+// or consent panel outlives the return, so its log carries no error up to the end of the run.
 TEST_F(LaunchChainTest, BackToTheLauncherLaunchesAndLogsInAgain) {
   struct Case {
     const char* name;
     const char* taps;
-    bool logoutNotice;  // the server ends the first session as soon as the role has entered
-    int entries;        // EnterGame.Enter calls over the run
+    std::optional<Packet::LogoutNtf::Reason> logout;  // the server ends the first session once the role entered
+    int entries;                                      // EnterGame.Enter calls over the run
+    double seconds;
   };
   // The consent at 4.0 s and the login notice at 4.8 s; the relaunch reaches the login panel about 1.3 s after the
-  // return, where the notice comes first again.
+  // return, where the notice comes first again. The kick-out's box comes at 5.6 s; the sample's switch to its
+  // fourth scene group covers the screen at 7.8 s and closes it; the OK at 8.5 s is on the box that came back.
   const Case cases[] = {
       {"clear cache",
        "4.0 tap 640 280\n4.8 tap 640 370\n5.4 tap 1069 674\n5.9 tap 784 226\n8.4 tap 640 370\n"
        "9.0 tap 640 168\n",
-       false, 1},
-      {"logout notice", "4.0 tap 640 280\n4.8 tap 640 370\n5.4 tap 640 168\n9.0 tap 640 370\n9.6 tap 640 168\n", true,
-       2},
+       std::nullopt, 1, 13},
+      {"logout notice", "4.0 tap 640 280\n4.8 tap 640 370\n5.4 tap 640 168\n9.0 tap 640 370\n9.6 tap 640 168\n",
+       Packet::LogoutNtf::LOGOUT_ACTIVE, 2, 13},
+      {"kick-out",
+       "4.0 tap 640 280\n4.8 tap 640 370\n5.4 tap 640 168\n8.5 tap 784 226\n11.9 tap 640 370\n"
+       "12.5 tap 640 168\n",
+       Packet::LogoutNtf::LOGOUT_KICKOUT, 2, 16},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -275,17 +285,17 @@ TEST_F(LaunchChainTest, BackToTheLauncherLaunchesAndLogsInAgain) {
     std::atomic<bool> stop{false};
     const size_t before = game_.Packets().size();
     std::thread kicker([&] {
-      if (!c.logoutNotice) return;
+      if (!c.logout) return;
       auto entered = [&] {
         std::vector<GameServer::Received> packets = game_.Packets();
         return std::any_of(packets.begin() + static_cast<std::ptrdiff_t>(before), packets.end(),
                            [](const GameServer::Received& r) { return r.packet._head._id == Packet::ENTERROLE_REQ; });
       };
       while (!stop && !entered()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      if (!stop) login_.SendLogout(Packet::LogoutNtf::LOGOUT_ACTIVE);
+      if (!stop) login_.SendLogout(*c.logout);
     });
     HostOptions options = Run();
-    options.seconds = 13;
+    options.seconds = c.seconds;
     std::string dump = RunClient(options);
     stop = true;
     kicker.join();
@@ -294,10 +304,26 @@ TEST_F(LaunchChainTest, BackToTheLauncherLaunchesAndLogsInAgain) {
     EXPECT_EQ(log_.Count(engine::LogLevel::Log, "Main.lua: loaded"), 2);
     EXPECT_EQ(log_.Count(engine::LogLevel::Log, "[UI_ResUpdate_Panel_Update] the login panel opens"), 2);
     EXPECT_EQ(log_.Count(engine::LogLevel::Log, "EnterGame.Enter(true)"), c.entries);
+    // The consent is the process's: the relaunch's scripts do not ask again, and the login panel opens as soon
+    // as the login manager is there, before the scripts start anew.
+    EXPECT_EQ(log_.Count(engine::LogLevel::Log, "UI_Privacy_Panel: the privacy terms are shown"), 1);
     ExpectInOrder({"[UI_ResUpdate_Panel_Update] the login panel opens", "[LaunchManager] version decision: file check",
                    "[UI_ResUpdate_Panel_Update] the login panel opens", "Main.lua: loaded", "登录开始",
                    "EnterGame.Enter(true)"});
+    if (c.logout == Packet::LogoutNtf::LOGOUT_KICKOUT)
+      ExpectInOrder({"您已被踢出游戏，请重新登陆", "Game: scene group 4 is shown", "Game.Clear",
+                     "[LaunchManager] version decision: file check"});
     EXPECT_EQ(dump.find("ui_login_panel ["), std::string::npos) << dump;
+    // From the return on, up to the end of the run: no error, none of the first session's state.
+    const int back = log_.Find("Game.Clear");
+    const int end = log_.Find("trivvets: stopping");
+    ASSERT_GT(back, 0);
+    std::vector<engine::LogCapture::Line> lines = log_.Lines();
+    for (int i = back; i < end; ++i)
+      EXPECT_NE(lines[static_cast<size_t>(i)].level, engine::LogLevel::Error) << lines[static_cast<size_t>(i)].text;
+    for (const char* line : {"the complete callback failed", "must preload before use this method",
+                             "ResourceManager.Load:null == kPrefab", "Localization ID Not Found"})
+      EXPECT_FALSE(log_.Contains(line)) << line;
   }
 }
 
