@@ -4,6 +4,7 @@
 #include "app/GameWiring.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/world/Camera.h"
 #include "frame/AppFacade.h"
 #include "frame/GameManager.h"
 #include "frame/Main.h"
@@ -14,6 +15,8 @@
 #include "bench/support/SideBySide.h"
 
 #include <benchmark/benchmark.h>
+
+#include <memory>
 
 namespace {
 
@@ -60,29 +63,55 @@ void BM_EngineStepAmongIdleComponents(benchmark::State& state) {
 }
 BENCHMARK(BM_EngineStepAmongIdleComponents)->Arg(0)->Arg(1);
 
-// An idle frame of the game manager: fixed steps of its seven modules, their update and late passes.
-void BM_GameManagerFrame(benchmark::State& state) {
-  engine::Logger::SetConsole(false);
+// The frame with its game manager started, the manager's object driving the game manager's hooks alone.
+struct GameManagerFrame {
   engine::ManualClock clock;
   engine::ManualWallClock wall;
   GameWiring wiring;
-  // The benchmark runs this body more than once: start each run from a fresh start-up command.
-  AppFacade::Instance().RegisterCommand("StartUp", CommandTypeOf<StartUpCommand>());
-  {
-    engine::Engine engine(clock, wall);
-    engine.CreateObject(ManagerName::Game)->AddComponent<Main>();
-    engine.Step(0);
+  std::unique_ptr<engine::Engine> engine;
+
+  GameManagerFrame() {
+    engine::Logger::SetConsole(false);
+    // The benchmark runs its body more than once: start each run from a fresh start-up command.
+    AppFacade::Instance().RegisterCommand("StartUp", CommandTypeOf<StartUpCommand>());
+    engine = std::make_unique<engine::Engine>(clock, wall);
+    engine->CreateObject(ManagerName::Game)->AddComponent<Main>();
+    engine->Step(0);
     auto* gm = AppFacade::Instance().GetManager<GameManager>(ManagerName::Game);
-    engine::GameObject& root = gm->GetGameObject();
-    // Only the game manager's own frame work: drive its hooks through a one-object engine step.
-    for (engine::Component* c : root.Components())
+    for (engine::Component* c : gm->GetGameObject().Components())
       if (c != gm) c->SetEnabled(false);
-    engine.Step(1.0 / 60);
-    long long before = AllocationCount();
-    for (auto _ : state) engine.Step(1.0 / 60);
-    ReportAllocations(state, before, "allocs/frame");
   }
+  ~GameManagerFrame() { engine.reset(); }
+  void Step() { engine->Step(1.0 / 60); }
+};
+
+// An idle frame of the game manager: fixed steps of its seven modules, their update and late passes.
+void BM_GameManagerFrame(benchmark::State& state) {
+  GameManagerFrame frame;
+  frame.Step();
+  long long before = AllocationCount();
+  for (auto _ : state) frame.Step();
+  ReportAllocations(state, before, "allocs/frame");
 }
 BENCHMARK(BM_GameManagerFrame);
+
+// The same idle frame among 10,000 objects without hooks (children of one root, before the main camera in
+// the scenes' walk) against the frame with that root inactive, the objects out of every pass and walk: what
+// the frame's look-ups (the camera module's main camera twice a frame) pay for the objects. Goal: ours
+// under 1 us and no allocation.
+void BM_GameManagerFrameAmongObjects(benchmark::State& state) {
+  GameManagerFrame frame;
+  engine::GameObject* crowd = frame.engine->CreateObject("Crowd");
+  for (int i = 0; i < 10000; ++i) frame.engine->CreateObject("o", crowd);
+  engine::GameObject* camera = frame.engine->CreateObject("Main Camera");
+  camera->SetTag("MainCamera");
+  camera->AddComponent<engine::Camera>();
+  frame.Step();
+  double allocations = RunSideBySide(
+      state, [&] { frame.Step(); }, [&] { frame.Step(); }, [&] { crowd->SetActive(true); },
+      [&] { crowd->SetActive(false); });
+  state.counters["allocs/frame"] = allocations;
+}
+BENCHMARK(BM_GameManagerFrameAmongObjects);
 
 }  // namespace

@@ -245,6 +245,7 @@ void Engine::Shutdown() {
   graveyard_.clear();
   componentGraveyard_.clear();
   objects_.clear();
+  tagLists_.clear();
 }
 
 // ---------------------------------------------------------------- objects and components
@@ -253,6 +254,7 @@ GameObject* Engine::CreateObject(std::string name, GameObject* parent) {
   auto owned = std::make_unique<GameObject>(*this, std::move(name));
   GameObject* object = owned.get();
   objects_.emplace(object, std::move(owned));
+  AddTagged(object);
   if (parent) {
     object->parent_ = parent;
     parent->children_.push_back(object);
@@ -434,6 +436,7 @@ void Engine::DestroyObjectNow(GameObject* object) {
     }
   }
   for (GameObject* o : subtree) {
+    RemoveTagged(o);
     o->Retire();
     auto it = objects_.find(o);
     if (it != objects_.end()) {
@@ -491,43 +494,91 @@ GameObject* Engine::Find(std::string_view nameOrPath, bool includeInactive) cons
   return nullptr;
 }
 
-namespace {
-
-template <class F>
-GameObject* VisitTaggedIn(const std::vector<GameObject*>& objects, std::string_view tag, F& visit) {
-  for (GameObject* o : objects) {
-    if (o->IsDestroying() || !o->ActiveInHierarchy()) continue;
-    if (o->Tag() == tag && visit(o)) return o;
-    if (GameObject* found = VisitTaggedIn(o->Children(), tag, visit)) return found;
-  }
+const Engine::TagList* Engine::FindTagList(std::string_view tag) const {
+  for (const auto& list : tagLists_)
+    if (list->tag == tag) return list.get();
   return nullptr;
 }
 
-}  // namespace
+Engine::TagList* Engine::TagListOf(std::string_view tag) {
+  for (auto& list : tagLists_)
+    if (list->tag == tag) return list.get();
+  return nullptr;
+}
 
-template <class F>
-GameObject* Engine::VisitTagged(std::string_view tag, F&& visit) const {
-  for (auto& s : scenes_)
-    if (s.get() != kept_)
-      if (GameObject* found = VisitTaggedIn(s->roots_, tag, visit)) return found;
-  return VisitTaggedIn(kept_->roots_, tag, visit);
+void Engine::AddTagged(GameObject* object) {
+  TagList* list = TagListOf(object->tag_);
+  if (!list) list = tagLists_.emplace_back(std::make_unique<TagList>(TagList{object->tag_, {}})).get();
+  object->tagSlot_ = list->objects.size();
+  list->objects.push_back(object);
+}
+
+void Engine::RemoveTagged(GameObject* object) {
+  TagList* list = TagListOf(object->tag_);
+  if (!list || object->tagSlot_ >= list->objects.size() || list->objects[object->tagSlot_] != object) return;
+  GameObject* last = list->objects.back();
+  list->objects[object->tagSlot_] = last;
+  last->tagSlot_ = object->tagSlot_;
+  list->objects.pop_back();
+}
+
+int Engine::SceneRank(const Scene* scene) const {
+  if (scene == kept_) return static_cast<int>(scenes_.size());
+  for (size_t i = 0; i < scenes_.size(); ++i)
+    if (scenes_[i].get() == scene) return static_cast<int>(i);
+  return static_cast<int>(scenes_.size()) + 1;
+}
+
+bool Engine::WalksBefore(const GameObject* a, const GameObject* b) const {
+  if (a == b) return false;
+  auto depth = [](const GameObject* o) {
+    int d = 0;
+    for (; o->parent_; o = o->parent_) ++d;
+    return d;
+  };
+  int da = depth(a), db = depth(b);
+  const GameObject* x = a;
+  const GameObject* y = b;
+  for (; da > db; --da) x = x->parent_;
+  for (; db > da; --db) y = y->parent_;
+  // One holds the other: the holder comes first.
+  if (x == y) return x == a;
+  while (x->parent_ != y->parent_) {
+    x = x->parent_;
+    y = y->parent_;
+  }
+  // Siblings (or roots of one scene): the earlier of the two; roots of two scenes: the earlier scene.
+  if (!x->parent_ && x->scene_ != y->scene_) return SceneRank(x->scene_) < SceneRank(y->scene_);
+  for (const GameObject* o : x->parent_ ? x->parent_->children_ : x->scene_->roots_) {
+    if (o == x) return true;
+    if (o == y) return false;
+  }
+  return false;
 }
 
 std::vector<GameObject*> Engine::FindObjectsWithTag(std::string_view tag) const {
   std::vector<GameObject*> out;
-  VisitTagged(tag, [&](GameObject* o) {
-    out.push_back(o);
-    return false;
-  });
+  if (const TagList* list = FindTagList(tag))
+    for (GameObject* o : list->objects)
+      if (!o->destroying_ && o->activeInHierarchy_) out.push_back(o);
+  std::sort(out.begin(), out.end(), [this](const GameObject* a, const GameObject* b) { return WalksBefore(a, b); });
   return out;
 }
 
 GameObject* Engine::FindWithTag(std::string_view tag) const {
-  return VisitTagged(tag, [](GameObject*) { return true; });
+  return FindWithTag(tag, [](GameObject*) { return true; });
 }
 
 GameObject* Engine::FindWithTag(std::string_view tag, const std::function<bool(GameObject*)>& accept) const {
-  return VisitTagged(tag, [&](GameObject* o) { return accept(o); });
+  const TagList* list = FindTagList(tag);
+  if (!list) return nullptr;
+  GameObject* first = nullptr;
+  for (GameObject* o : list->objects) {
+    if (o->destroying_ || !o->activeInHierarchy_) continue;
+    if (first && !WalksBefore(o, first)) continue;
+    if (accept(o)) first = o;
+  }
+  return first;
 }
 
 // ---------------------------------------------------------------- scenes

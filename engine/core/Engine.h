@@ -89,8 +89,10 @@ class Engine {
   void DontDestroyOnLoad(GameObject* object);
   // An active object by name, or by path from a root ("a/b/c"); `includeInactive` also finds inactive ones.
   GameObject* Find(std::string_view nameOrPath, bool includeInactive = false) const;
+  // Tag look-ups visit the objects with the tag alone, not the scene; "first" is in the order of a walk of the
+  // loaded scenes, then the kept one, depth first. Null when no active object has the tag.
   GameObject* FindWithTag(std::string_view tag) const;
-  // The first active object with `tag` that `accept` takes, or null. Walks without allocating.
+  // The first active object with `tag` that `accept` takes, or null. Allocates nothing.
   GameObject* FindWithTag(std::string_view tag, const std::function<bool(GameObject*)>& accept) const;
   std::vector<GameObject*> FindObjectsWithTag(std::string_view tag) const;
   template <class T>
@@ -213,10 +215,18 @@ class Engine {
   void UnloadNow(Scene* scene);
   void Compact();
   GameObject* FindIn(const std::vector<GameObject*>& objects, std::string_view name, bool includeInactive) const;
-  // Calls `visit` on every active object with `tag`, loaded scenes first, then the kept one, depth first;
-  // stops at the first call that returns true and returns that object.
-  template <class F>
-  GameObject* VisitTagged(std::string_view tag, F&& visit) const;
+  // The live objects that carry one tag, in no order; swapped out on removal (each object knows its slot).
+  struct TagList {
+    std::string tag;
+    std::vector<GameObject*> objects;
+  };
+  const TagList* FindTagList(std::string_view tag) const;
+  TagList* TagListOf(std::string_view tag);
+  void AddTagged(GameObject* object);
+  void RemoveTagged(GameObject* object);
+  // Whether a walk of the scenes (loaded ones, then the kept one, depth first) meets `a` before `b`.
+  bool WalksBefore(const GameObject* a, const GameObject* b) const;
+  int SceneRank(const Scene* scene) const;
   template <class F>
   void Guard(Component* c, const char* hook, F&& fn);
 
@@ -228,6 +238,7 @@ class Engine {
   RoutineScheduler routines_{time_};
 
   std::unordered_map<const GameObject*, std::unique_ptr<GameObject>> objects_;
+  std::vector<std::unique_ptr<TagList>> tagLists_;      // a few: one per tag in use
   std::vector<std::unique_ptr<GameObject>> graveyard_;  // retired during a frame, freed at its end
   std::vector<std::unique_ptr<Component>> componentGraveyard_;
   std::vector<Component*> live_;  // every component, creation order; null slots until compaction

@@ -22,6 +22,13 @@ const GameObject& GameObject::Root() const {
   return *root;
 }
 
+void GameObject::SetTag(std::string tag) {
+  if (tag == tag_) return;
+  engine_.RemoveTagged(this);
+  tag_ = std::move(tag);
+  if (!destroying_) engine_.AddTagged(this);
+}
+
 void GameObject::MarkChanged() { const_cast<GameObject&>(Root()).changeStamp_ = ++engine_.changeCounter_; }
 
 void GameObject::Attach(std::unique_ptr<Component> component) {

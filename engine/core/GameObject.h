@@ -29,7 +29,8 @@ class GameObject final : public Object {
   const std::string& Name() const { return name_; }
   void SetName(std::string name) { name_ = std::move(name); }
   const std::string& Tag() const { return tag_; }
-  void SetTag(std::string tag) { tag_ = std::move(tag); }
+  // The engine keeps its objects by tag, so a tag look-up visits only the objects that carry it.
+  void SetTag(std::string tag);
   bool CompareTag(std::string_view tag) const { return tag_ == tag; }
   int Layer() const { return layer_; }
   void SetLayer(int layer) { layer_ = layer; }
@@ -138,6 +139,7 @@ class GameObject final : public Object {
   Transform transform_;
   std::string name_;
   std::string tag_ = "Untagged";
+  size_t tagSlot_ = 0;  // the position in the engine's list of its tag
   int layer_ = 0;
   int hideFlags_ = 0;
   bool activeSelf_ = true;
