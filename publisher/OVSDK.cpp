@@ -107,6 +107,11 @@ bool OVSDK::ParseInitialize(const std::string& text) {
     engine::LogError("[OVSDK] the /init reply has no store address");
     return false;
   }
+  // The store page opens in the browser and its order path is fetched: a web address only.
+  if (!engine::Browser::IsWebAddress(*store)) {
+    engine::LogError("[OVSDK] the /init reply's store address is no http or https address");
+    return false;
+  }
   StoreUri = *store;
   pugi::xml_attribute id = root.child("Token").attribute("Id");
   if (!id) {
@@ -143,7 +148,7 @@ void OVSDK::OpenStore(const StoreNavigationCommand* command, const PayMethodMode
   if (!StoreUri) return;
   std::string address = AppendCommand(*StoreUri, *command, mode);
   if (!command->OpenMicrosoftPay && mode.PaymentType.value_or(std::string()) != "S") {
-    engine::Browser::OpenURL(address);
+    engine::Browser::OpenWebURL(address);
     return;
   }
   if (MicrosoftPayments::isBuyEnd) GetMSOrderResult(address, command->Comment.value_or(std::string()));

@@ -2,6 +2,7 @@
 
 #include "delivery/config/detail/ConfigMembers.h"
 #include "engine/core/Log.h"
+#include "engine/device/Browser.h"
 #include "engine/core/ProcessState.h"
 #include "frame/Util.h"
 
@@ -28,7 +29,12 @@ bool ServerListConfig::Load(const std::string& filepath) {
     for (const std::string* bound : {&list.version_min, &list.version_max})
       if (!Compare(*bound, *bound))
         throw ConfigMemberError("version bound \"" + *bound + "\" has a part that is no integer");
-    if (file.contains("patch_url")) list.patch_url = String(file.at("patch_url"), "patch_url");
+    if (file.contains("patch_url")) {
+      // The patch is fetched from it: an address of another scheme (file://) would read the device's files.
+      std::string patch = String(file.at("patch_url"), "patch_url");
+      if (patch.empty() || engine::Browser::IsWebAddress(patch)) list.patch_url = std::move(patch);
+      else engine::LogError("[ServerListConfig] refused a patch_url that is no http or https address");
+    }
     const nlohmann::json& servers = Array(Required(file, "servers"), "member \"servers\"");
     list.servers.emplace();
     for (const auto& element : servers) {

@@ -310,7 +310,7 @@ engine::Routine LaunchManager::DownloadTotalBinary(std::string url) {
         NoticeInfoType::ForceUpdateNotice,
         [url](engine::GameObject*) {
           resumeSlideshow();
-          if (!url.empty()) engine::Browser::OpenURL(url);
+          if (!url.empty()) engine::Browser::OpenStoreURL(url);
         },
         "", url, false);
   }

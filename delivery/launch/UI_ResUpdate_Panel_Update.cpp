@@ -227,7 +227,7 @@ void UI_ResUpdate_Panel_Update::ButtonFunc(engine::GameObject* go) {
   }
   if (Button_Jump.size() != 2) return;
   for (size_t i = 0; i < 2; ++i)
-    if (go == Button_Jump[i].Get() && !m_JumpButtonUrl[i].empty()) engine::Browser::OpenURL(m_JumpButtonUrl[i]);
+    if (go == Button_Jump[i].Get() && !m_JumpButtonUrl[i].empty()) engine::Browser::OpenWebURL(m_JumpButtonUrl[i]);
 }
 
 void UI_ResUpdate_Panel_Update::CloseUI() { PanelManager::ClosePanelUI(&GetGameObject(), true); }

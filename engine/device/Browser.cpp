@@ -28,19 +28,28 @@ std::string schemeOf(const std::string& url) {
   return scheme;
 }
 
-}  // namespace
-
-void Browser::OpenURL(const std::string& url) { opened().push_back(url); }
-
-bool Browser::OpenWebURL(const std::string& url) {
+bool OpenIfScheme(const std::string& url, bool storeToo) {
   std::string scheme = schemeOf(url);
-  if (scheme == "http" || scheme == "https") {
-    OpenURL(url);
+  if (scheme == "http" || scheme == "https" || (storeToo && scheme == Browser::kStoreScheme)) {
+    Browser::OpenURL(url);
     return true;
   }
   if (scheme.empty()) LogWarning("[Browser] not opened: an address without a scheme");
   else LogWarning("[Browser] not opened: an address of scheme \"{}\"", scheme);
   return false;
+}
+
+}  // namespace
+
+void Browser::OpenURL(const std::string& url) { opened().push_back(url); }
+
+bool Browser::OpenWebURL(const std::string& url) { return OpenIfScheme(url, false); }
+
+bool Browser::OpenStoreURL(const std::string& url) { return OpenIfScheme(url, true); }
+
+bool Browser::IsWebAddress(const std::string& url) {
+  std::string scheme = schemeOf(url);
+  return scheme == "http" || scheme == "https";
 }
 
 const std::vector<std::string>& Browser::Opened() { return opened(); }

@@ -3,6 +3,7 @@
 #include "delivery/config/Client.h"
 #include "delivery/config/NoticeConfig.h"
 #include "delivery/config/ServerListConfig.h"
+#include "engine/device/Browser.h"
 #include "engine/web/WebClient.h"
 #include "frame/Util.h"
 #include "services/DebugConfig.h"
@@ -11,7 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <chrono>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -229,12 +234,57 @@ TEST_F(LaunchManagerTest, PatchBase) {
   SetClient("1.1.0.0", "http://a/;http://b/");
   LaunchManager::Instance().SetPatchDownloadUrl(group);
   EXPECT_EQ(m_->Url(), "http://a/g/assets");
-  Serve("g/server_list.json",
-        R"({"id":1,"name":"n","version_min":"1.0.5","version_max":"1.2.0","patch_url":"http://p/x","servers":[]})");
   SetClient("1.1.0.0", server_.BaseUrl());
-  ASSERT_TRUE(*Connect());
-  LaunchManager::Instance().SetPatchDownloadUrl(group);
-  EXPECT_EQ(m_->Url(), "http://p/x");
+  // A patch_url that is no web address (the device's files among them) is refused when the list is read;
+  // the patch then comes from the default place.
+  struct Case {
+    const char* patchUrl;
+    const char* base;  // "" the default
+    bool refused;
+  };
+  const Case cases[] = {{"http://p/x", "http://p/x", false},
+                        {"HTTPS://p/y", "HTTPS://p/y", false},
+                        {"", "", false},
+                        {"file:///sdcard/p", "", true},
+                        {"/sdcard/p", "", true},
+                        {"ftp://p/x", "", true}};
+  for (const Case& c : cases) {
+    log_.Clear();
+    Serve("g/server_list.json", fmt::format(R"({{"id":1,"name":"n","version_min":"1.0.5","version_max":"1.2.0",
+                                               "patch_url":"{}","servers":[]}})",
+                                            c.patchUrl));
+    ASSERT_TRUE(*Connect());
+    EXPECT_TRUE(LaunchManager::Instance().IsGetGroupOk) << c.patchUrl;
+    LaunchManager::Instance().SetPatchDownloadUrl(*LaunchManager::Instance().LocatedGroup());
+    EXPECT_EQ(m_->Url(), *c.base ? c.base : server_.BaseUrl() + "g/assets") << c.patchUrl;
+    EXPECT_EQ(log_.Contains("refused a patch_url that is no http or https address"), c.refused) << c.patchUrl;
+  }
+}
+
+// Guards the store update's address from group.json: the force-update notice's button opens a web or a store
+// address, never one of another scheme.
+TEST_F(LaunchManagerTest, StoreUpdateOpensOnlyWebAndStoreAddresses) {
+  Serve("g/notice.json", R"([{"type": 4, "show": 1, "messagebox": 1, "stringconst": 1, "content": "Update"}])");
+  struct Case {
+    const char* url;
+    bool opened;
+  };
+  const Case cases[] = {{"market://details?id=com.dadez.trivvets", true},
+                        {"https://store.example/trivvets", true},
+                        {"file:///data/data/com.dadez.trivvets/files/prefs.json", false},
+                        {"javascript:alert(1)", false}};
+  SetClient("1.2.1.0", server_.BaseUrl());
+  for (const Case& c : cases) {
+    engine::Browser::Reset();
+    Serve("group.json",
+          fmt::format(R"([{{"id":1,"version":"1.2","group":"g","channels":[{{"id":50000,"urls":["{}"]}}]}}])", c.url));
+    ASSERT_TRUE(*Connect());
+    Run(LaunchManager::Instance().Download());
+    ASSERT_EQ(BoxText(), "Update") << c.url;
+    PressOk();
+    EXPECT_EQ(engine::Browser::Opened(), c.opened ? std::vector<std::string>{c.url} : std::vector<std::string>{})
+        << c.url;
+  }
 }
 
 // Guards the online check: 404 is state 2, any other answer state 1, an address without "http" gives up at

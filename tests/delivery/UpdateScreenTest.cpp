@@ -160,7 +160,8 @@ TEST_F(UpdateScreenTest, Slideshow) {
   EXPECT_EQ(Picture(s), "load_0");
 }
 
-// Guards the jump buttons: kind 0 never shows them, a shown pair opens its own URL, an empty URL nothing.
+// Guards the jump buttons: kind 0 never shows them, a shown pair opens its own URL, an empty URL or one of
+// another scheme than http or https nothing.
 TEST_F(UpdateScreenTest, JumpButtons) {
   UI_ResUpdate_Panel_Update& s = Open();
   ASSERT_EQ(s.Button_Jump.size(), 2u);
@@ -179,6 +180,12 @@ TEST_F(UpdateScreenTest, JumpButtons) {
   s.m_JumpButtonUrl[0].clear();
   Click(s.Button_Jump[0]);
   EXPECT_EQ(engine::Browser::Opened().size(), 2u);
+  // The addresses come from debug.json: only web addresses open.
+  m_->SetLoadingImageState(2, "file:///sdcard/x", "intent://x#Intent;end", 2);
+  Click(s.Button_Jump[0]);
+  Click(s.Button_Jump[1]);
+  EXPECT_EQ(engine::Browser::Opened().size(), 2u);
+  EXPECT_TRUE(log_.Contains("not opened: an address of scheme \"file\""));
 }
 
 // Guards the clear-cache button: it asks first; Cancel resumes the slideshow and keeps the cache, OK clears it

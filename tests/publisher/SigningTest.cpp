@@ -5,6 +5,7 @@
 #include "publisher/UrlInvariant.h"
 #include "tests/support/EngineFixture.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -115,6 +116,14 @@ TEST_F(SigningTest, InitReplyReadingStopsAtTheFirstMissingItem) {
   EXPECT_TRUE(core->ParseInitialize(R"(<R><Payment Url="https://store.test/pay"/><Token Id="T9"/></R>)"));
   EXPECT_EQ(OVSDK::StoreUri, "https://store.test/pay");
   EXPECT_EQ(OVSDK::Token, "T9");
+  // The store page is opened and its order path fetched: a store address of another scheme is refused and
+  // the one before stays.
+  for (const char* address : {"file:///etc/passwd", "ftp://store.test/pay", "javascript://x"}) {
+    EXPECT_FALSE(core->ParseInitialize(fmt::format(R"(<R><Payment Url="{}"/><Token Id="T10"/></R>)", address)))
+        << address;
+    EXPECT_EQ(OVSDK::StoreUri, "https://store.test/pay") << address;
+    EXPECT_EQ(OVSDK::Token, "T9") << address;
+  }
 }
 
 }  // namespace
