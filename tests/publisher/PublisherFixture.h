@@ -25,6 +25,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace testing_support {
 
@@ -49,8 +50,7 @@ class PublisherFixture : public EngineFixture {
     Orrivane::Service::UrlInvariant::Host = peer_->Host();
   }
   ~PublisherFixture() override {
-    for (const char* secret : {kAppKey, "SVC-TOKEN", "UTOK", "hunter2", "gpw", "sk1", "Xr4il"})
-      EXPECT_FALSE(log_.Contains(secret)) << "a log line holds " << secret;
+    for (const std::string& secret : Secrets()) EXPECT_FALSE(log_.Contains(secret)) << "a log line holds " << secret;
     EXPECT_EQ(peer_->BadSignatures(), 0);
     web_.reset();
     engine_.reset();
@@ -112,6 +112,26 @@ class PublisherFixture : public EngineFixture {
   static bool Shown(const engine::Component& panel, const std::string& path) {
     engine::GameObject* o = Part(panel, path);
     return o && o->ActiveSelf();
+  }
+
+  // What no log line may hold: the key, the tokens, passwords and their digests, the signatures and the order's
+  // secret, as the tests give them and as every request the peer saw carried them, and those requests' queries.
+  std::vector<std::string> Secrets() const {
+    std::vector<std::string> secrets = {kAppKey, "SVC-TOKEN", "UTOK", "hunter2", "gpw", "sk1", "Xr4il"};
+    for (const tools::PublisherPeer::Request& request : peer_->Requests()) {
+      if (request.query.size() >= 8) secrets.push_back(request.query);
+      for (size_t at = 0; at < request.query.size();) {
+        size_t end = request.query.find('&', at);
+        std::string pair = request.query.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        at = end == std::string::npos ? request.query.size() : end + 1;
+        size_t equals = pair.find('=');
+        if (equals == std::string::npos) continue;
+        std::string name = pair.substr(0, equals), value = pair.substr(equals + 1);
+        bool secret = name == "token" || name == "appkey" || name == "key" || name == "password" || name == "sign";
+        if (secret && value.size() >= 4) secrets.push_back(value);
+      }
+    }
+    return secrets;
   }
 
   TempDir data_;

@@ -223,7 +223,8 @@ TEST_F(WebRequestTest, PostFormSendsEncodedFields) {
   EXPECT_FLOAT_EQ(request->UploadProgress(), 1.f);
 }
 
-// Guards against a request that cannot be stopped, or a dead client leaving requests running.
+// Guards against a request that cannot be stopped, a dead client leaving requests running, and a misuse
+// logged with its address.
 TEST_F(WebRequestTest, AbortAndClosedClientEndRequests) {
   tools::Fault slow;
   slow.delayMs = 300;
@@ -236,6 +237,10 @@ TEST_F(WebRequestTest, AbortAndClosedClientEndRequests) {
   EXPECT_TRUE(request->IsDone());
   EXPECT_EQ(request->Error(), "Request aborted");
   EXPECT_EQ(web_->RunningCount(), 0u);
+  // A second send is refused with a log line that leaves the address out (addresses may carry tokens).
+  EXPECT_FALSE(request->Send());
+  EXPECT_TRUE(log_.Contains("[WebRequest] a request was sent twice"));
+  EXPECT_FALSE(log_.Contains("group.json"));
 
   auto orphan = WebRequest::Get(Url("group.json"));
   orphan->Send();
