@@ -1,6 +1,8 @@
 // A canvas of 2,000 elements of which 100 show, against a canvas of only those 100 (the same work a player
 // sees): a frame, a ray cast on a visible cell and a screen resize, each side by side with its ratio. The
-// other 1,900 are in ten closed (inactive) tabs and in a scrolled list whose content lies below the screen.
+// other 1,900 are in ten closed (inactive) tabs and in a scrolled list whose content lies below the screen;
+// the second resize has that content stretch across the screen's width, so its cells depend on the screen
+// size (their layout is put off until something reads them).
 #include "engine/canvas/Canvas.h"
 #include "engine/canvas/EventSystem.h"
 #include "engine/canvas/Image.h"
@@ -47,7 +49,8 @@ RectTransform* Stretched(Engine& engine, GameObject* parent, const char* name) {
   return rt;
 }
 
-// An overlay canvas on a 1334 × 750 screen with 100 visible cells, and with `hidden` the other 1,900.
+// An overlay canvas on a 1334 × 750 screen with 100 visible cells, and with `hidden` the other 1,900; with
+// `wideList` the list's content is as wide as the screen.
 struct CanvasScene {
   ManualClock clock;
   ManualWallClock wall;
@@ -55,7 +58,7 @@ struct CanvasScene {
   Canvas* canvas;
   EventSystem* es;
 
-  explicit CanvasScene(bool hidden) {
+  explicit CanvasScene(bool hidden, bool wideList = false) {
     Logger::SetConsole(false);
     engine.App().screenWidth = 1334;
     engine.App().screenHeight = 750;
@@ -73,12 +76,13 @@ struct CanvasScene {
         Grid(engine, &tab->GetGameObject(), kTabCells, kColumns - 1);
         tab->GetGameObject().SetActive(false);
       }
-      // The list's content keeps its own size, anchored to the top, scrolled up past the screen's bottom.
+      // The list's content is anchored to the top, scrolled up past the screen's bottom; it keeps its own
+      // width, or (`wideList`) stretches across the screen's.
       auto* content = RectTransform::Ensure(*engine.CreateObject("content", root));
-      content->SetAnchorMin({0.5f, 1});
-      content->SetAnchorMax({0.5f, 1});
+      content->SetAnchorMin({wideList ? 0.f : 0.5f, 1});
+      content->SetAnchorMax({wideList ? 1.f : 0.5f, 1});
       content->SetPivot({0.5f, 1});
-      content->SetSizeDelta({kListColumns * kListCell, kListCells / kListColumns * kListCell});
+      content->SetSizeDelta({wideList ? 0.f : kListColumns * kListCell, kListCells / kListColumns * kListCell});
       content->SetAnchoredPosition({0, -800});
       Grid(engine, &content->GetGameObject(), kListCells, kListColumns);
     }
@@ -128,17 +132,26 @@ void BM_CanvasRaycast(benchmark::State& state) {
 BENCHMARK(BM_CanvasRaycast);
 
 // The screen switches between two widths and the canvas lays itself out again.
+void Resize(CanvasScene& s) {
+  Application& app = s.engine.App();
+  app.screenWidth = app.screenWidth == 1334 ? 2400 : 1334;
+  s.canvas->UpdateRootLayout();
+  benchmark::DoNotOptimize(s.canvas->Rect().rect());
+}
+
 void BM_CanvasResize(benchmark::State& state) {
   CanvasScene all(true), visible(false);
-  auto resize = [](CanvasScene& s) {
-    Application& app = s.engine.App();
-    app.screenWidth = app.screenWidth == 1334 ? 2400 : 1334;
-    s.canvas->UpdateRootLayout();
-    benchmark::DoNotOptimize(s.canvas->Rect().rect());
-  };
   RunSideBySide(
-      state, [&] { resize(all); }, [&] { resize(visible); });
+      state, [&] { Resize(all); }, [&] { Resize(visible); });
 }
 BENCHMARK(BM_CanvasResize);
+
+// The same with the list's 950 cells below the screen following the screen's width.
+void BM_CanvasResizeWideList(benchmark::State& state) {
+  CanvasScene all(true, true), visible(false);
+  RunSideBySide(
+      state, [&] { Resize(all); }, [&] { Resize(visible); });
+}
+BENCHMARK(BM_CanvasResizeWideList);
 
 }  // namespace

@@ -1,11 +1,18 @@
 #include "engine/canvas/RectTransform.h"
 
+#include "engine/canvas/Canvas.h"
 #include "engine/core/GameObject.h"
 #include "engine/world/Camera.h"
+
+#include <glm/gtc/matrix_transform.hpp>
 
 #include <limits>
 
 namespace engine {
+
+RectTransform::~RectTransform() {
+  if (GetTransform().LayoutDeferred()) GetTransform().DeferLayout(nullptr);
+}
 
 RectTransform* RectTransform::Ensure(GameObject& object) {
   if (auto* rt = object.GetComponent<RectTransform>()) return rt;
@@ -56,13 +63,22 @@ void RectTransform::Awake() {
 
 void RectTransform::OnEnable() { FollowParent(ParentRectValue()); }
 
+void RectTransform::OnDisable() {
+  if (!GetTransform().LayoutDeferred()) return;
+  if (GetGameObject().IsDestroying()) GetTransform().DeferLayout(nullptr);
+  else FollowParent(ParentRectValue(), true);
+}
+
 void RectTransform::OnTransformParentChanged() {
-  // The Transform stays where the re-parenting put it; the children follow the new rectangle.
+  // The Transform stays where the re-parenting put it (it was read, so laid out, before); the children
+  // follow the new rectangle.
+  GetTransform().DeferLayout(nullptr);
   laidOutIn_ = ParentRectValue();
   ResizeChildren(rect());
 }
 
 void RectTransform::Place(const Vector2& anchored, const Rect& oldRect) {
+  GetTransform().Settle();
   laidOutIn_ = ParentRectValue();
   Vector2 p = AnchorReference(laidOutIn_) + anchored;
   Transform& t = GetTransform();
@@ -73,13 +89,77 @@ void RectTransform::Place(const Vector2& anchored, const Rect& oldRect) {
   ResizeChildren(now);
 }
 
-void RectTransform::ResizeChildren(const Rect& newRect) {
-  for (GameObject* child : GetGameObject().Children())
-    if (auto* rt = child->GetComponent<RectTransform>()) rt->FollowParent(newRect);
+namespace {
+
+// Where the children of a rectangle meet the screen: the rectangle of its screen-space root canvas, and a
+// matrix from the rectangle's space into that canvas's; `cull` is false off such a canvas.
+struct ScreenArea {
+  bool cull = false;
+  Rect screen;
+  Matrix4x4 toRoot{1.f};
+};
+
+ScreenArea ScreenAreaOf(const GameObject& parent) {
+  ScreenArea area;
+  const Canvas* root = nullptr;
+  Matrix4x4 m(1.f);
+  for (const GameObject* o = &parent; o; o = o->Parent()) {
+    if (auto* c = o->GetComponent<Canvas>(); c && c->Enabled()) {
+      root = c;
+      area.toRoot = m;
+    }
+    m = o->GetTransform().LocalMatrix() * m;
+  }
+  if (!root || root->renderMode == RenderMode::WorldSpace) return area;
+  // Read from the object: a canvas being woken has no rectangle of its own yet.
+  const auto* screen = root->GetGameObject().GetComponent<RectTransform>();
+  if (!screen) return area;
+  area.cull = true;
+  area.screen = screen->rect();
+  return area;
 }
 
-void RectTransform::FollowParent(const Rect& parent) {
-  if (parent == laidOutIn_ || !GetGameObject().ActiveInHierarchy()) return;
+}  // namespace
+
+void RectTransform::ResizeChildren(const Rect& newRect) {
+  ScreenArea area;
+  bool areaKnown = false;
+  for (GameObject* child : GetGameObject().Children()) {
+    auto* rt = child->GetComponent<RectTransform>();
+    if (!rt) continue;
+    if (rt->laidOutIn_ != newRect && child->ActiveInHierarchy()) {
+      if (!areaKnown) {
+        area = ScreenAreaOf(GetGameObject());
+        areaKnown = true;
+      }
+      if (area.cull && !rt->ReachesScreen(newRect, area.toRoot, area.screen)) {
+        rt->GetTransform().DeferLayout(rt);
+        continue;
+      }
+    }
+    rt->FollowParent(newRect);
+  }
+}
+
+bool RectTransform::ReachesScreen(const Rect& parent, const Matrix4x4& parentToRoot, const Rect& screen) const {
+  const Transform& t = GetTransform();
+  Vector2 shift = AnchorReference(parent) - AnchorReference(laidOutIn_);
+  Vector3 p = t.PlacedLocalPosition() + Vector3(shift, 0.f);
+  Matrix4x4 m = parentToRoot * glm::translate(Matrix4x4(1.f), p) * glm::mat4_cast(t.LocalRotation());
+  m = glm::scale(m, t.LocalScale());
+  Rect r = RectIn(parent);
+  Vector2 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+  for (Vector2 c : {r.Min(), Vector2(r.x, r.y + r.height), r.Max(), Vector2(r.x + r.width, r.y)}) {
+    Vector2 q(m * Vector4(c, 0.f, 1.f));
+    lo = glm::min(lo, q);
+    hi = glm::max(hi, q);
+  }
+  return hi.x >= screen.x && lo.x <= screen.x + screen.width && hi.y >= screen.y && lo.y <= screen.y + screen.height;
+}
+
+void RectTransform::FollowParent(const Rect& parent, bool evenInactive) {
+  GetTransform().DeferLayout(nullptr);
+  if (parent == laidOutIn_ || (!evenInactive && !GetGameObject().ActiveInHierarchy())) return;
   Rect oldRect = RectIn(laidOutIn_);
   Vector2 shift = AnchorReference(parent) - AnchorReference(laidOutIn_);
   laidOutIn_ = parent;

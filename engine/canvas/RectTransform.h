@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/core/Transform.h"
 #include "engine/math/Math.h"
 
 #include <array>
@@ -16,10 +17,15 @@ class GameObject;
 // canvas). A parent without a RectTransform counts as a zero-size rectangle at its origin.
 // Children follow their anchors whenever the parent's rectangle changes, a new parent included. Inactive
 // children are skipped and catch up when they are activated (until then their Transform keeps the place it
-// had; their anchored position and rectangle are already the new ones).
-class RectTransform : public Component {
+// had; their anchored position and rectangle are already the new ones). A child that then lies wholly off
+// the screen (outside its screen-space root canvas's rectangle) is laid out on read instead: its layout, and
+// with it that of everything below it, is put off until a position or matrix of it or below it is read or
+// written (see Transform), it goes out of play, or it is seen again after another change of its parent.
+class RectTransform : public Component, private DeferredLayout {
  public:
   enum class Axis { Horizontal = 0, Vertical = 1 };
+
+  ~RectTransform() override;
 
   // The RectTransform of `object`, added when it has none.
   static RectTransform* Ensure(GameObject& object);
@@ -44,8 +50,11 @@ class RectTransform : public Component {
   // Sets the size along `axis` whatever the anchors are, keeping the anchored position.
   void SetSizeWithCurrentAnchors(Axis axis, float size);
 
-  // The rectangle in this object's local space, relative to the pivot.
+  // The rectangle in this object's local space, relative to the pivot (always the current one: it is derived
+  // from the parents' rectangles, never stored).
   Rect rect() const;
+  // True while its layout is put off (it lies off the screen).
+  bool LayoutDeferred() const { return GetTransform().LayoutDeferred(); }
   // Corners in world space: bottom-left, top-left, top-right, bottom-right.
   std::array<Vector3, 4> GetWorldCorners() const;
   std::array<Vector3, 4> GetLocalCorners() const;
@@ -69,6 +78,8 @@ class RectTransform : public Component {
  protected:
   void Awake() override;
   void OnEnable() override;
+  // A rectangle that goes out of play with its layout put off is laid out first, as it would have been.
+  void OnDisable() override;
   void OnTransformParentChanged() override;
 
  private:
@@ -79,9 +90,14 @@ class RectTransform : public Component {
   // Sets one of the shape fields, keeping the anchored position.
   void Reshape(Vector2& field, const Vector2& v);
   // Moves the Transform to where the anchors put it in the parent's rectangle `parent`, and the children
-  // after it when this rectangle changed. Nothing for an inactive object.
-  void FollowParent(const Rect& parent);
+  // after it when this rectangle changed. Nothing for an inactive object unless `evenInactive`.
+  void FollowParent(const Rect& parent, bool evenInactive = false);
+  // The children follow `newRect`; those that would then lie off the screen have their layout put off.
   void ResizeChildren(const Rect& newRect);
+  // Whether this rectangle, moved to where `parent` (the parent's new rectangle) puts it, reaches `screen`;
+  // `parentToRoot` maps the parent's space into the screen's (the root canvas's).
+  bool ReachesScreen(const Rect& parent, const Matrix4x4& parentToRoot, const Rect& screen) const;
+  void LayOutDeferred() override { FollowParent(ParentRectValue(), true); }
 
   Vector2 anchorMin_{0.5f};
   Vector2 anchorMax_{0.5f};

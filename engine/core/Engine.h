@@ -237,6 +237,7 @@ class Engine {
   double startReal_ = 0;
   RoutineScheduler routines_{time_};
 
+  int deferredLayouts_ = 0;  // transforms whose layout is put off (see Transform::DeferLayout); outlives them
   std::unordered_map<const GameObject*, std::unique_ptr<GameObject>> objects_;
   std::vector<std::unique_ptr<TagList>> tagLists_;      // a few: one per tag in use
   std::vector<std::unique_ptr<GameObject>> graveyard_;  // retired during a frame, freed at its end

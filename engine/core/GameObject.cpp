@@ -6,7 +6,8 @@
 
 namespace engine {
 
-GameObject::GameObject(Engine& engine, std::string name) : engine_(engine), transform_(*this), name_(std::move(name)) {}
+GameObject::GameObject(Engine& engine, std::string name)
+    : engine_(engine), transform_(*this, engine.deferredLayouts_), name_(std::move(name)) {}
 
 GameObject::~GameObject() { components_.clear(); }
 

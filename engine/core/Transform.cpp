@@ -6,9 +6,33 @@
 
 namespace engine {
 
+Transform::~Transform() {
+  if (deferred_) --deferredLayouts_;
+}
+
 void Transform::Changed() {
   hasChanged = true;
   owner_.MarkChanged();
+}
+
+void Transform::DeferLayout(DeferredLayout* layout) {
+  if (!deferred_ && layout) ++deferredLayouts_;
+  if (deferred_ && !layout) --deferredLayouts_;
+  deferred_ = layout;
+  if (layout) hasChanged = true;
+}
+
+void Transform::SettleChain() const {
+  // A layout may put off layouts below it again, never above it: each round takes the top one left.
+  for (;;) {
+    const Transform* top = nullptr;
+    for (const Transform* t = this; t; t = t->Parent())
+      if (t->deferred_) top = t;
+    if (!top) return;
+    DeferredLayout* layout = top->deferred_;
+    const_cast<Transform*>(top)->DeferLayout(nullptr);
+    layout->LayOutDeferred();
+  }
 }
 
 Transform* Transform::Parent() const {
@@ -16,27 +40,39 @@ Transform* Transform::Parent() const {
   return p ? &p->GetTransform() : nullptr;
 }
 
-Matrix4x4 Transform::LocalMatrix() const {
+Matrix4x4 Transform::PlacedLocalMatrix() const {
   Matrix4x4 m = glm::translate(Matrix4x4(1.f), localPosition_);
   m *= glm::mat4_cast(localRotation_);
   return glm::scale(m, localScale_);
 }
 
-Matrix4x4 Transform::LocalToWorld() const {
+Matrix4x4 Transform::PlacedLocalToWorld() const {
   Transform* p = Parent();
-  return p ? p->LocalToWorld() * LocalMatrix() : LocalMatrix();
+  return p ? p->PlacedLocalToWorld() * PlacedLocalMatrix() : PlacedLocalMatrix();
+}
+
+Matrix4x4 Transform::LocalMatrix() const {
+  Settle();
+  return PlacedLocalMatrix();
+}
+
+Matrix4x4 Transform::LocalToWorld() const {
+  Settle();
+  return PlacedLocalToWorld();
 }
 
 Matrix4x4 Transform::WorldToLocal() const { return glm::inverse(LocalToWorld()); }
 
 Vector3 Transform::Position() const {
+  Settle();
   Transform* p = Parent();
-  return p ? p->TransformPoint(localPosition_) : localPosition_;
+  return p ? Vector3(p->PlacedLocalToWorld() * Vector4(localPosition_, 1.f)) : localPosition_;
 }
 
 void Transform::SetPosition(const Vector3& world) {
+  Settle();
   Transform* p = Parent();
-  Assign(localPosition_, p ? p->InverseTransformPoint(world) : world);
+  Assign(localPosition_, p ? Vector3(glm::inverse(p->PlacedLocalToWorld()) * Vector4(world, 1.f)) : world);
 }
 
 Quaternion Transform::Rotation() const {

@@ -1,12 +1,15 @@
 #include "ui/UIScreenAdapter.h"
 
 #include "engine/script/Bind.h"
+#include "engine/script/EngineBindings.h"
 #include "engine/script/LuaState.h"
 #include "ui/bind/UIBind.h"
 
 #include "engine/canvas/Canvas.h"
 #include "engine/canvas/RectTransform.h"
 #include "tests/support/EngineFixture.h"
+
+#include <utility>
 
 namespace {
 
@@ -89,6 +92,69 @@ TEST_F(UIScreenAdapterTest, ScriptAdaptScreen) {
   lua_setglobal(lua.L(), "ref");
   lua.DoString("adapter:AdaptScreen(ref)", "test");
   EXPECT_EQ(popup->anchoredPosition(), Vector2(150, -30));
+}
+
+// Guards a script that reads an element below the screen right after a resize: the reference cell sits
+// in a list whose content stretches across the screen's width (so its layout is put off when the screen
+// grows), anchored to the content's right end. The script places the popup next to it and reads the
+// popup's place, which must be the one a canvas built at the new width gives (the popup's top-right at the
+// cell's top-left, pushed up inside the screen).
+TEST_F(UIScreenAdapterTest, ScriptPlacesNextToAnElementBelowTheScreenAfterAResize) {
+  auto build = [this](GameObject* root) {
+    auto* content = E().CreateObject("Content", root)->AddComponent<RectTransform>();
+    content->SetAnchorMin({0, 1});
+    content->SetAnchorMax({1, 1});
+    content->SetPivot({0.5f, 1});
+    content->SetSizeDelta({0, 400});
+    content->SetAnchoredPosition({0, -755});  // its top 5 below the screen's bottom
+    auto* cell = E().CreateObject("Cell", &content->GetGameObject())->AddComponent<RectTransform>();
+    cell->SetAnchorMin({1, 1});
+    cell->SetAnchorMax({1, 1});
+    cell->SetPivot({1, 1});
+    cell->SetSizeDelta({100, 40});
+    cell->SetAnchoredPosition({-30, -10});
+    auto* popup = E().CreateObject("Popup", root)->AddComponent<RectTransform>();
+    popup->SetSizeDelta({200, 100});
+    return std::make_pair(cell, popup);
+  };
+  auto [cell, popup] = build(root_);
+  Step();
+  E().App().screenWidth = 2400;
+  root_->GetComponent<Canvas>()->UpdateRootLayout();
+  ASSERT_TRUE(cell->GetGameObject().Parent()->GetComponent<RectTransform>()->LayoutDeferred());
+
+  engine::LuaState lua;
+  lua.Start();
+  engine::script::BindEngineClasses(lua.L());
+  BindUI(lua.L());
+  auto place = [&](RectTransform* ref, RectTransform* at) {
+    engine::script::Push(lua.L(), &ref->GetGameObject());
+    lua_setglobal(lua.L(), "ref");
+    engine::script::Push(lua.L(), at);
+    lua_setglobal(lua.L(), "popup");
+    engine::script::Push(lua.L(), at->GetGameObject().AddComponent<UIScreenAdapter>());
+    lua_setglobal(lua.L(), "adapter");
+    lua.DoString("adapter:AdaptScreen(ref); local p = popup.anchoredPosition; x, y = p.x, p.y", "test");
+    lua_getglobal(lua.L(), "x");
+    lua_getglobal(lua.L(), "y");
+    Vector2 p(static_cast<float>(lua_tonumber(lua.L(), -2)), static_cast<float>(lua_tonumber(lua.L(), -1)));
+    lua_pop(lua.L(), 2);
+    return p;
+  };
+  const Vector2 got = place(cell, popup);
+  // The same UI built at the new width.
+  GameObject* twin = E().CreateObject("Twin");
+  twin->AddComponent<Canvas>();
+  auto* scaler = twin->AddComponent<CanvasScaler>();
+  scaler->uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
+  scaler->referenceResolution = {1334, 750};
+  scaler->matchWidthOrHeight = 1;
+  twin->GetComponent<Canvas>()->UpdateRootLayout();
+  auto [twinCell, twinPopup] = build(twin);
+  const Vector2 want = place(twinCell, twinPopup);
+  EXPECT_EQ(got, want);
+  // The popup's top-right at the cell's top-left (1200 - 30 - 100 = 1070), pushed up inside the screen.
+  EXPECT_EQ(want, Vector2(1070 - 100, -375 + 50));
 }
 
 }  // namespace
