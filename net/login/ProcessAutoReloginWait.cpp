@@ -26,5 +26,8 @@ engine::Routine ProcessDataRetrans::Start() {
   auto keep = shared_from_this();
   if (Net* net = Net::Instance()) net->RetransCmd();
   Success = true;
-  co_await engine::NextFrame();
+  // Ends in the frame of the re-verification's verdict, so the re-login starts its new watcher before the
+  // connection's next check: a frame between them would let a loss raise its one disconnect event while
+  // nobody listens, and a logout notice close the old watcher instead of the new one.
+  co_return;
 }

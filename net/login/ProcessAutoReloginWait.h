@@ -17,7 +17,7 @@ class ProcessAutoReloginWait : public std::enable_shared_from_this<ProcessAutoRe
   bool _closed = false;
 };
 
-// Sends every packet the server had not acknowledged again, after a re-verification.
+// Sends every packet the server had not acknowledged again, after a re-verification; ends at once.
 class ProcessDataRetrans : public std::enable_shared_from_this<ProcessDataRetrans> {
  public:
   engine::Routine Start();

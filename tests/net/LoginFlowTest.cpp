@@ -12,6 +12,7 @@
 #include "net/login/LoginRecord.h"
 #include "net/login/ProcessGameVerify.h"
 #include "net/login/RoleController.h"
+#include "net/protocol/PacketHandlerFactory.h"
 #include "net/protocol/Packet.pb.h"
 #include "net/transport/Net.h"
 #include "net/state/Player.h"
@@ -440,6 +441,63 @@ TEST_F(LoginFlowTest, ReloginSendsWhatArrivesWithTheReplyOnce) {
   Steps(5, 0);
   EXPECT_EQ(service_.ScriptCalls(), (std::vector<std::string>{"while down", "answer"}));
   EXPECT_TRUE(log_.Contains("游戏服务器重新验证成功"));
+}
+
+// Guards against a frame between a re-login's verdict and its new watcher. A connection lost in it raised its one
+// disconnect event while nobody listened, and the client stayed on the dead connection for good (the heartbeat's
+// time-out raises no second event). What comes in the first frame after the verdict must find the new watcher:
+// a loss starts a re-login like any other, twice in a row.
+TEST_F(LoginFlowTest, ALossRightAfterTheRetransmissionLogsInAgain) {
+  LoginAndWait();
+  ASSERT_TRUE(Pump([&] { return log_.Contains("进入游戏成功"); }));
+  auto verified = [&](int n) {
+    return [&, n] { return log_.Count(engine::LogLevel::Log, "游戏服务器重新验证成功") == n; };
+  };
+  // Each round: the server drops the connection, and the re-login it starts loses its connection again.
+  for (int round = 1; round <= 2; ++round) {
+    server_.DropConnections();
+    ASSERT_TRUE(Pump(verified(2 * round - 1))) << round;
+    Net::Instance()->Disconnect();
+    Steps(3, 0);
+    ASSERT_TRUE(Pump(verified(2 * round))) << round;
+    ASSERT_TRUE(Pump([&] { return log_.Count(engine::LogLevel::Log, "等待自动重登开始") == 2 * round + 1; }));
+    EXPECT_TRUE(Net::Instance()->Connected);
+  }
+  EXPECT_EQ(service_.TokenLogins(), 5);
+  EXPECT_FALSE(log_.Contains("游戏重新验证失败"));
+}
+
+// Guards against the same frame for a logout notice: it closed the finished watcher, and the re-login then started
+// a new watcher and heartbeat on the cut connection, beside the kick-out box or after the teardown to the launcher.
+// The notice must close the new watcher, whether it shows a box or tears down at once.
+TEST_F(LoginFlowTest, ALogoutNoticeRightAfterTheRetransmissionStopsTheWatcher) {
+  struct Case {
+    Packet::LogoutNtf::Reason reason;
+    const char* box;
+  } cases[] = {{Packet::LogoutNtf::LOGOUT_KICKOUT, "hint 15"}, {Packet::LogoutNtf::LOGOUT_ACTIVE, ""}};
+  for (const Case& c : cases) {
+    log_.Clear();
+    LoginAndWait();
+    ASSERT_TRUE(Pump([&] { return log_.Contains("进入游戏成功"); }));
+    server_.DropConnections();
+    ASSERT_TRUE(Pump([&] { return log_.Contains("游戏服务器重新验证成功"); }));
+    // Handled as the next frame's drain would: before the routines of that frame resume.
+    Packet::LogoutNtf notice;
+    notice.set_reason(c.reason);
+    std::string body = notice.SerializeAsString();
+    PacketHandlerFactory::Process(Packet::LOGOUT_NTF,
+                                  std::span(reinterpret_cast<const uint8_t*>(body.data()), body.size()));
+    Steps(10, 0);
+    EXPECT_EQ(BoxText(), c.box) << c.reason;
+    EXPECT_EQ(log_.Count(engine::LogLevel::Log, "等待自动重登开始"),
+              log_.Count(engine::LogLevel::Log, "等待自动重登结束"))
+        << c.reason;
+    EXPECT_EQ(log_.Count(engine::LogLevel::Log, "心跳检测开始"), log_.Count(engine::LogLevel::Log, "心跳检测结束"))
+        << c.reason;
+    EXPECT_EQ(log_.Count(engine::LogLevel::Log, "游戏服务器重新连接中..."), 1) << c.reason;
+    if (UI_MessageBox_Manager::IsExist()) UI_MessageBox_Manager::GetInst()->ClearAll();
+    Steps(5, 0);
+  }
 }
 
 // A refused re-verification leaves no half-open session: the connection is cut and no watcher runs.
