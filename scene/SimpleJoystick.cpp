@@ -40,7 +40,7 @@ void PassBelow(engine::PointerEventData& data, std::initializer_list<Kind> kinds
 }
 }  // namespace
 
-void SimpleJoystick::Start() {
+void SimpleJoystick::Awake() {
   _baseTransform = JoystickBase ? &JoystickBase->rectTransform() : nullptr;
   _stickTransform = Stick ? &Stick->rectTransform() : nullptr;
   SetBaseImageOffset(BaseImageOffset);
@@ -160,10 +160,7 @@ void SimpleJoystick::OnPointerExit(engine::PointerEventData& data) {
   if (CanUIPenetrate) PassBelow(data, {Kind::Exit});
 }
 
-void CustomJoystick::Start() {
-  SimpleJoystick::Start();
-  usePartMode = partNum >= 1 && partNum % 4 == 0;
-}
+void CustomJoystick::Start() { usePartMode = partNum >= 1 && partNum % 4 == 0; }
 
 void CustomJoystick::OnDrag(engine::PointerEventData& data) {
   if (!GetGameObject().ActiveInHierarchy()) return;

@@ -63,7 +63,7 @@ class SimpleJoystick : public engine::Component,
   bool CanClick() const { return m_CanClick; }
 
  protected:
-  void Start() override;
+  void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
   void SetAxes(engine::Vector2 value);

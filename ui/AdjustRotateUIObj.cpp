@@ -3,7 +3,7 @@
 #include "engine/canvas/RectTransform.h"
 #include "engine/core/GameObject.h"
 
-void AdjustRotateUIObj::Init() {
+void AdjustRotateUIObj::Awake() {
   curRt = GetGameObject().GetComponent<engine::RectTransform>();
   if (engine::RectTransform* rt = curRt.Get()) initSize = rt->rect().Size();
   for (auto* list : {&horObjs, &verObjs})

@@ -26,12 +26,9 @@ class AdjustRotateUIObj : public engine::Component {
   std::vector<UIRotateObj> horObjs;
   std::vector<UIRotateObj> verObjs;
 
-  // Records the panel's and every listed object's current size (what creation does; the lists are set
-  // after it).
-  void Init();
-
  protected:
-  void Awake() override { Init(); }
+  // Records the panel's and every listed object's current size.
+  void Awake() override;
   void Update() override;
 
  private:

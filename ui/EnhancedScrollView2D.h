@@ -64,7 +64,7 @@ class EnhancedScrollView2D : public engine::Component {
   // Moves the visible child named `itemName` into the selected slot; ignored while a step runs.
   void OnItemClicked(const std::string& itemName);
   bool GetMoveFlag() const { return isMove; }
-  // Hooks the swipe on `scrollRect` (the creation does it when it is set then).
+  // Hooks the swipe on `scrollRect` (the creation does it for the one its template names).
   void ListenToScrollRect();
 
  protected:

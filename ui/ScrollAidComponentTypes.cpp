@@ -80,15 +80,7 @@ void RegisterCarousels() {
     c->mRate = p.value("mRate", c->mRate);
     c->shouldFilter = p.value("shouldFilter", c->shouldFilter);
     EnumOf(p, "m_dirType", c->m_dirType, 1, 2, o);
-    if (p.contains("scrollRect")) {
-      engine::Ref<C> handle(c);
-      SceneFile::Refer(p["scrollRect"], [handle](GameObject* g) {
-        if (C* carousel = handle.Get()) {
-          carousel->scrollRect = g ? g->GetComponent<ReScrollRect>() : nullptr;
-          carousel->ListenToScrollRect();
-        }
-      });
-    }
+    SceneFile::ReferTo(p, "scrollRect", c, &C::scrollRect);
     return c;
   });
   engine::ComponentTypes::Register("PageScrollTool", [](GameObject& o, const json& p) -> Component* {

@@ -46,7 +46,8 @@ struct engine::script::Stack<ScriptPoint> {
 
 void TextPic::SetVerticesDirty() {
   Text::SetVerticesDirty();
-  UpdateQuadImage();
+  // Text set while a template is built: the child images may not stand yet; the enable step places them.
+  if (Awoken()) UpdateQuadImage();
 }
 
 engine::Image* TextPic::PoolImage(size_t tag) {

@@ -111,7 +111,6 @@ void RegisterSmallWidgets() {
           AdjustRotateUIObj* adjust = handle.Get();
           if (!adjust || !g) return;
           (adjust->*list).push_back({g->GetComponent<engine::RectTransform>(), {}});
-          adjust->Init();
         });
     }
     return c;

@@ -23,7 +23,11 @@ MaterialPtr Graphic::defaultGraphicMaterial() {
 
 void Graphic::Awake() { rect_ = RectTransform::Ensure(GetGameObject()); }
 
-RectTransform& Graphic::rectTransform() const { return *rect_; }
+RectTransform& Graphic::rectTransform() const {
+  // A graphic of a tree still waking (asked by a parent's wake step) has its rectangle made on first use.
+  if (!rect_) rect_ = RectTransform::Ensure(GetGameObject());
+  return *rect_;
+}
 
 Canvas* Graphic::canvas() const {
   for (GameObject* o = &GetGameObject(); o; o = o->Parent())

@@ -54,6 +54,7 @@ class Graphic : public Component {
   void SetMaterial(MaterialPtr m);
   virtual MaterialPtr defaultMaterial() const { return defaultGraphicMaterial(); }
 
+  // Its rectangle, made on first use when the graphic has not woken yet.
   RectTransform& rectTransform() const;
   // The nearest enabled canvas at or above this object; null when none.
   Canvas* canvas() const;
@@ -99,7 +100,7 @@ class Graphic : public Component {
   Routine FadeAlpha(float from, float to, float duration, bool ignoreTimeScale);
 
  private:
-  RectTransform* rect_ = nullptr;
+  mutable RectTransform* rect_ = nullptr;
   Color color_ = Color::White();
   Color crossFade_ = Color::White();
   float alpha_ = 1;

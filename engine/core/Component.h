@@ -32,6 +32,9 @@ class Component : public Object {
   void SetEnabled(bool enabled);
   bool IsActiveAndEnabled() const;
   bool Started() const { return started_; }
+  // True once Awake has run; a component of a tree still being built waits for the whole tree, so a
+  // setter called then must not act on objects that may not stand yet.
+  bool Awoken() const { return awoken_; }
 
   // Runs `routine` hosted on this component: at once up to its first suspension, then from the engine's
   // routine passes. Returns 0 when it already ended. Stopped when this object is deactivated or destroyed.

@@ -1,16 +1,20 @@
 #include "engine/canvas/Canvas.h"
+#include "engine/canvas/CanvasComponentTypes.h"
 #include "engine/canvas/EventSystem.h"
 #include "engine/canvas/Image.h"
 #include "engine/canvas/RectTransform.h"
 #include "engine/canvas/Selectable.h"
+#include "engine/core/SceneFile.h"
 #include "engine/gestures/Gestra.h"
 #include "engine/input/Input.h"
+#include "scene/JoystickComponentTypes.h"
 #include "scene/SimpleJoystick.h"
 #include "scene/UI_Joystick_Ctrl.h"
 #include "scene/VzInputManager.h"
 #include "tests/support/UIEventFixture.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -25,17 +29,21 @@ class JoystickTest : public testing_support::UIEventFixture {
  protected:
   ~JoystickTest() override { Gestra::removeAllGestureRecognizers(); }
 
-  // A stick over the middle of the screen: its touch zone with the base and the knob as siblings.
+  // A stick over the middle of the screen: its touch zone with the base and the knob as siblings, set up
+  // before it wakes, as its template would be.
   template <class T = SimpleJoystick>
   T* Stick(void (*setup)(T&) = nullptr) {
     Image* zone = Box("JoystickZone", nullptr, {0, 0}, {600, 600});
     GameObject* holder = &zone->GetGameObject();
-    holder->SetActive(false);
+    Image* base = Box("Base", holder, {0, 0}, {160, 160});
+    Image* knob = Box("Knob", holder, {0, 0}, {60, 60});
+    E().HoldWakes();
     auto* stick = holder->AddComponent<T>();
-    stick->JoystickBase = Box("Base", holder, {0, 0}, {160, 160});
-    stick->Stick = Box("Knob", holder, {0, 0}, {60, 60});
+    stick->JoystickBase = base;
+    stick->Stick = knob;
     if (setup) setup(*stick);
-    holder->SetActive(true);
+    std::vector<engine::Ref<GameObject>> roots{holder};
+    E().ReleaseWakes(roots);
     Step();
     return stick;
   }
@@ -84,6 +92,36 @@ TEST_F(JoystickTest, DragTable) {
     E().DestroyImmediate(&stick->GetGameObject());
   }
   EXPECT_FALSE(VzInputManager::AxisExists("Horizontal"));  // each stick unregistered its axes
+  EXPECT_EQ(log_.Count(engine::LogLevel::Error), 0);
+}
+
+// Guards the template form: a stick described with its own axis names and rest offset registers those names
+// (its enable step comes after its fields are set) and places its base at creation, so a second stick with
+// other names leaves "Horizontal" and "Vertical" to the first.
+TEST_F(JoystickTest, ATemplateStickUsesItsAxisNames) {
+  engine::RegisterCanvasComponentTypes();
+  RegisterJoystickComponentTypes();
+  auto* first = Stick();
+  GameObject* o = engine::SceneFile::BuildObject(E(), nlohmann::json::parse(R"({"name": "Stick2", "components": [
+      {"type": "RectTransform", "sizeDelta": [600, 600]}, {"type": "Image"},
+      {"type": "SimpleJoystick", "HorizontalAxisName": "Horizontal2", "VerticalAxisName": "Vertical2",
+       "BaseImageOffset": [10, 5], "JoystickBase": {"ref": "Base"}, "Stick": {"ref": "Knob"}}],
+    "children": [
+      {"name": "Base", "components": [{"type": "RectTransform", "sizeDelta": [160, 160]}, {"type": "Image"}]},
+      {"name": "Knob", "components": [{"type": "RectTransform", "sizeDelta": [60, 60]}, {"type": "Image"}]}]})"),
+                                                 canvas_);
+  ASSERT_NE(o, nullptr);
+  auto* second = o->GetComponent<SimpleJoystick>();
+  EXPECT_EQ(Anchored(second->JoystickBase), Vector2(10, 5));
+  EXPECT_TRUE(VzInputManager::AxisExists("Horizontal2"));
+  EXPECT_TRUE(VzInputManager::AxisExists("Vertical2"));
+  PointerEventData press = At({10, 5});
+  second->OnPointerDown(press);
+  PointerEventData drag = At({35, 5});
+  second->OnDrag(drag);
+  EXPECT_NEAR(VzInputManager::GetAxis("Horizontal2"), 0.5f, 1e-4f);
+  EXPECT_EQ(VzInputManager::GetAxis("Horizontal"), 0.f);
+  EXPECT_EQ(first->HorizontalValue(), 0.f);
   EXPECT_EQ(log_.Count(engine::LogLevel::Error), 0);
 }
 

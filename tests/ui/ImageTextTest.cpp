@@ -1,10 +1,13 @@
+#include "engine/canvas/CanvasComponentTypes.h"
 #include "engine/canvas/RectTransform.h"
+#include "engine/core/SceneFile.h"
 #include "engine/canvas/UIString.h"
 #include "services/ConfigSource.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/QueuedSprites.h"
 #include "tests/ui/UIScript.h"
 #include "ui/TextPic.h"
+#include "ui/UIComponentTypes.h"
 #include "ui/UIImageText.h"
 #include "ui/UIManager.h"
 
@@ -131,6 +134,31 @@ TEST_F(TextPicTest, PicturesStandOverTheirTagsEveryFrame) {
     t->GetMesh();
     EXPECT_EQ(image.anchoredPosition(), placed) << c.text;
   }
+}
+
+// Guards the template form: a picture text described with three child images takes them for its tags once the
+// whole tree stands (its text is set before its children are made and before it wakes), disables the third,
+// and makes no image of its own.
+TEST_F(TextPicTest, ATemplateUsesItsChildImages) {
+  RegisterCanvasComponentTypes();
+  RegisterUIComponentTypes();
+  GameObject* o = SceneFile::BuildObject(E(), nlohmann::json::parse(R"({"name": "Pic", "components": [
+      {"type": "RectTransform", "sizeDelta": [1000, 100]},
+      {"type": "TextPic", "fontSize": 20,
+       "text": "a<quad name=gem size=30 width=1 />b<quad name=coin size=40 width=1 />"}],
+    "children": [{"name": "I0", "components": [{"type": "Image"}]}, {"name": "I1", "components": [{"type": "Image"}]},
+                 {"name": "I2", "components": [{"type": "Image"}]}]})"),
+                                         nullptr);
+  ASSERT_NE(o, nullptr);
+  auto* t = o->GetComponent<TextPic>();
+  EXPECT_EQ(o->ChildCount(), 3u);
+  ASSERT_EQ(t->images().size(), 3u);
+  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(&t->images()[i]->GetGameObject(), o->GetChild(i)) << i;
+  EXPECT_TRUE(t->images()[0]->Enabled());
+  EXPECT_TRUE(t->images()[1]->Enabled());
+  EXPECT_FALSE(t->images()[2]->Enabled());
+  EXPECT_EQ(t->images()[0]->rectTransform().sizeDelta(), Vector2(30, 30));
+  EXPECT_EQ(t->images()[1]->rectTransform().sizeDelta(), Vector2(40, 40));
 }
 
 // Guards the link click: the listener runs first, then the script function with the name, the box centre,

@@ -1,11 +1,14 @@
 #include "ui/LayoutFitters.h"
 
+#include "engine/canvas/CanvasComponentTypes.h"
 #include "engine/canvas/Image.h"
 #include "engine/canvas/RectTransform.h"
 #include "engine/canvas/Text.h"
+#include "engine/core/SceneFile.h"
 #include "tests/support/CameraCanvas.h"
 #include "tests/support/EngineFixture.h"
 #include "ui/LanguageImage.h"
+#include "ui/UIComponentTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -53,6 +56,23 @@ TEST_F(LayoutFittersTest, RectFixedScaleAppliesAtEnable) {
   rect->GetGameObject().SetActive(false);
   rect->GetGameObject().SetActive(true);
   EXPECT_EQ(Size(rect), Vector2(640, 360));
+}
+
+// Guards the template form: the ratio comes from the described StandSize, which the builder sets before the
+// element's enable step (a 320 × 50 element of 16:9 becomes 180 high, not 50), also for an element made
+// active later.
+TEST_F(LayoutFittersTest, RectFixedScaleFromATemplate) {
+  RegisterCanvasComponentTypes();
+  RegisterUIComponentTypes();
+  for (bool active : {true, false}) {
+    nlohmann::json d = nlohmann::json::parse(R"({"name": "Fixed", "components": [
+        {"type": "RectTransform", "sizeDelta": [320, 50]}, {"type": "RectFixedScale", "StandSize": [16, 9]}]})");
+    d["active"] = active;
+    GameObject* o = SceneFile::BuildObject(E(), d, ui_.object);
+    ASSERT_NE(o, nullptr);
+    o->SetActive(true);
+    EXPECT_EQ(Size(o->GetComponent<RectTransform>()), Vector2(320, 180)) << active;
+  }
 }
 
 // Single-text mode sizes the element after its text's rectangle plus margins, again every frame.
