@@ -1,7 +1,9 @@
 #include "net/NetComponentTypes.h"
 
 #include "engine/assets/InlineTemplates.h"
+#include "engine/core/Log.h"
 #include "engine/core/SceneFile.h"
+#include "net/login/LoginSceneCtrl.h"
 #include "net/screens/UILoginServerOption.h"
 #include "net/screens/UIServerItem.h"
 #include "net/screens/UI_LoginNotice_Panel_Update.h"
@@ -39,4 +41,25 @@ void RegisterNetComponentTypes() {
   registerPlain<UI_LoginNotice_Panel_Update>("UI_LoginNotice_Panel_Update");
   registerPlain<UIServerItem>("UIServerItem");
   registerPlain<UILoginServerOption>("UILoginServerOption");
+  // The login scene's two decoration sets: {"m_ShowObject": [refs], "m_ShowObject2": [refs]}.
+  engine::ComponentTypes::Register(
+      "LoginSceneCtrl", [](engine::GameObject& o, const nlohmann::json& p) -> engine::Component* {
+        auto* ctrl = getOrAdd<LoginSceneCtrl>(o);
+        engine::Ref<LoginSceneCtrl> handle(ctrl);
+        using Set = std::vector<engine::Ref<engine::GameObject>> LoginSceneCtrl::*;
+        for (auto [key, set] : {std::pair<const char*, Set>{"m_ShowObject", &LoginSceneCtrl::m_ShowObject},
+                                {"m_ShowObject2", &LoginSceneCtrl::m_ShowObject2}}) {
+          auto list = p.find(key);
+          if (list == p.end()) continue;
+          if (!list->is_array()) {
+            engine::LogError("LoginSceneCtrl on \"{}\": {} is no list", o.Name(), key);
+            continue;
+          }
+          for (const auto& ref : *list)
+            engine::SceneFile::Refer(ref, [handle, set = set](engine::GameObject* g) {
+              if (LoginSceneCtrl* c = handle.Get(); c && g) (c->*set).push_back(g);
+            });
+        }
+        return ctrl;
+      });
 }

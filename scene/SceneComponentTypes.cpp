@@ -4,6 +4,7 @@
 #include "engine/core/SceneFile.h"
 #include "scene/BubbleInfo.h"
 #include "scene/ShadowProjector.h"
+#include "scene/ShowCharacterModel.h"
 #include "scene/AdjustCameraFovCtrl.h"
 #include "scene/GravityCameraCtrl.h"
 #include "scene/JoystickComponentTypes.h"
@@ -59,6 +60,15 @@ void RegisterSceneComponentTypes() {
                                      c->DefaultHeight = p.value("DefaultHeight", c->DefaultHeight);
                                      return c;
                                    });
+  // A model viewer's drag: {"rotateGameObject": ref, "RTTextureObj": ref, "CanUICamera"}.
+  engine::ComponentTypes::Register(
+      "TrivvetRotateController", [](engine::GameObject& o, const nlohmann::json& p) -> engine::Component* {
+        auto* c = o.AddComponent<TrivvetRotateController>();
+        engine::SceneFile::ReferTo(p, "rotateGameObject", c, &TrivvetRotateController::rotateGameObject);
+        engine::SceneFile::ReferTo(p, "RTTextureObj", c, &TrivvetRotateController::RTTextureObj);
+        c->CanUICamera = p.value("CanUICamera", c->CanUICamera);
+        return c;
+      });
   engine::ComponentTypes::Register("ResetCameraTransform",
                                    [](engine::GameObject& o, const nlohmann::json&) -> engine::Component* {
                                      return o.AddComponent<ResetCameraTransform>();

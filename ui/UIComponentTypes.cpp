@@ -20,6 +20,7 @@
 #include "ui/UI_FadeInOut_Manager.h"
 #include "ui/UI_MessageBox_Update.h"
 #include "ui/UILevelScrollView.h"
+#include "ui/UI_MaskScreenSwitch_Update.h"
 #include "ui/UI_MessageInfo_Update.h"
 #include "ui/ScrollAidComponentTypes.h"
 #include "ui/WidgetComponentTypes.h"
@@ -102,6 +103,13 @@ void RegisterUIComponentTypes() {
     toast->m_CompleteType = static_cast<CompleteEventTypeEnum>(p.value("m_CompleteType", 0));
     return toast;
   });
+  // The mask wipe's image is set in its template: {"m_ImageMask": ref}.
+  engine::ComponentTypes::Register(
+      "UI_MaskScreenSwitch_Update", [](GameObject& o, const nlohmann::json& p) -> Component* {
+        auto* wipe = GetOrAdd<UI_MaskScreenSwitch_Update>(o);
+        engine::SceneFile::ReferTo(p, "m_ImageMask", wipe, &UI_MaskScreenSwitch_Update::m_ImageMask);
+        return wipe;
+      });
   engine::ComponentTypes::Register("SortingLayerController", [](GameObject& o, const nlohmann::json& p) -> Component* {
     auto* controller = GetOrAdd<SortingLayerController>(o);
     int type = p.value("layerSettingType", static_cast<int>(controller->layerSettingType));

@@ -7,5 +7,6 @@
 // ("_zeroSpriteId", "_atlasType", "_spacing"; its template image is the child "Num"), "TextPic" and
 // "ShrinkText" (the Text settings), "testHref", "TextAlphaAdapter", "TweenTextWord" ("ShowWord", "from",
 // "to", "duration", "delay") and "Gradient" ("gradientMode", "gradientDir", "overwriteAllColor", "vertex1",
-// "vertex2"), "HollowOutMask" (the graphic settings and "IsHollowEvent").
+// "vertex2"), "HollowOutMask" (the graphic settings and "IsHollowEvent"),
+// "UI_MaskScreenSwitch_Update" ("m_ImageMask": ref).
 void RegisterUIComponentTypes();

@@ -1,11 +1,13 @@
 #include "engine/canvas/CanvasComponentTypes.h"
 
 #include "engine/canvas/Canvas.h"
+#include "engine/canvas/Dropdown.h"
 #include "engine/canvas/EventSystem.h"
 #include "engine/canvas/GridLayoutGroup.h"
 #include "engine/canvas/Image.h"
 #include "engine/canvas/Shadow.h"
 #include "engine/canvas/InputField.h"
+#include "engine/canvas/RectMask2D.h"
 #include "engine/canvas/RectTransform.h"
 #include "engine/canvas/Selectable.h"
 #include "engine/canvas/Text.h"
@@ -142,6 +144,26 @@ void RegisterCanvasComponentTypes() {
     auto* group = GetOrAdd<ToggleGroup>(o);
     group->allowSwitchOff = p.value("allowSwitchOff", group->allowSwitchOff);
     return group;
+  });
+  ComponentTypes::Register("RectMask2D",
+                           [](GameObject& o, const nlohmann::json&) -> Component* { return GetOrAdd<RectMask2D>(o); });
+  // The options are texts; an entry that is no text is refused with a line and left out.
+  ComponentTypes::Register("Dropdown", [](GameObject& o, const nlohmann::json& p) -> Component* {
+    Dropdown* d = GetOrAdd<Dropdown>(o);
+    if (auto options = p.find("options"); options != p.end() && options->is_array()) {
+      std::vector<Dropdown::OptionData> list;
+      for (const auto& option : *options) {
+        if (option.is_string()) list.push_back({option.get<std::string>(), nullptr});
+        else LogError("Dropdown on \"{}\": option {} is no text", o.Name(), option.dump());
+      }
+      d->AddOptions(list);
+    }
+    d->SetValue(p.value("value", d->value()));
+    Ref<Dropdown> handle(d);
+    SceneFile::ReferTo<Text>(p, "captionText", [handle](Text* caption) {
+      if (Dropdown* dropdown = handle.Get()) dropdown->SetCaptionText(caption);
+    });
+    return d;
   });
   ComponentTypes::Register("Slider", [](GameObject& o, const nlohmann::json& p) -> Component* {
     Slider* s = GetOrAdd<Slider>(o);

@@ -10,7 +10,8 @@ namespace engine {
 // referenceResolution, matchWidthOrHeight}, GraphicRaycaster, Image / RawImage / Text {color, raycastTarget; Text:
 // text, fontSize, supportRichText, alignment, resizeTextForBestFit, resizeTextMinSize, resizeTextMaxSize}, InputField
 // (below), Button, Toggle {isOn}, ToggleGroup {allowSwitchOff}, Slider {minValue, maxValue, value},
-// GridLayoutGroup {cellSize, spacing, constraintCount}.
+// GridLayoutGroup {cellSize, spacing, constraintCount}, RectMask2D, Dropdown {options: [texts], value,
+// captionText: ref}.
 void RegisterCanvasComponentTypes();
 
 }  // namespace engine

@@ -17,11 +17,3 @@ void LoginSceneCtrl::SetSceneObjectShowState(int type, bool isShow) {
   for (auto& object : type == 1 ? m_ShowObject : m_ShowObject2)
     if (engine::GameObject* go = object.Get()) go->SetActive(isShow);
 }
-
-void LoginSceneCtrl::SetSets(std::vector<engine::Ref<engine::GameObject>> first,
-                             std::vector<engine::Ref<engine::GameObject>> second) {
-  m_ShowObject = std::move(first);
-  m_ShowObject2 = std::move(second);
-  SetSceneObjectShowState(1, false);
-  SetSceneObjectShowState(2, false);
-}

@@ -13,10 +13,9 @@ class LoginSceneCtrl : public engine::Component {
   static LoginSceneCtrl* GetInst() { return m_Instance.Get(); }
   // Type 1: the first set; any other type: the second. Objects that are gone are skipped.
   void SetSceneObjectShowState(int type, bool isShow);
-  // The scene's two sets, given when the scene is built; both start hidden.
-  void SetSets(std::vector<engine::Ref<engine::GameObject>> first, std::vector<engine::Ref<engine::GameObject>> second);
   const char* TypeName() const override { return "LoginSceneCtrl"; }
 
+  // The scene's two sets, set up in its description; both are hidden when the controller wakes.
   std::vector<engine::Ref<engine::GameObject>> m_ShowObject;
   std::vector<engine::Ref<engine::GameObject>> m_ShowObject2;
 

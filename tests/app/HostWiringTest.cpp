@@ -1,11 +1,13 @@
 #include "app/HostWiring.h"
 #include "delivery/config/Client.h"
 #include "engine/core/Engine.h"
+#include "engine/core/SceneFile.h"
 #include "engine/script/LuaState.h"
 #include "engine/storage/Files.h"
 #include "frame/AppFacade.h"
 #include "frame/LuaManager.h"
 #include "frame/ManagerName.h"
+#include "net/NetComponentTypes.h"
 #include "services/DebugConfig.h"
 #include "services/KZProfiler.h"
 #include "tests/support/EngineFixture.h"
@@ -56,6 +58,38 @@ TEST_F(HostWiringTest, ProfilerReadsTheScriptHeap) {
   ASSERT_EQ(luaL_dostring(lua->lua->L(), "big = {} for i = 1, 200000 do big[i] = i end"), 0);
   EXPECT_GT(profiler->MonoUsedMemory(), before + 1.f);
   EXPECT_EQ(profiler->MonoAllocMemory(), profiler->MonoUsedMemory());
+}
+
+// Guards the package's login scene: it carries the control whose two decoration sets the downloaded switch
+// "login_scene_type" chooses between (the first when the key is missing or 1, the second for any other value);
+// both are hidden until the switch applies.
+TEST_F(HostWiringTest, TheDebugSwitchChoosesTheLoginSceneSet) {
+  RegisterNetComponentTypes();
+  struct Case {
+    const char* debug;
+    bool first;
+  };
+  const Case cases[] = {{"{}", true},
+                        {R"({"login_scene_type":1})", true},
+                        {R"({"login_scene_type":2})", false},
+                        {R"({"login_scene_type":0})", false}};
+  std::string path = dir_.File("debug.json");
+  for (const Case& c : cases) {
+    auto text = engine::Files::ReadText("content/package/Scenes/Scenes_Login.scene");
+    ASSERT_TRUE(text);
+    ASSERT_TRUE(engine::SceneFile::Build(E(), nlohmann::json::parse(*text)));
+    engine::GameObject* scene = E().Find("LoginScene");
+    ASSERT_NE(scene, nullptr);
+    for (const char* set : {"Decor_1/Backdrop", "Decor_1/Lights", "Decor_2/Backdrop", "Decor_2/Lights"})
+      EXPECT_FALSE(scene->FindChild(set)->ActiveSelf()) << set;
+    ASSERT_TRUE(engine::Files::WriteText(path, c.debug));
+    ASSERT_TRUE(DebugConfig::Instance().Load(path));
+    for (const char* set : {"Decor_1/Backdrop", "Decor_1/Lights"})
+      EXPECT_EQ(scene->FindChild(set)->ActiveSelf(), c.first) << c.debug << " " << set;
+    for (const char* set : {"Decor_2/Backdrop", "Decor_2/Lights"})
+      EXPECT_EQ(scene->FindChild(set)->ActiveSelf(), !c.first) << c.debug << " " << set;
+    E().DestroyImmediate(scene);
+  }
 }
 
 }  // namespace

@@ -2,10 +2,14 @@
 #include "engine/input/Input.h"
 #include "engine/world/Camera.h"
 #include "engine/world/Physics.h"
+#include "engine/world/WorldComponentTypes.h"
+#include "engine/core/SceneFile.h"
+#include "scene/SceneComponentTypes.h"
 #include "scene/ShowCharacterModel.h"
 #include "tests/scene/DollFixture.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -18,25 +22,53 @@ class ShowCharacterModelTest : public testing_support::DollFixture {
     Gestra::removeAllGestureRecognizers();
     Gestra::SetUIHitTest(nullptr);
   }
-  // A model with a 2-unit box 10 units before the main camera on an 800 x 600 screen, and its rotator.
+  // A model with a 2-unit box 10 units before the main camera on an 800 x 600 screen, and its rotator: made
+  // in code, or described in a scene file with the rotator on the model's parent.
   struct Turntable {
     GameObject* model;
     GameObject* hit;
     TrivvetRotateController* rotate;
   };
-  Turntable MakeTurntable() {
+  Turntable MakeTurntable(bool described = false) {
     E().App().dpi = 160;
     E().App().screenWidth = 800;
     E().App().screenHeight = 600;
     Gestra::instance();
     MakeMainCamera()->GetTransform().SetPosition({0, 0, -10});
-    Turntable t{E().CreateObject("model"), nullptr, nullptr};
-    t.hit = E().CreateObject("hit", t.model);
-    t.hit->AddComponent<engine::BoxCollider>()->size = {2, 2, 2};
-    t.rotate = E().CreateObject("rotator")->AddComponent<TrivvetRotateController>();
-    t.rotate->rotateGameObject = t.model;
+    Turntable t{};
+    if (described) {
+      engine::RegisterWorldComponentTypes();
+      RegisterSceneComponentTypes();
+      GameObject* viewer = engine::SceneFile::BuildObject(E(), nlohmann::json::parse(R"({"name": "Viewer",
+        "components": [{"type": "TrivvetRotateController", "rotateGameObject": {"ref": "model"}, "CanUICamera": true}],
+        "children": [{"name": "model", "children": [
+          {"name": "hit", "components": [{"type": "BoxCollider", "size": [2, 2, 2]}]}]}]})"),
+                                                          nullptr);
+      if (!viewer) return t;
+      t = {viewer->FindChild("model"), viewer->FindChild("model/hit"), viewer->GetComponent<TrivvetRotateController>()};
+    } else {
+      t = {E().CreateObject("model"), nullptr, nullptr};
+      t.hit = E().CreateObject("hit", t.model);
+      t.hit->AddComponent<engine::BoxCollider>()->size = {2, 2, 2};
+      t.rotate = E().CreateObject("rotator")->AddComponent<TrivvetRotateController>();
+      t.rotate->rotateGameObject = t.model;
+    }
     Step();
     return t;
+  }
+  // How far `model` turns (degrees) in the second step of a drag from `from`: 40 pixels right, then 10.
+  float Drag(engine::Input& input, GameObject* model, engine::Vector2 from) {
+    input.TouchDown(0, from);
+    Step();
+    input.TouchMove(0, from + engine::Vector2(40, 0));
+    Step();
+    float before = model->GetTransform().EulerAngles().y;
+    input.TouchMove(0, from + engine::Vector2(50, 0));
+    Step();
+    float after = model->GetTransform().EulerAngles().y;
+    input.TouchUp(0);
+    Steps(2);
+    return std::remainder(after - before, 360.f);
   }
 };
 
@@ -60,23 +92,19 @@ TEST_F(ShowCharacterModelTest, SameModelKeepsTheDoll) {
 TEST_F(ShowCharacterModelTest, DragTurnsTheModel) {
   Turntable t = MakeTurntable();
   engine::Input input(E());
-  GameObject* model = t.model;
-  auto drag = [&](engine::Vector2 from) {
-    input.TouchDown(0, from);
-    Step();
-    input.TouchMove(0, from + engine::Vector2(40, 0));
-    Step();
-    float before = model->GetTransform().EulerAngles().y;
-    input.TouchMove(0, from + engine::Vector2(50, 0));
-    Step();
-    float after = model->GetTransform().EulerAngles().y;
-    input.TouchUp(0);
-    Step();
-    Step();
-    return std::remainder(after - before, 360.f);
-  };
-  EXPECT_NEAR(drag({400, 300}), -4.f, 1e-3);
-  EXPECT_NEAR(drag({40, 40}), 0.f, 1e-6);  // off the model
+  EXPECT_NEAR(Drag(input, t.model, {400, 300}), -4.f, 1e-3);
+  EXPECT_NEAR(Drag(input, t.model, {40, 40}), 0.f, 1e-6);  // off the model
+}
+
+// Guards the scene-file form: a viewer described with its model gets its fields and spins it by the same drag.
+TEST_F(ShowCharacterModelTest, DescribedViewerTurnsItsModel) {
+  Turntable t = MakeTurntable(true);
+  ASSERT_NE(t.rotate, nullptr);
+  ASSERT_NE(t.model, nullptr);
+  EXPECT_EQ(t.rotate->rotateGameObject.Get(), t.model);
+  EXPECT_TRUE(t.rotate->CanUICamera);
+  engine::Input input(E());
+  EXPECT_NEAR(Drag(input, t.model, {400, 300}), -4.f, 1e-3);
 }
 
 // Whether a drag turns the model is decided where and when the first finger lands (the any-touch enter), not

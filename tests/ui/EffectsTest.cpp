@@ -3,11 +3,13 @@
 #include "engine/anim/ParticleSystem.h"
 #include "engine/assets/Resources.h"
 #include "engine/canvas/Canvas.h"
+#include "engine/canvas/CanvasComponentTypes.h"
 #include "engine/canvas/Image.h"
 #include "engine/canvas/RectMask2D.h"
 #include "engine/canvas/RectTransform.h"
 #include "engine/canvas/Text.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/SceneFile.h"
 #include "engine/world/Renderer.h"
 #include "frame/DelayTimeRemove.h"
 #include "tests/support/EngineFixture.h"
@@ -15,6 +17,7 @@
 #include "ui/EffectMask.h"
 #include "ui/EffectPlayer.h"
 #include "ui/MaterialHolder.h"
+#include "ui/UIComponentTypes.h"
 #include "ui/UIImageMirror.h"
 
 #include <nlohmann/json.hpp>
@@ -80,6 +83,27 @@ TEST_F(EffectsTest, EffectMaskScalesAndClips) {
   root->SetActive(false);
   EXPECT_FLOAT_EQ(particles->GetTransform().LocalScale().x, 1.f);
   EXPECT_FLOAT_EQ(root->FindChild("Particles/Sub")->GetTransform().LocalScale().x, 1.f);
+}
+
+// Guards the scene-file form: a described rect mask is the mask an effect described below it finds, so the
+// effect's text is clipped to the view and the mask holder gets the particle-mask image.
+TEST_F(EffectsTest, EffectMaskFindsADescribedRectMask) {
+  RegisterCanvasComponentTypes();
+  RegisterUIComponentTypes();
+  GameObject* view = SceneFile::BuildObject(E(), nlohmann::json::parse(R"({"name": "View", "components": [
+      {"type": "RectTransform", "sizeDelta": [300, 200]}, {"type": "RectMask2D"}],
+    "children": [{"name": "Effect", "components": [
+        {"type": "RectTransform", "sizeDelta": [65, 65]}, {"type": "EffectMask", "maskMode": 1}],
+      "children": [{"name": "Label", "components": [{"type": "Text"}]}]}]})"),
+                                            canvas_);
+  ASSERT_NE(view, nullptr);
+  Step();
+  auto* label = view->FindChild("Effect/Label")->GetComponent<Text>();
+  EXPECT_TRUE(label->clipEnabled());
+  EXPECT_EQ(label->clipRect(), (Rect{-150, -100, 300, 200}));
+  auto* maskImage = view->GetComponent<Image>();
+  ASSERT_TRUE(maskImage);
+  EXPECT_EQ(maskImage->material()->name, "Material/UI_PSMask");
 }
 
 // Guards OTHER mode without a mask: no scaling, the unmasked stencil values, clipping off.

@@ -5,6 +5,7 @@
 #include "engine/anim/AnimComponentTypes.h"
 #include "engine/canvas/CanvasComponentTypes.h"
 #include "engine/core/Layers.h"
+#include "engine/core/SceneFile.h"
 #include "engine/world/Camera.h"
 #include "engine/world/SpriteRenderer.h"
 #include "engine/world/WorldComponentTypes.h"
@@ -12,6 +13,7 @@
 #include "tests/support/FrameFixture.h"
 #include "tests/support/QueuedBundles.h"
 #include "tests/ui/UIScript.h"
+#include "ui/UIComponentTypes.h"
 #include "ui/UIManager.h"
 
 #include <nlohmann/json.hpp>
@@ -240,6 +242,28 @@ TEST(TextureReadPixelsTest, ReadsTheRectangleFromTheBottomLeft) {
   // Read into the texture's top row, its first pixel.
   EXPECT_EQ(shot->pixels[0], 200);
   EXPECT_EQ(shot->pixels[8], 0);
+}
+
+// Guards the template form of the mask wipe: its mask image is set in the template, so the wipe takes the
+// screen into that image's material.
+TEST_F(ScreenTransitionTest, DescribedMaskWipeTakesTheScreen) {
+  RegisterCanvasComponentTypes();
+  RegisterUIComponentTypes();
+  GameObject* holder = engine::SceneFile::BuildObject(E(), nlohmann::json::parse(R"({"name": "Mask",
+    "components": [{"type": "UI_MaskScreenSwitch_Update", "m_ImageMask": {"ref": "m_ImageMask"}}],
+    "children": [{"name": "m_ImageMask", "components": [{"type": "Image"}]}]})"),
+                                                      nullptr);
+  ASSERT_NE(holder, nullptr);
+  auto* wipe = holder->GetComponent<UI_MaskScreenSwitch_Update>();
+  GameObject* image = holder->FindChild("m_ImageMask");
+  EXPECT_EQ(&wipe->m_ImageMask->GetGameObject(), image);
+  wipe->TryPlay({});
+  EXPECT_FALSE(image->ActiveSelf());
+  Step();
+  EXPECT_TRUE(image->ActiveSelf());
+  ASSERT_TRUE(wipe->m_tex);
+  ASSERT_TRUE(wipe->m_Material);
+  EXPECT_EQ(wipe->m_Material->GetTexture("_MainTex"), wipe->m_tex->name);
 }
 
 // Guards the script side of the mask wipe: the completion runs after the end of the frame, Step reads back.

@@ -1,11 +1,18 @@
 #include "engine/canvas/CanvasComponentTypes.h"
+#include "engine/canvas/Dropdown.h"
 #include "engine/canvas/RectTransform.h"
+#include "engine/canvas/Text.h"
 #include "engine/core/SceneFile.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/ui/UIScript.h"
 #include "ui/AdjustRotateUIObj.h"
+#include "ui/DropDownHelper.h"
 #include "ui/UIComponentTypes.h"
 
 #include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -21,7 +28,42 @@ class SmallWidgetsTest : public testing_support::EngineFixture {
   GameObject* Build(const char* description) {
     return SceneFile::BuildObject(E(), nlohmann::json::parse(description), nullptr);
   }
+  static std::vector<std::string> Options(const Dropdown& d) {
+    std::vector<std::string> out;
+    for (const auto& o : d.options()) out.push_back(o.text);
+    return out;
+  }
 };
+
+// Guards the described dropdown and its helper: the helper finds the dropdown of its object, scripts fill it
+// one option per call (a first call starts a new list, a last one appends it), the caption follows the
+// selection and a change reaches the script's function with the index; an option that is no text is refused.
+TEST_F(SmallWidgetsTest, DescribedDropdownWithItsHelper) {
+  GameObject* o = Build(R"({"name": "Choice", "components": [
+      {"type": "Dropdown", "options": ["Old", 7], "captionText": {"ref": "Label"}}, {"type": "DropDownHelper"}],
+    "children": [{"name": "Label", "components": [{"type": "Text"}]}]})");
+  ASSERT_NE(o, nullptr);
+  auto* dropdown = o->GetComponent<Dropdown>();
+  auto* label = o->FindChild("Label")->GetComponent<Text>();
+  EXPECT_EQ(Options(*dropdown), (std::vector<std::string>{"Old"}));
+  EXPECT_EQ(label->text(), "Old");
+  EXPECT_EQ(log_.Count(LogLevel::Error, "option 7 is no text"), 1);
+  Step();
+  UIScript script;
+  script.SetGlobal("helper", o->GetComponent<DropDownHelper>());
+  script.Run(R"(heard = -1
+    helper.OnOptionsChanged = function(index) heard = index end
+    helper:AddOption("A", true, false)
+    helper:AddOption("B", false, true))");
+  EXPECT_EQ(Options(*dropdown), (std::vector<std::string>{"Old", "A", "B"}));
+  script.Run(R"(helper:AddOption("A", true, false)
+    helper:AddOption("B", false, true)
+    helper:SetValue(2))");
+  EXPECT_EQ(Options(*dropdown), (std::vector<std::string>{"Old", "A", "B", "A", "B"}));
+  EXPECT_EQ(script.Number("heard"), 2);
+  EXPECT_EQ(label->text(), "B");
+  EXPECT_EQ(log_.Count(LogLevel::Error, "no dropdown"), 0);
+}
 
 // Guards the described rotation aid: the objects it lists by reference record their sizes when it is
 // created, so a panel turned from 1334 to 750 wide makes a listed object 100 high about 56.2 high, and
