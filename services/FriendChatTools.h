@@ -19,6 +19,8 @@ class FriendChatTools {
   static std::string GetChatFileName(const std::string& file_name, const std::string& folder_name,
                                      const std::string& player_folder);
   static std::string GetListFileName(const std::string& player_folder);
+  // P "/gm/Config/" fileName. This client has no development editor (the content-tree start runs the player
+  // on its own platform), so there is no editor project folder to use instead.
   static std::string GetGmFilePath(const std::string& fileName);
   // Deletes one player's folder, or with "all" the whole chat cache; a missing folder is ignored.
   static void DeleteFolderByName(const std::string& folder_name);

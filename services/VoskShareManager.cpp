@@ -73,6 +73,17 @@ engine::Routine VoskShareManager::Screenshot(engine::LuaFunction start, engine::
   if (end) end.Call();
 }
 
+void VoskShareManager::EditorImpl(engine::GameObject* object) {
+  try {
+    engine::JavaBridge* bridge = engine::JavaBridge::Installed();
+    if (!bridge) throw engine::JavaException("no Java side");
+    if (!object) throw engine::JavaException("no object");
+    shareUtils_ = bridge->NewObject(engine::kShareSdkUtilsClass, {object->Name(), std::string("_Callback")});
+  } catch (const engine::JavaException& e) {
+    engine::Log("{} Exception caught.", e.what());
+  }
+}
+
 void VoskShareManager::OnShareResultHandler(int, int state, int, const std::string&) {
   switch (state) {
     case 1:

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "engine/core/Object.h"
+#include "engine/device/JavaBridge.h"
 #include "engine/device/ShareSdk.h"
 #include "engine/script/LuaFunction.h"
 #include "frame/Base.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +24,10 @@ class VoskShareManager : public Manager {
                       const engine::LuaFunction& start, const engine::LuaFunction& end);
   // The share SDK's result: 1 "分享成功", 2 "分享失败", 3 "分享操作被取消"; other states are ignored.
   static void OnShareResultHandler(int reqID, int state, int type, const std::string& data);
+
+  // Makes the share SDK's Java utility object for `object`'s name, its callbacks' suffix "_Callback"; when
+  // that fails (no object, no Java side, the constructor throws) only "{0} Exception caught." is logged.
+  void EditorImpl(engine::GameObject* object);
 
   static std::string ScreenShotPath();
   // The fixed name of the share template's instance.
@@ -42,4 +48,5 @@ class VoskShareManager : public Manager {
   int _async_id = 0;
   engine::Ref<engine::ShareSdk> ssdk;
   engine::Ref<engine::GameObject> obj_share;
+  std::unique_ptr<engine::JavaObject> shareUtils_;
 };

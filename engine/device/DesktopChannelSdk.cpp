@@ -44,6 +44,25 @@ void DesktopChannelSdk::AddStaticObject(const std::string& className, const std:
   else statics_.erase({className, field});
 }
 
+namespace {
+
+// The share SDK's utility object: its calls go to the share SDK's own Java layer, which a desktop has not.
+class ShareSdkUtils : public JavaObject {
+ public:
+  std::string Call(const std::string&, const std::vector<JavaArg>&) override { return {}; }
+};
+
+}  // namespace
+
+std::unique_ptr<JavaObject> DesktopChannelSdk::NewObject(const std::string& className,
+                                                         const std::vector<JavaArg>& args) {
+  if (className != kShareSdkUtilsClass) throw JavaException("java.lang.ClassNotFoundException: " + className);
+  if (const auto error = script_.find("share_utils_error"); error != script_.end() && error->is_string())
+    throw JavaException(error->get<std::string>());
+  made_.push_back({className, args});
+  return std::make_unique<ShareSdkUtils>();
+}
+
 std::vector<DesktopChannelSdk::Request> DesktopChannelSdk::CallsOf(const std::string& method) const {
   std::vector<Request> out;
   for (const auto& c : calls_)

@@ -20,7 +20,9 @@ class DeviceMessages;
 // arrives; 0 by default) and "silent" (true: no answer at all). Keys: "init", "login", "logout",
 // "switch_account", "pay", "vip", "exit"; "channel" and "version" are the texts of GetChannel and
 // GetVersion, "version_code" the number of GetVersionCode (the package's version code, 1 by default), and
-// "push_token" the token the host's push stand-in reports. Without a script every request succeeds at once:
+// "push_token" the token the host's push stand-in reports. The share SDK's utility class (kShareSdkUtilsClass)
+// can be made with an object name and a callback suffix; "share_utils_error" (a text) makes its constructor throw
+// that text. Without a script every request succeeds at once:
 //   {"login": [{"result_code": "202"}, {"result_code": "100", "user_id": "u7", "session_id": "t7"}],
 //    "pay": [{"result_code": "502", "delay": 1.5}]}
 class DesktopChannelSdk : public JavaBridge, public JavaObject {
@@ -45,10 +47,13 @@ class DesktopChannelSdk : public JavaBridge, public JavaObject {
 
   JavaObject* GetStaticObject(const std::string& className, const std::string& field) override;
   std::string Call(const std::string& method, const std::vector<JavaArg>& args) override;
+  std::unique_ptr<JavaObject> NewObject(const std::string& className, const std::vector<JavaArg>& args) override;
 
   // Every call the activity took, in order.
   const std::vector<Request>& Calls() const { return calls_; }
   std::vector<Request> CallsOf(const std::string& method) const;
+  // Every object made, in order: its class (as `method`) and the constructor's arguments.
+  const std::vector<Request>& Made() const { return made_; }
 
   static constexpr const char* kReceiver = "sdk_receiver";
 
@@ -59,6 +64,7 @@ class DesktopChannelSdk : public JavaBridge, public JavaObject {
   nlohmann::json script_;
   std::map<std::string, size_t> given_;  // answers given out per script key
   std::vector<Request> calls_;
+  std::vector<Request> made_;
   std::map<std::pair<std::string, std::string>, JavaObject*> statics_;
 };
 

@@ -303,6 +303,7 @@ void BindConnectors(lua_State* L) {
       .Method("DisableDebug", &SDKPushXG::DisableDebug);
   Class<VoskShareManager, engine::Component>(L, "VoskShareManager")
       .Method("OpenSomeChange", &VoskShareManager::OpenSomeChange)
+      .Method("EditorImpl", &VoskShareManager::EditorImpl)
       .Static("OnShareResultHandler", &VoskShareManager::OnShareResultHandler);
   Class<FTPTool>(L, "FTPTool")
       .Static("SetUsrPwd", &FTPTool::SetUsrPwd)

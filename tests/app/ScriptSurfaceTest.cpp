@@ -63,7 +63,7 @@ TEST_F(ScriptSurfaceTest, NamedMembersExist) {
       "LanguageService.Instance.GetFromFileWithParam", "FileCacheManager.Instance.GetChildFolders",
       "PlayerPrefsX.ChecIsNewDayByKey", "DailyFlag.SetFlag", "DeviceTool.ApplyGraphicLevel",
       "AudioManager.FadeBGMTo", "FriendChatTools.GetGmFilePath", "FTPTool.SetUsrPwd", "SDKPushXG.ShowNotifyDelay",
-      "VoskShareManager.OpenSomeChange", "UITools.LoadSpriteAsync", "UITools.SetImageSprite", "UITools.CaptureScreen",
+      "VoskShareManager.OpenSomeChange", "VoskShareManager.EditorImpl", "UITools.LoadSpriteAsync", "UITools.SetImageSprite", "UITools.CaptureScreen",
       "UI_Waiting_Panel_Manager.GetInstance", "UI_FadeInOut_Manager.IsExist", "UI_MessageInfo_Update.Update",
       "UI_MaskScreenSwitch_Update.TryPlay", "UIScreenAdapter.AdaptScreen", "UIWarpContent.AimAtLastPos",
       "UIGroupWarpContent.ClickHeader", "UIDiffSizeWarpContent.OnPointerClick", "UIRingWrapContent.UpdateItemData",

@@ -2,6 +2,8 @@
 
 #include "engine/assets/Asset.h"
 #include "engine/core/GameObject.h"
+#include "engine/device/DesktopChannelSdk.h"
+#include "engine/device/DeviceMessages.h"
 #include "engine/device/ShareSdk.h"
 #include "engine/script/LuaState.h"
 #include "engine/storage/Files.h"
@@ -120,6 +122,51 @@ TEST_F(VoskShareManagerTest, ResultsAreOnlyLogged) {
   EXPECT_EQ(log_.Count(engine::LogLevel::Log, "分享失败"), 1);
   EXPECT_EQ(log_.Count(engine::LogLevel::Log, "分享操作被取消"), 1);
   EXPECT_EQ(log_.Lines().size(), 3u);
+}
+
+// Guards against the share SDK's Java utility object made for another object or callback suffix, and against a
+// failure to make it (no Java side, no object, a throwing constructor) escaping instead of being logged.
+TEST_F(VoskShareManagerTest, EditorImplMakesTheJavaUtilityObjectOrLogsWhy) {
+  engine::DeviceMessages messages(E());
+  engine::DesktopChannelSdk bridge(messages);
+  engine::GameObject* target = E().CreateObject("ShareTarget");
+  struct Case {
+    const char* name;
+    bool installed;
+    nlohmann::json script;
+    bool withObject;
+    const char* logged;  // null: made
+  };
+  const Case cases[] = {
+      {"made", true, nlohmann::json::object(), true, nullptr},
+      {"no Java side", false, nlohmann::json::object(), true, "no Java side Exception caught."},
+      {"no object", true, nlohmann::json::object(), false, "no object Exception caught."},
+      {"constructor throws",
+       true,
+       {{"share_utils_error", "java.lang.UnsatisfiedLinkError: libshare"}},
+       true,
+       "java.lang.UnsatisfiedLinkError: libshare Exception caught."},
+  };
+  VoskShareManager* share = Make();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    bridge.SetScript(c.script);
+    engine::JavaBridge::Install(c.installed ? &bridge : nullptr);
+    const size_t made = bridge.Made().size();
+    log_.Clear();
+    share->EditorImpl(c.withObject ? target : nullptr);
+    if (c.logged) {
+      EXPECT_EQ(bridge.Made().size(), made);
+      EXPECT_EQ(log_.Count(engine::LogLevel::Log, c.logged), 1);
+    } else {
+      ASSERT_EQ(bridge.Made().size(), made + 1);
+      const auto& object = bridge.Made().back();
+      EXPECT_EQ(object.method, engine::kShareSdkUtilsClass);
+      EXPECT_EQ(object.args, (std::vector<engine::JavaArg>{std::string("ShareTarget"), std::string("_Callback")}));
+      EXPECT_FALSE(log_.Contains("Exception caught."));
+    }
+  }
+  engine::JavaBridge::Install(nullptr);
 }
 
 }  // namespace
