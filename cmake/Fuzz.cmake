@@ -7,7 +7,8 @@
 #                        [SEEDS fuzz/seeds/config_table] [RUNS 20000] [MAX_LEN 4096])
 #
 # makes the program fuzz_config_table (build/fuzz/bin/) and the test Fuzz.config_table. SEEDS is a folder of
-# starting inputs, read but never written.
+# starting inputs, read but never written. The test runs the target in a scratch folder of its own (its working
+# folder and TMPDIR) and fails when the target leaves anything there.
 option(TRIVVETS_FUZZ "Internal: this build folder is the clang fuzz build" OFF)
 find_program(TRIVVETS_CLANGXX NAMES clang++ clang++-14)
 find_program(TRIVVETS_CLANG NAMES clang clang-14)
@@ -71,7 +72,9 @@ function(trivvets_fuzz_target name)
     if(NOT ARG_MAX_LEN)
       set(ARG_MAX_LEN 4096)
     endif()
-    set(args -runs=${ARG_RUNS} -max_total_time=60 -seed=1 -max_len=${ARG_MAX_LEN})
+    # -len_control=0: inputs up to max_len from the start (by default the length limit grows slowly from short
+    # inputs, and a short run never reaches long ones).
+    set(args -runs=${ARG_RUNS} -max_total_time=60 -seed=1 -max_len=${ARG_MAX_LEN} -len_control=0)
     if(ARG_SEEDS)
       file(GLOB seeds CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_SEEDS}/*)
       if(seeds)
@@ -79,7 +82,9 @@ function(trivvets_fuzz_target name)
         list(APPEND args -seed_inputs=${seed_list})
       endif()
     endif()
-    add_test(NAME Fuzz.${name} COMMAND ${TRIVVETS_FUZZ_BIN}/fuzz_${name} ${args})
+    list(JOIN args "|" joined)
+    add_test(NAME Fuzz.${name} COMMAND ${CMAKE_COMMAND} -DFUZZER=${TRIVVETS_FUZZ_BIN}/fuzz_${name} "-DARGS=${joined}"
+                                       -P ${PROJECT_SOURCE_DIR}/cmake/RunFuzz.cmake)
     set_tests_properties(Fuzz.${name} PROPERTIES TIMEOUT 120)
   endif()
 endfunction()

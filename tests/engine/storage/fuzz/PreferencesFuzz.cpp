@@ -9,11 +9,19 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace {
 
+std::string g_folder;  // the target's own, removed at exit
 std::string g_path;
+
+// Removes whatever an input left: the file, a damaged one kept aside, a save's temporary.
+void EmptyFolder() {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(g_folder, ec)) std::filesystem::remove(entry, ec);
+}
 
 bool WritePlain(const std::string& path, const uint8_t* data, size_t size) {
   FILE* f = std::fopen(path.c_str(), "wb");
@@ -26,9 +34,18 @@ bool WritePlain(const std::string& path, const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   engine::Logger::SetConsole(false);
-  // tmpfs where there is one: every input is saved, and a sync there costs nothing.
-  std::string base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-  g_path = base + "/prefs-fuzz-" + std::to_string(getpid()) + ".json";
+  // TMPDIR (the suite gives each run a scratch folder), else tmpfs where there is one: every input is saved, and
+  // a sync there costs nothing.
+  const char* tmp = std::getenv("TMPDIR");
+  std::string base = tmp && *tmp ? tmp : access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+  std::string folder = base + "/prefs-fuzz-XXXXXX";
+  if (!mkdtemp(folder.data())) std::abort();
+  g_folder = folder;
+  g_path = g_folder + "/prefs.json";
+  std::atexit([] {
+    std::error_code ec;
+    std::filesystem::remove_all(g_folder, ec);
+  });
   return 0;
 }
 
@@ -47,6 +64,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!prefs.Save()) std::abort();
   }
   engine::Preferences again(g_path);
-  std::remove(g_path.c_str());
+  EmptyFolder();
   return 0;
 }
