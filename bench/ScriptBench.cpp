@@ -1,7 +1,7 @@
-// Script-call overheads: the frame's named call (Util.CallMethod) against the hand-written call doing the
-// same work (each part of the name looked up, a traceback handler, the result read), printed side by side
-// with their ratio; and a bound method called from Lua against a hand-written lua_CFunction.
-// Goals: named call <= 1.10x the hand-written one, bound method <= 1.15x hand-written.
+// Script-call overheads: the frame's named call (Util.CallMethod in its one-value and no-result forms) against
+// a plain hand-written call doing the same work (each part of the name looked up, a traceback handler, the one
+// number read off the stack), printed side by side with their ratio; and a bound method called from Lua against a
+// hand-written lua_CFunction. Goals: named call <= 1.10x the hand-written one, bound method <= 1.15x hand-written.
 #include "engine/core/Clock.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -98,9 +98,8 @@ void SideBySide(benchmark::State& state, Ours ours, Baseline baseline) {
   state.counters["ratio"] = ns(oursTime) / ns(baselineTime);
 }
 
-// The hand-written named call: each part of the name looked up, the call under a traceback handler
-// (debug.traceback); with `results`, every result read into the frame's result container, as the named
-// call gives them, without, none kept.
+// The plain hand-written named call: each part of the name looked up, the call under a traceback handler
+// (debug.traceback), and with `result` its one number read off the stack; without, no result kept.
 struct HandCall {
   lua_State* L;
   int traceback;
@@ -110,7 +109,7 @@ struct HandCall {
     traceback = luaL_ref(L, LUA_REGISTRYINDEX);
     lua_pop(L, 1);
   }
-  [[gnu::noinline]] double Call(std::initializer_list<const char*> path, bool results) const {
+  [[gnu::noinline]] double Call(std::initializer_list<const char*> path, bool result) const {
     int top = lua_gettop(L);
     lua_rawgeti(L, LUA_REGISTRYINDEX, traceback);
     lua_getglobal(L, *path.begin());
@@ -121,29 +120,23 @@ struct HandCall {
     lua_pushnumber(L, 3);
     lua_pushnumber(L, 4);
     double v = 1;
-    if (lua_pcall(L, 2, results ? LUA_MULTRET : 0, top + 1) != 0) {
-      v = -1;
-    } else if (results) {
-      engine::LuaValues values;
-      for (int i = top + 2; i <= lua_gettop(L); ++i)
-        engine::script::Stack<engine::LuaValue>::Read(L, i, values.emplace_back());
-      v = std::get<double>(values.front());
-    }
+    if (lua_pcall(L, 2, result ? 1 : 0, top + 1) != 0) v = -1;
+    else if (result) v = lua_tonumber(L, -1);
     lua_settop(L, top);
     return v;
   }
 };
 
+// The frame's callers that take one value read it in place.
 [[gnu::noinline]] double UtilCallOnce(const char* module) {
-  auto results = Lumbra::Util::CallMethod(module, "Work", 3.0, 4.0);
-  return std::get<double>(results->front());
+  return std::get<double>(*Lumbra::Util::CallMethodFirst(module, "Work", 3.0, 4.0));
 }
 
 [[gnu::noinline]] double UtilCallNoResultsOnce() {
   return Lumbra::Util::CallMethodNoResults("Bench", "Work", 3.0, 4.0) ? 1 : 0;
 }
 
-// Util.CallMethod("Bench", "Work", 3, 4) with its result against the hand-written call.
+// Util.CallMethod("Bench", "Work", 3, 4) taking its one result against the hand-written call.
 void BM_UtilCallMethod(benchmark::State& state) {
   ScriptedFrame frame;
   HandCall hand(frame.lua->lua->L());

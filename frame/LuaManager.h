@@ -32,25 +32,20 @@ class LuaManager : public Manager {
   // and on an error (logged once with its traceback); otherwise its results.
   template <class... A>
   std::optional<engine::LuaValues> CallFunction(const engine::ScriptName& funcName, const A&... args) {
-    if (!lua) return std::nullopt;
-    try {
-      return lua->Call(funcName, args...);
-    } catch (const std::exception& e) {
-      engine::LogError(std::string_view(e.what()));
-      return std::nullopt;
-    }
+    return Guarded<std::optional<engine::LuaValues>>(
+        [&](engine::LuaState& state) { return state.Call(funcName, args...); });
+  }
+  // The same for a caller that takes one value: the first result (nil when there is none), read in place.
+  template <class... A>
+  std::optional<engine::LuaValue> CallFunctionFirst(const engine::ScriptName& funcName, const A&... args) {
+    return Guarded<std::optional<engine::LuaValue>>(
+        [&](engine::LuaState& state) { return state.CallFirst(funcName, args...); });
   }
   // The same for a caller that ignores the results (none are read): false when nothing was called or the
   // function raised an error (logged).
   template <class... A>
   bool CallFunctionNoResults(const engine::ScriptName& funcName, const A&... args) {
-    if (!lua) return false;
-    try {
-      return lua->CallNoResults(funcName, args...);
-    } catch (const std::exception& e) {
-      engine::LogError(std::string_view(e.what()));
-      return false;
-    }
+    return Guarded<bool>([&](engine::LuaState& state) { return state.CallNoResults(funcName, args...); });
   }
   // Runs `cmd` as a chunk named "LuaState" when a state exists; errors are raised.
   void DoString(const std::string& cmd);
@@ -69,5 +64,16 @@ class LuaManager : public Manager {
   void OnDestroy() override { Close(); }
 
  private:
+  // What `call` gives on the state; R() without a state and on an error (logged with its traceback).
+  template <class R, class F>
+  R Guarded(F&& call) {
+    if (!lua) return R();
+    try {
+      return call(*lua);
+    } catch (const std::exception& e) {
+      engine::LogError(std::string_view(e.what()));
+      return R();
+    }
+  }
   void CallProfiler(const char* function);
 };

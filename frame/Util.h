@@ -37,6 +37,14 @@ class Util {
     if (!lua) return std::nullopt;
     return lua->CallFunction(engine::ScriptName(module, func), args...);
   }
+  // The same for callers that take one value: the first result alone (nil when there is none).
+  template <class... A>
+  static std::optional<engine::LuaValue> CallMethodFirst(std::string_view module, std::string_view func,
+                                                         const A&... args) {
+    LuaManager* lua = RegisteredLuaManager();
+    if (!lua) return std::nullopt;
+    return lua->CallFunctionFirst(engine::ScriptName(module, func), args...);
+  }
   // The same for callers that ignore the results: false when nothing ran to its end.
   template <class... A>
   static bool CallMethodNoResults(std::string_view module, std::string_view func, const A&... args) {

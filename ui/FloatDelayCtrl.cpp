@@ -11,7 +11,7 @@ engine::Routine FloatDelayCtrl::DelayShow(float delayTime, bool isHideText) {
   co_await engine::WaitSeconds(delayTime);
   // Named values, not temporaries: GCC 12 may destroy a temporary twice in a coroutine.
   const std::string module = "EventManager", func = "OnGlobalEvent", event = "OnWaittingPanelVisible";
-  Lumbra::Util::CallMethod(module, func, event, true);
+  Lumbra::Util::CallMethodNoResults(module, func, event, true);
   engine::GameObject& panel = GetGameObject();
   engine::GameObject* bg = panel.FindChild("Image_BG");
   engine::GameObject* cover = panel.FindChild("Button_Recover");

@@ -70,10 +70,10 @@ void CaretPosRecorder::Start() {
 }
 
 void CaretPosRecorder::OnTextChanged(const std::string& text) {
-  std::optional<engine::LuaValues> result = Lumbra::Util::CallMethod("Str", "DeleteInvalidChar", text);
-  if (!result || result->empty() || !listened_) return;
+  std::optional<engine::LuaValue> result = Lumbra::Util::CallMethodFirst("Str", "DeleteInvalidChar", text);
+  if (!result || !listened_) return;
   // The text form of the first result; nil or a table leaves the text as it is.
-  const engine::LuaValue& first = (*result)[0];
+  const engine::LuaValue& first = *result;
   if (auto* s = std::get_if<std::string>(&first)) listened_->SetText(*s);
   else if (auto* d = std::get_if<double>(&first)) listened_->SetText(fmt::format("{}", *d));
   else if (auto* b = std::get_if<bool>(&first)) listened_->SetText(*b ? "True" : "False");

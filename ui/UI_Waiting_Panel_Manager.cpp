@@ -67,7 +67,7 @@ void UI_Waiting_Panel_Manager::ShowFloatUI(float delay, bool isHideText) {
 
 void UI_Waiting_Panel_Manager::HideFloatUI() {
   if (!UI_NetConnectingObject || !UI_NetConnectingObjectButtonCover || !UI_NetConnectingObjectBG) return;
-  Lumbra::Util::CallMethod("EventManager", "OnGlobalEvent", std::string("OnWaittingPanelVisible"), false);
+  Lumbra::Util::CallMethodNoResults("EventManager", "OnGlobalEvent", std::string("OnWaittingPanelVisible"), false);
   _netConnectingState = NetConnectingState::HIDE;
   // Switching the panel off also stops its pending delayed shows.
   UI_NetConnectingObject->SetActive(false);

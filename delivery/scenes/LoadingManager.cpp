@@ -68,6 +68,6 @@ void LoadingManager::Abort() {
   uLoadingObject.Reset();
 }
 
-void UI_Loading_Update::Update() { Lumbra::Util::CallMethod(Name(), "Update"); }
+void UI_Loading_Update::Update() { Lumbra::Util::CallMethodNoResults(Name(), "Update"); }
 
-void UI_Loading_Update::OnDisable() { Lumbra::Util::CallMethod(Name(), "Close"); }
+void UI_Loading_Update::OnDisable() { Lumbra::Util::CallMethodNoResults(Name(), "Close"); }

@@ -362,16 +362,25 @@ int LuaState::BeginCall(const ScriptName& name, int& top) {
   return 0;
 }
 
+void LuaState::RunCall(int top, int nargs, int nresults) {
+  if (lua_pcall(L_, nargs, nresults, top + 1) == 0) return;
+  std::string msg = Message(L_, -1);
+  lua_settop(L_, top);
+  throw ScriptError(msg);
+}
+
 void LuaState::FinishCall(int top, int function, int nargs, LuaValues* results) {
-  if (lua_pcall(L_, nargs, results ? LUA_MULTRET : 0, top + 1) != 0) {
-    std::string msg = Message(L_, -1);
-    lua_settop(L_, top);
-    throw ScriptError(msg);
-  }
+  RunCall(top, nargs, results ? LUA_MULTRET : 0);
   if (results) {
     int n = lua_gettop(L_);
     for (int i = function; i <= n; ++i) script::Stack<LuaValue>::Read(L_, i, results->emplace_back());
   }
+  lua_settop(L_, top);
+}
+
+void LuaState::FinishCallFirst(int top, int nargs, LuaValue& first) {
+  RunCall(top, nargs, 1);
+  script::Stack<LuaValue>::Read(L_, -1, first);
   lua_settop(L_, top);
 }
 

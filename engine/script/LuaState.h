@@ -79,6 +79,21 @@ class LuaState {
     }
     return results;
   }
+  // The same for a caller that takes one value: the first result alone, read in place with no container
+  // (nil when the function returns none); nothing when the function is missing or the state is closed.
+  // Throws ScriptError when it raises an error.
+  template <class... A>
+  std::optional<LuaValue> CallFirst(const ScriptName& name, const A&... args) {
+    std::optional<LuaValue> result(std::in_place);
+    int top = 0;
+    if (BeginCall(name, top)) {
+      int n = PushArgs(top, args...);
+      FinishCallFirst(top, n, *result);
+    } else {
+      result.reset();
+    }
+    return result;
+  }
   // The same for a caller that needs no results: false when the function is missing (or the state is
   // closed). Throws ScriptError when it raises an error.
   template <class... A>
@@ -119,6 +134,11 @@ class LuaState {
   int BeginCall(const ScriptName& name, int& top);
   // Runs the call; its results go to `results` (none are kept when it is null). Leaves the stack at `top`.
   void FinishCall(int top, int function, int nargs, LuaValues* results);
+  // The same keeping the first result alone, in `first`.
+  void FinishCallFirst(int top, int nargs, LuaValue& first);
+  // The protected call itself, `nresults` of its results left on the stack; an error is raised with the stack
+  // back at `top`.
+  void RunCall(int top, int nargs, int nresults);
   template <class... A>
   int PushArgs(int top, const A&... args) {
     try {

@@ -34,7 +34,7 @@ void RoleController::OnListRoleResponse(std::vector<Packet::ListRoleRep::RoleInf
     return;
   }
   UI_Waiting_Panel_Manager::GetInstance()->HideUI(kNetConnecting);
-  Lumbra::Util::CallMethod("EnterGame", "Enter", false);
+  Lumbra::Util::CallMethodNoResults("EnterGame", "Enter", false);
 }
 
 void RoleController::SelectRoleToEnterGame(uint64_t roleid) {

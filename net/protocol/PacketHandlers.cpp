@@ -202,7 +202,7 @@ void PacketHandlerEnterRoleRep::OnPacket(const Packet::EnterRoleRep& message) {
   switch (message.errcode()) {
     case Packet::EnterRoleRep::SUCCESS:
       engine::Log("进入游戏成功");
-      Lumbra::Util::CallMethod("EnterGame", "Enter", true);
+      Lumbra::Util::CallMethodNoResults("EnterGame", "Enter", true);
       Player::Self().OnLogin();
       if (SDKManager* sdk = SDKManager::Instance()) sdk->OnRoleLogin();
       break;

@@ -18,7 +18,7 @@ void PlayerValues::OnValuesSync(const Packet::PlayerValuesSync& message) {
 }
 
 void PlayerValues::OnValueChange(uint32_t key, int64_t delta, int source) {
-  Lumbra::Util::CallMethod("Player", "OnValueChange", &_player.GetLua(), key, delta, source);
+  Lumbra::Util::CallMethodNoResults("Player", "OnValueChange", &_player.GetLua(), key, delta, source);
   if (SDKManager* sdk = SDKManager::Instance()) sdk->OnValueChanged(key, delta, source);
 }
 
@@ -45,16 +45,16 @@ void Player::Init() {
 }
 
 void Player::OnLogin() {
-  Lumbra::Util::CallMethod("Player", "OnLogin", _lua_player.get());
+  Lumbra::Util::CallMethodNoResults("Player", "OnLogin", _lua_player.get());
   engine::CrashReport::SetUserId(fmt::format("id:{} name:{}", _lua_player->Id(), _lua_player->NickName()));
 }
 
-void Player::OnLogout() { Lumbra::Util::CallMethod("Player", "OnLogout", _lua_player.get()); }
+void Player::OnLogout() { Lumbra::Util::CallMethodNoResults("Player", "OnLogout", _lua_player.get()); }
 
-void Player::Release() { Lumbra::Util::CallMethod("Player", "OnRelease", _lua_player.get()); }
+void Player::Release() { Lumbra::Util::CallMethodNoResults("Player", "OnRelease", _lua_player.get()); }
 
 void Player::OnRemoteScriptCall(const std::string& buffer) {
-  Lumbra::Util::CallMethod("Rpc", "OnCallScript", engine::Bytes(buffer.begin(), buffer.end()));
+  Lumbra::Util::CallMethodNoResults("Rpc", "OnCallScript", engine::Bytes(buffer.begin(), buffer.end()));
 }
 
 void GuildValues::OnValuesSync(const Packet::GuildValuesSync& message) {
@@ -63,7 +63,7 @@ void GuildValues::OnValuesSync(const Packet::GuildValuesSync& message) {
 }
 
 void GuildValues::OnValueChange(uint32_t key, int64_t delta, int source) {
-  Lumbra::Util::CallMethod("Guild", "OnValueChange", &_guild.GetLua(), key, delta, source);
+  Lumbra::Util::CallMethodNoResults("Guild", "OnValueChange", &_guild.GetLua(), key, delta, source);
 }
 
 Guild::Guild() : _guild_values(*this), _guild_vars(*this) {

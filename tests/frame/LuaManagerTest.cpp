@@ -103,6 +103,15 @@ TEST_F(LuaManagerTest, NamedCalls) {
   auto sum = Lumbra::Util::CallMethod("M", "Add", 2, 40);
   ASSERT_TRUE(sum && sum->size() == 1);
   EXPECT_EQ(std::get<double>((*sum)[0]), 42);
+  // The one-value form: the same outcomes, the first result alone.
+  log_.Clear();
+  EXPECT_FALSE(Lumbra::Util::CallMethodFirst("M", "Missing").has_value());
+  EXPECT_TRUE(log_.Lines().empty());
+  EXPECT_FALSE(Lumbra::Util::CallMethodFirst("M", "Fail").has_value());
+  EXPECT_EQ(log_.Count(engine::LogLevel::Error, "named call broke"), 1);
+  auto first = Lumbra::Util::CallMethodFirst("M", "Add", 2, 40);
+  ASSERT_TRUE(first.has_value());
+  EXPECT_EQ(std::get<double>(*first), 42);
   // From scripts: Lumbra.Util.CallMethod and LuaManager.CallFunction with arguments.
   lua_->DoString(
       "r1 = Lumbra.Util.CallMethod('M', 'Add', 1, 2); r2 = select('#', Lumbra.Util.CallMethod('M', 'Nope'))");

@@ -121,6 +121,36 @@ TEST_F(LuaStateTest, ResultValuesSurviveCopiesAndMoves) {
   }
 }
 
+// The one-value call keeps the first result alone (nil when there is none, not nothing), tells a missing
+// function apart, raises a failing one's error, and leaves the stack as it found it every time.
+TEST_F(LuaStateTest, FirstResultCalls) {
+  Run("R = { two = function(a, b) return a + b, 'two' end, none = function() end,"
+      " text = function(s) return s .. '!' end, fail = function() error('first failure') end }");
+  struct Case {
+    const char* func;
+    std::optional<engine::LuaValue> first;
+  };
+  const Case cases[] = {
+      {"two", engine::LuaValue(5.5)},
+      {"none", engine::LuaValue()},
+      {"text", engine::LuaValue(std::string("hi!"))},
+      {"missing", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.func);
+    std::optional<engine::LuaValue> got = std::string_view(c.func) == "text"
+                                              ? lua_.CallFirst(engine::ScriptName("R", c.func), std::string("hi"))
+                                              : lua_.CallFirst(engine::ScriptName("R", c.func), 2, 3.5);
+    ASSERT_EQ(got.has_value(), c.first.has_value());
+    if (got) {
+      EXPECT_TRUE(*got == *c.first);
+    }
+    EXPECT_EQ(lua_gettop(L()), 0);
+  }
+  EXPECT_THROW(lua_.CallFirst(engine::ScriptName("R", "fail")), engine::ScriptError);
+  EXPECT_EQ(lua_gettop(L()), 0);
+}
+
 // A named call that raises comes out as ScriptError with the traceback, and the stack stays balanced.
 TEST_F(LuaStateTest, NamedCallErrorsCarryTraceback) {
   Run("M = {}; function M.Fail() error('named failure') end");
