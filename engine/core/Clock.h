@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -53,15 +54,19 @@ class SystemWallClock : public WallClock {
 };
 
 // Another wall clock moved on by a shift that only grows: a replayed trip to the background jumps it by
-// the time away. Readable from any thread.
+// the time away. Readable from any thread; moved on by one.
 class ShiftedWallClock : public WallClock {
  public:
   explicit ShiftedWallClock(const WallClock& base) : base_(base) {}
   TimePoint UtcNow() const override { return base_.UtcNow() + std::chrono::system_clock::duration(shift_.load()); }
   std::chrono::seconds UtcOffset(TimePoint utc) const override { return base_.UtcOffset(utc); }
-  // Negative durations are ignored.
+  // The most the shift grows to in all (about 146 years), so the shifted time stays within the clock's range.
+  static constexpr std::chrono::system_clock::duration kLongestShift = std::chrono::system_clock::duration::max() / 2;
+  // Negative durations are ignored; past kLongestShift in all the shift stops growing.
   void Advance(std::chrono::system_clock::duration d) {
-    if (d.count() > 0) shift_ += d.count();
+    if (d.count() <= 0) return;
+    const std::chrono::system_clock::rep shift = shift_.load();
+    shift_ = shift + std::min(d.count(), kLongestShift.count() - shift);
   }
 
  private:

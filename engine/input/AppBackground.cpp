@@ -15,7 +15,10 @@ void AppBackground::Pause() {
 
 void AppBackground::Resume(double away) {
   using Duration = std::chrono::system_clock::duration;
-  Duration wanted = std::chrono::duration_cast<Duration>(std::chrono::duration<double>(away));
+  // A time away the clock's ticks cannot hold counts as the longest shift the clock takes.
+  const double longest = std::chrono::duration<double>(ShiftedWallClock::kLongestShift).count();
+  Duration wanted = away < longest ? std::chrono::duration_cast<Duration>(std::chrono::duration<double>(away))
+                                   : ShiftedWallClock::kLongestShift;
   Duration passed = pausedAt_ ? clock_.UtcNow() - *pausedAt_ : Duration::zero();
   if (wanted > passed) clock_.Advance(wanted - passed);
   pausedAt_.reset();

@@ -258,33 +258,44 @@ class PauseRecorder : public engine::Component {
   void OnApplicationPause(bool paused) override { heard.push_back({paused, GetEngine().GetWallClock().UtcNow()}); }
 };
 
+// An engine whose wall clock a replayed trip to the background moves, with a recorder of what its components
+// hear; Replay feeds a script over five seconds of frames, the base wall clock following the frames.
+struct BackgroundReplay {
+  explicit BackgroundReplay(engine::WallClock::TimePoint baseStart = {}) { base.Set(baseStart); }
+  void Replay(const std::string& text) {
+    std::string error;
+    ASSERT_TRUE(script.Parse(text, error)) << error;
+    double t = 0;
+    for (int frame = 0; frame < 5 * 60; ++frame) {
+      t += 1.0 / 60;
+      script.Feed(input, t, &background);
+      clock.Advance(1.0 / 60);
+      base.Advance(std::chrono::duration_cast<std::chrono::system_clock::duration>(Seconds(1.0 / 60)));
+      engine.Step(1.0 / 60);
+    }
+  }
+  using Seconds = std::chrono::duration<double>;
+  engine::ManualClock clock;
+  engine::ManualWallClock base;
+  engine::ShiftedWallClock wall{base};
+  engine::Engine engine{clock, wall};
+  engine::Input input{engine};
+  engine::AppBackground background{engine, wall};
+  PauseRecorder* recorder = engine.CreateObject("recorder")->AddComponent<PauseRecorder>();
+  engine::InputScript script;
+};
+
 // Guards the replayed trips to the background: a pause reaches the components as the app going away and a
 // resume as its return, between two frames, with exactly the resume's time away between them on the
 // engine's wall clock however long the script waited; a resume without a pause moves the clock by its time
 // away; the frames' own wall time goes on around them.
 TEST(InputScriptTest, PauseAndResumeMoveTheWallClockByTheTimeAway) {
-  using Seconds = std::chrono::duration<double>;
-  engine::ManualClock clock;
-  engine::ManualWallClock base;
-  engine::ShiftedWallClock wall(base);
-  engine::Engine engine(clock, wall);
-  engine::Input input(engine);
-  engine::AppBackground background(engine, wall);
-  auto* recorder = engine.CreateObject("recorder")->AddComponent<PauseRecorder>();
-  engine::InputScript script;
-  std::string error;
-  ASSERT_TRUE(script.Parse("1.0 pause\n1.5 resume 600\n3.0 pause\n3.1 resume 599.5\n4.0 resume 30\n", error)) << error;
-  const engine::WallClock::TimePoint start = wall.UtcNow();
-  double t = 0;
-  for (int frame = 0; frame < 5 * 60; ++frame) {
-    t += 1.0 / 60;
-    script.Feed(input, t, &background);
-    clock.Advance(1.0 / 60);
-    base.Advance(std::chrono::duration_cast<std::chrono::system_clock::duration>(Seconds(1.0 / 60)));
-    engine.Step(1.0 / 60);
-  }
-  EXPECT_TRUE(script.Done());
-  const std::vector<PauseRecorder::Heard>& heard = recorder->heard;
+  using Seconds = BackgroundReplay::Seconds;
+  BackgroundReplay run;
+  const engine::WallClock::TimePoint start = run.wall.UtcNow();
+  run.Replay("1.0 pause\n1.5 resume 600\n3.0 pause\n3.1 resume 599.5\n4.0 resume 30\n");
+  EXPECT_TRUE(run.script.Done());
+  const std::vector<PauseRecorder::Heard>& heard = run.recorder->heard;
   ASSERT_EQ(heard.size(), 5u);
   const bool flags[] = {true, false, true, false, false};
   for (size_t i = 0; i < heard.size(); ++i) EXPECT_EQ(heard[i].paused, flags[i]) << i;
@@ -293,7 +304,37 @@ TEST(InputScriptTest, PauseAndResumeMoveTheWallClockByTheTimeAway) {
   EXPECT_NEAR(gap(2, 3), 599.5, 1e-6);
   EXPECT_NEAR(Seconds(heard[0].at - start).count(), 1.0, 0.02);  // the frames' own time
   EXPECT_NEAR(gap(3, 4), 30 + 0.9, 0.02);                        // 30 s away, after 0.9 s of frames
-  EXPECT_FALSE(engine.Paused());
+  EXPECT_FALSE(run.engine.Paused());
+}
+
+// Guards a replayed time away longer than the wall clock can carry: a resume of more seconds than its
+// nanoseconds fit (or two that together overflow the clock) counts as a long time away, and the clock never
+// runs backwards. Before, such a time away became no time at all, or sent the clock before 1970 (an overflow
+// the undefined-behaviour sanitizer stops on).
+TEST(InputScriptTest, TimesAwayBeyondTheClockStayLong) {
+  struct Row {
+    const char* script;
+    std::vector<double> leastGaps;  // per resume: its least seconds after its pause
+  };
+  const Row rows[] = {
+      {"1 pause\n2 resume 1e300\n", {600}},
+      {"1 pause\n2 resume 1e10\n", {600}},
+      {"1 pause\n2 resume 5e9\n3 pause\n4 resume 5e9\n", {600, 0}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.script);
+    BackgroundReplay run(engine::WallClock::TimePoint(std::chrono::seconds(1798761600)));  // 2027-01-01
+    run.Replay(row.script);
+    const std::vector<PauseRecorder::Heard>& heard = run.recorder->heard;
+    ASSERT_EQ(heard.size(), 2 * row.leastGaps.size());
+    for (size_t i = 0; i < row.leastGaps.size(); ++i) {
+      EXPECT_GE(BackgroundReplay::Seconds(heard[2 * i + 1].at - heard[2 * i].at).count(), row.leastGaps[i]) << i;
+      if (i > 0) {
+        EXPECT_GE(heard[2 * i].at, heard[2 * i - 1].at) << i;
+      }
+    }
+    EXPECT_GE(run.wall.UtcNow(), run.base.UtcNow());
+  }
 }
 
 }  // namespace
