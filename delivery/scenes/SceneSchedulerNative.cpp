@@ -189,6 +189,9 @@ void SceneSchedulerNative::Goto(int alias, engine::LuaFunction startCallback, en
 
 engine::Routine SceneSchedulerNative::DoGoto(SceneSchedulerNative* self, int alias) {
   SceneSchedulerImpl& s = *self->m_kScheduler;
+  // A script callback may clear the groups (ClearScene), which stops this switch: it goes no further.
+  const unsigned forgets = self->forgets_;
+  auto cleared = [self, forgets] { return self->forgets_ != forgets; };
   // 1. memory-release decision
   s.GCFlag = false;
   switch (GCMode) {
@@ -228,6 +231,7 @@ engine::Routine SceneSchedulerNative::DoGoto(SceneSchedulerNative* self, int ali
   s.m_kLoadingScene = s.MakeLoadingScene(*from, to, s.m_sCurrSceneAlias, alias);
   bool scenesCached = s.m_kLoadingScene.IsLoaded();
   bool scriptsCached = !s.m_luaLoadProgressContributor || AskContributor(s.m_luaLoadProgressContributor);
+  if (cleared()) co_return;
   auto loading = std::make_shared<LoadingManager>();
   loading->LoadingType = scenesCached && scriptsCached ? DisplayLoadingType::Fade : DisplayLoadingType::Scene;
   loading->FadeDuration = s.FadeDuration;
@@ -248,6 +252,7 @@ engine::Routine SceneSchedulerNative::DoGoto(SceneSchedulerNative* self, int ali
   if (!(scenesCached && scriptsCached)) co_await s.m_kLoadingScene.Load();
   // 8.
   CallSafely(s.m_luaLoadStartCallback, "start");
+  if (cleared()) co_return;
   // 9.
   if (s.GCFlag)
     if (AssetBundleModule* bundles = AssetBundleModule::GetInst()) {
@@ -259,7 +264,9 @@ engine::Routine SceneSchedulerNative::DoGoto(SceneSchedulerNative* self, int ali
     for (;;) {
       ++s.m_iProgressCount;
       s.m_fProgressContributorValue = 1 - 30.f / (static_cast<float>(s.m_iProgressCount) + 30.f);
-      if (AskContributor(s.m_luaLoadProgressContributor)) break;
+      const bool ready = AskContributor(s.m_luaLoadProgressContributor);
+      if (cleared()) co_return;
+      if (ready) break;
       co_await engine::NextFrame();
     }
   }
@@ -306,6 +313,7 @@ engine::Routine SceneSchedulerNative::DoGoto(SceneSchedulerNative* self, int ali
   s.GCFlag = false;
   s.InLoading = false;
   CallSafely(s.m_luaLoadCompleteCallback, "complete");
+  if (cleared()) co_return;
   s.m_sCurrSceneAlias = alias;
   s.m_bIsBusy = false;
   s.m_luaLoadStartCallback.Release();
@@ -329,6 +337,7 @@ void SceneSchedulerNative::ClearScene() {
 
 void SceneSchedulerNative::ForgetGroups() {
   SceneSchedulerImpl& s = *m_kScheduler;
+  ++forgets_;
   StopAllRoutines();
   LoadingManager::Abort();
   s.m_kSceneLoaders.clear();

@@ -91,5 +91,7 @@ class SceneSchedulerNative : public Manager {
   void ForgetGroups();
   static engine::Ref<SceneSchedulerNative> instance;
   int sceneLoadedHandler_ = 0;
+  // Counts ForgetGroups calls: a switch whose script callback cleared the groups takes no further step.
+  unsigned forgets_ = 0;
   std::unique_ptr<SceneSchedulerImpl> m_kScheduler = std::make_unique<SceneSchedulerImpl>();
 };

@@ -291,6 +291,56 @@ TEST_F(SceneSchedulerTest, LoadInPlaceOfAllScenesForgetsTheGroups) {
   }
 }
 
+// Guards a clear asked for by a switch's own script callbacks: ClearScene() stops the running switch, so it
+// takes none of its later steps (it showed no group, calls no later callback and makes no group current); the
+// scheduler is free with no current group, and the groups registered again switch as the first time did.
+// Before, the switch ran on after the callback and made its group current again, so the first switch to it
+// afterwards was refused as "the current scene".
+TEST_F(SceneSchedulerTest, AClearFromASwitchsCallbackEndsTheSwitch) {
+  struct Case {
+    const char* start;  // the switch's script callbacks
+    const char* complete;
+    const char* progress;
+    const char* heard;  // the callbacks that ran
+  };
+  const Case cases[] = {
+      {"function() note('start 1'); clear() end", "function() note('complete 1') end", "nil", "start 1"},
+      {"nil", "function() note('complete 1') end", "function() note('asked 1'); clear(); return true end", "asked 1"},
+      {"nil", "function() note('complete 1'); clear() end", "nil", "complete 1"},
+  };
+  lua_->DoString(R"(
+    function note(call) calls[#calls + 1] = call end
+    function clear() SceneSchedulerNative.ClearScene() end)");
+  const char* registerTown = R"(
+    local S = SceneSchedulerNative
+    S.AddScene(1, "Town"); S.AddScene(1, "Shared"); S.SetMainScene(1, "Town"))";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.heard);
+    SceneSchedulerNative::ClearScene();
+    Step();
+    lua_->DoString(registerTown);
+    lua_->DoString(std::string("SceneSchedulerNative.Goto(1, ") + c.start + ", " + c.complete + ", " + c.progress +
+                   ", 0.5)");
+    Settle();
+    EXPECT_EQ(Calls(), c.heard);
+    EXPECT_FALSE(SceneSchedulerNative::IsBusy());
+    EXPECT_FALSE(SceneSchedulerNative::IsInLoading());
+    EXPECT_EQ(SceneSchedulerNative::Find("TownRoot"), nullptr);
+    builds_.clear();
+    log_.Clear();
+
+    lua_->DoString(registerTown);
+    lua_->DoString("go(1)");
+    Settle();
+    EXPECT_EQ(Calls(), "start 1, complete 1");
+    EXPECT_EQ(builds_["Town"], 1);
+    EXPECT_TRUE(Shown("TownRoot"));
+    EXPECT_EQ(E().ActiveScene()->Name(), "Town");
+    EXPECT_FALSE(log_.Contains("is the current scene"));
+    EXPECT_EQ(log_.Count(engine::LogLevel::Error), 0);
+  }
+}
+
 // A loading panel that never comes holds the switch only for its time limit.
 TEST_F(SceneSchedulerTest, MissingLoadingPanelDoesNotHang) {
   bundles_->templates.erase("UI_Loading_Panel");
