@@ -28,6 +28,9 @@ const Vector3 kPlaceExtents{2.f, 2.f, 2.f};
 constexpr float kMaxAgentRadius = 1.f;
 // A path this short counts as reached.
 constexpr float kArrived = 1e-3f;
+// Recast holds the whole grid of the sources' bounds in memory (and counts its cells in int): bounds of more
+// cells than this (at the default cell size, a square of about 400 units) make no mesh.
+constexpr double kMaxGridCells = 4096.0 * 4096.0;
 
 void ToArray(const Vector3& v, float* out) {
   out[0] = v.x;
@@ -194,6 +197,10 @@ bool Navigation::Build(bool keepPaths) {
     Log("navigation: no walkable geometry, no mesh");
     return false;
   }
+  if (!std::all_of(src.verts.begin(), src.verts.end(), [](float v) { return std::isfinite(v); })) {
+    LogError("navigation: a source lies beyond finite space; no mesh");
+    return false;
+  }
   rcContext ctx(false);
   rcConfig cfg{};
   cfg.cs = settings_.cellSize;
@@ -211,6 +218,12 @@ bool Navigation::Build(bool keepPaths) {
   cfg.detailSampleMaxError = cfg.ch;
   int nverts = static_cast<int>(src.verts.size() / 3), ntris = static_cast<int>(src.areas.size());
   rcCalcBounds(src.verts.data(), nverts, cfg.bmin, cfg.bmax);
+  const double columns = std::ceil((static_cast<double>(cfg.bmax[0]) - cfg.bmin[0]) / cfg.cs);
+  const double rows = std::ceil((static_cast<double>(cfg.bmax[2]) - cfg.bmin[2]) / cfg.cs);
+  if (columns * rows > kMaxGridCells) {
+    LogError("navigation: the sources span {} x {} cells, more than {}; no mesh", columns, rows, kMaxGridCells);
+    return false;
+  }
   rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
 
   BuildScratch b;

@@ -79,7 +79,8 @@ class Navigation {
   static Navigation* Current();
 
   // Builds the mesh afresh from every source on an active object and places the agents on it again. False
-  // (logged) when nothing is walkable or Recast fails: there is no mesh then and every agent is off it.
+  // (logged) when nothing is walkable, a source is not finite, the sources' bounds span more cells than a
+  // build holds, or Recast fails: there is no mesh then and every agent is off it.
   bool Build();
   // Asks for a Build before the next query or step that keeps the agents' destinations (a source or an
   // obstacle turned on or off).

@@ -2,6 +2,7 @@
 #include "tests/support/EngineFixture.h"
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -197,6 +198,33 @@ TEST_F(NavigationTest, HiddenAndShownSourcesRenewTheMesh) {
   Steps(240, 1.0 / 30);
   EXPECT_NEAR(walker->GetTransform().Position().z, -8, 0.2f);
   EXPECT_NEAR(resident->GetTransform().Position().x, 44, 0.2f);
+}
+
+// Guards the build against sources no grid can hold (scene files are content): a source of endless or
+// unbounded size, or sources so far apart that their bounds span more cells than the build holds, make no mesh
+// and one error line, and once they leave play the floor is walked on again. Before, the first two crashed
+// the build and the third took gigabytes and many seconds at every renewal.
+TEST_F(NavigationTest, SourcesNoGridHoldsMakeNoMesh) {
+  const float endless = std::numeric_limits<float>::infinity();
+  struct Row {
+    const char* name;
+    Vector3 at;
+    Vector3 size;
+  };
+  const Row rows[] = {{"huge", {0, -0.1f, 0}, {1e30f, 0.2f, 1e30f}},
+                      {"endless", {0, -0.1f, 0}, {endless, 0.2f, 20}},
+                      {"far apart", {500, -0.1f, 500}, {2, 0.2f, 2}}};
+  NavMeshHit hit;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    log_.Clear();
+    AddBox(row.name, row.at, row.size, true);
+    EXPECT_FALSE(NavMesh::SamplePosition({5, 0, 5}, hit, 1, NavMesh::AllAreas));
+    EXPECT_FALSE(nav_.HasMesh());
+    EXPECT_EQ(log_.Count(LogLevel::Error, "navigation: "), 1);
+    E().Find(row.name)->SetActive(false);
+    EXPECT_TRUE(NavMesh::SamplePosition({5, 0, 5}, hit, 1, NavMesh::AllAreas));
+  }
 }
 
 // Guards the obstacle: while active its box is left out of paths (the mesh is rebuilt at the next step),
