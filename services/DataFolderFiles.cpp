@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/storage/AtomicFile.h"
 #include "engine/storage/Files.h"
 
 #include <filesystem>
@@ -18,11 +19,23 @@ std::string Root() {
   return root.empty() ? std::string(".") : root;
 }
 
+namespace {
+
+// Temporaries belong to writes in flight, and the start removes those of writes cut short: scripts neither
+// read them nor make files that look like them.
+bool IsTemporary(const std::string& name, const std::string& shown) {
+  if (!engine::AtomicFile::IsTemporaryName(name)) return false;
+  engine::LogError("[DataFolder] refused \"{}\": the form of a temporary file", shown);
+  return true;
+}
+
+}  // namespace
+
 bool IsPlainName(const std::string& name, const char* what) {
   const bool plain = !name.empty() && name.find_first_of("/\\") == std::string::npos && name != "." &&
                      name.find("..") == std::string::npos && !fs::path(name).is_absolute();
   if (!plain) engine::LogError("[DataFolder] refused {} \"{}\": not a plain name", what, name);
-  return plain;
+  return plain && !IsTemporary(name, name);
 }
 
 bool IsBelowRoot(const std::string& path) {
@@ -35,7 +48,7 @@ bool IsBelowRoot(const std::string& path) {
     below = !rel.empty() && rel != "." && *rel.begin() != "..";
   }
   if (!below) engine::LogError("[DataFolder] refused path \"{}\": not below the data folder", path);
-  return below;
+  return below && !IsTemporary(target.filename().string(), path);
 }
 
 std::string MakeFile(const std::string& folder, const std::string& file) {

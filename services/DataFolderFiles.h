@@ -11,10 +11,11 @@ namespace DataFolderFiles {
 
 // The persistent data folder, without a trailing "/"; "." without an engine.
 std::string Root();
-// True for one plain path part: not empty, no "/", "\" or "..", not absolute. Logs `what` and the name
-// when refused.
+// True for one plain path part: not empty, no "/", "\" or "..", not absolute, not of the form of a
+// temporary file. Logs `what` and the name when refused.
 bool IsPlainName(const std::string& name, const char* what);
-// True when `path` lies strictly below the data folder (symbolic links followed); logs when not.
+// True when `path` lies strictly below the data folder (symbolic links followed) and names no temporary
+// file; logs when not.
 bool IsBelowRoot(const std::string& path);
 // Creates `folder` with its parents and an empty `folder`/`file` when missing (an existing file is kept);
 // returns `folder` "/" `file`. Throws std::runtime_error when the folder or file cannot be made.

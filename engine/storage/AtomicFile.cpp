@@ -1,17 +1,45 @@
 #include "engine/storage/AtomicFile.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
+#include <optional>
 
 namespace fs = std::filesystem;
 
 namespace engine {
 namespace {
+
+constexpr std::string_view kTempMark = ".~tmp";
+constexpr size_t kRandomLetters = 6;
+
+// The writer's process id of a temporary's name; nothing for a name of another form.
+std::optional<pid_t> TemporaryWriter(std::string_view name) {
+  size_t mark = name.rfind(kTempMark);
+  if (mark == std::string_view::npos || mark == 0) return std::nullopt;
+  std::string_view rest = name.substr(mark + kTempMark.size());
+  size_t dash = rest.find('-');
+  if (dash == std::string_view::npos || dash == 0 || dash > 10 || rest.size() != dash + 1 + kRandomLetters)
+    return std::nullopt;
+  int64_t pid = 0;
+  for (char c : rest.substr(0, dash)) {
+    if (c < '0' || c > '9') return std::nullopt;
+    pid = pid * 10 + (c - '0');
+  }
+  if (pid > std::numeric_limits<pid_t>::max()) return std::nullopt;
+  for (char c : rest.substr(dash + 1))
+    if (!std::isalnum(static_cast<unsigned char>(c))) return std::nullopt;
+  return static_cast<pid_t>(pid);
+}
+
+bool WriterHasEnded(pid_t pid) { return pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH; }
 
 // A rename is durable only once the folder that holds the name is on disk too.
 bool SyncFolderOf(const std::string& path) {
@@ -30,7 +58,7 @@ AtomicFile::AtomicFile(std::string path, unsigned mode) : path_(std::move(path))
   fs::path parent = fs::path(path_).parent_path();
   if (!parent.empty()) fs::create_directories(parent, ec);
   // A temporary of its own: two writers of one file never share a half-written one.
-  temp_ = path_ + ".XXXXXX";
+  temp_ = path_ + std::string(kTempMark) + std::to_string(::getpid()) + "-" + std::string(kRandomLetters, 'X');
   fd_ = ::mkstemp(temp_.data());
   if (fd_ < 0) return;
   ::fcntl(fd_, F_SETFD, FD_CLOEXEC);
@@ -73,6 +101,26 @@ void AtomicFile::Abort() {
   ::close(fd_);
   fd_ = -1;
   ::unlink(temp_.c_str());
+}
+
+bool AtomicFile::IsTemporaryName(std::string_view name) { return TemporaryWriter(name).has_value(); }
+
+int AtomicFile::RemoveStaleTemporaries(const std::string& folder, uint64_t& bytes) {
+  int removed = 0;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(folder, fs::directory_options::skip_permission_denied, ec);
+       !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    std::error_code fileError;
+    if (!it->is_regular_file(fileError) || it->is_symlink(fileError)) continue;
+    std::optional<pid_t> writer = TemporaryWriter(it->path().filename().native());
+    if (!writer || !WriterHasEnded(*writer)) continue;
+    uintmax_t size = it->file_size(fileError);
+    if (fs::remove(it->path(), fileError)) {
+      ++removed;
+      if (size != static_cast<uintmax_t>(-1)) bytes += size;
+    }
+  }
+  return removed;
 }
 
 }  // namespace engine

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -14,6 +16,8 @@ enum class FileSync { Durable, Deferred };
 // beside the target (missing parent folders are created); Commit syncs it to disk, renames it over the
 // target and syncs the folder. Dropped without a commit, or after a failed one, the temporary is removed
 // and the target is left as it was. The file gets permission bits `mode` (owner-only files give 0600).
+// A temporary is named target name + ".~tmp" + the writer's process id + "-" + 6 random letters or digits,
+// so one that a killed process left behind is known for what it is (RemoveStaleTemporaries).
 class AtomicFile {
  public:
   explicit AtomicFile(std::string path, unsigned mode = 0644);
@@ -31,6 +35,12 @@ class AtomicFile {
   // Removes the temporary; the target stays as it was.
   void Abort();
   const std::string& Path() const { return path_; }
+
+  // Whether a file name (without folders) has the form of a temporary.
+  static bool IsTemporaryName(std::string_view name);
+  // Removes the temporaries under `folder` and its sub-folders whose writer process has ended; every other
+  // file stays, symbolic links are not followed. The number removed (their bytes added to `bytes`).
+  static int RemoveStaleTemporaries(const std::string& folder, uint64_t& bytes);
 
  private:
   std::string path_;

@@ -1,5 +1,7 @@
 #include "engine/storage/Storage.h"
 
+#include "engine/core/Log.h"
+#include "engine/storage/AtomicFile.h"
 #include "engine/storage/Files.h"
 #include "engine/storage/Preferences.h"
 
@@ -13,6 +15,10 @@ Storage* g_storage = nullptr;
 Storage::Storage(std::string persistentDataPath, std::string streamingAssetsPath)
     : persistent_(std::move(persistentDataPath)), streaming_(std::move(streamingAssetsPath)), previous_(g_storage) {
   Files::CreateDirectories(persistent_);
+  // Writes cut short by a kill leave their temporaries; nothing else ever removes them.
+  uint64_t bytes = 0;
+  if (int removed = AtomicFile::RemoveStaleTemporaries(persistent_, bytes))
+    Log("[Storage] removed {} temporaries of writes cut short ({} bytes)", removed, bytes);
   g_storage = this;
 }
 

@@ -55,10 +55,12 @@ TEST_F(FileCachesTest, DeleteFolderByNameRemovesOneOrAll) {
 }
 
 // Names reach the file system as path parts: a player folder from server data must not climb out of the
-// chat cache or name an absolute place, and reads and writes stay below the data folder.
+// chat cache or name an absolute place, and reads and writes stay below the data folder. Nor do scripts
+// read a write in flight or make a file that the start would take for the temporary of a killed write.
 TEST_F(FileCachesTest, RefusesNamesAndPathsOutsideTheDataFolder) {
   Files::WriteText(dir_.Path() + "/keep.txt", "kept");
-  for (const std::string& bad : std::vector<std::string>{"../x", "a/b", "a\\b", "/etc", "..", ""}) {
+  const std::vector<std::string> bads = {"../x", "a/b", "a\\b", "/etc", "..", "", "f.txt.~tmp12-abcdef"};
+  for (const std::string& bad : bads) {
     SCOPED_TRACE(bad);
     EXPECT_EQ(FriendChatTools::GetChatFileName("f", "g", bad), "");
     EXPECT_EQ(FriendChatTools::GetChatFileName(bad, "g", "p"), "");
@@ -70,11 +72,14 @@ TEST_F(FileCachesTest, RefusesNamesAndPathsOutsideTheDataFolder) {
     FileCacheManager::Instance().DeleteFolder(bad);
   }
   EXPECT_EQ(*Files::ReadText(dir_.Path() + "/keep.txt"), "kept");
-  EXPECT_GE(log_.Count(engine::LogLevel::Error, "refused"), 6 * 8);
+  EXPECT_GE(log_.Count(engine::LogLevel::Error, "refused"), static_cast<int>(bads.size()) * 8);
 
   testing_support::TempDir outside;
   Files::WriteText(outside.File("o.txt"), "outside");
-  for (const std::string& path : {outside.File("o.txt"), dir_.Path() + "/../o.txt", dir_.Path()}) {
+  const std::string temporary = dir_.Path() + "/keep.txt.~tmp12-abcdef";
+  Files::WriteText(temporary, "in flight");
+  for (const std::string& path : {outside.File("o.txt"), dir_.Path() + "/../o.txt", dir_.Path(), temporary,
+                                  dir_.Path() + "/new.txt.~tmp12-abcdef"}) {
     SCOPED_TRACE(path);
     FriendChatTools::WriteChatHistory(path, "x");
     FileCacheManager::Instance().WriteContent(path, "x");
@@ -82,6 +87,8 @@ TEST_F(FileCachesTest, RefusesNamesAndPathsOutsideTheDataFolder) {
     EXPECT_EQ(FileCacheManager::Instance().GetContent(path), "");
   }
   EXPECT_EQ(*Files::ReadText(outside.File("o.txt")), "outside");
+  EXPECT_EQ(*Files::ReadText(temporary), "in flight");
+  EXPECT_FALSE(Files::Exists(dir_.Path() + "/new.txt.~tmp12-abcdef"));
 }
 
 // The text cache's paths, deletes and listing; a missing file read is the script's error, not a crash.
