@@ -292,6 +292,8 @@ int RunHost(const HostOptions& options) {
       }
       inputScript.Feed(input, elapsed + dt, &background);
       engine.Step(dt);
+      // What scripts and the frame set survives a kill from the next frame on; the disk sync runs apart.
+      storage.SaveChangedPrefs(engine.Time().realtimeSinceStartup);
       elapsed += dt;
       auto* gm = AppFacade::Instance().GetManager<GameManager>(ManagerName::Game);
       // The development start has no login panel to call GameManager.Init: the host does, after the first frame.

@@ -1,6 +1,7 @@
 #include "engine/storage/Preferences.h"
 
 #include "engine/core/Log.h"
+#include "engine/storage/DiskSync.h"
 #include "engine/storage/Files.h"
 
 #include <cfloat>
@@ -83,7 +84,7 @@ class FlatReader : public nlohmann::json_sax<json> {
 
 }  // namespace
 
-Preferences::Preferences(std::string path) : path_(std::move(path)) {
+Preferences::Preferences(std::string path, DiskSync* sync) : path_(std::move(path)), sync_(sync) {
   std::optional<std::string> text = Files::ReadText(path_);
   if (!text) {
     if (Files::Exists(path_)) LogError("preferences file {} cannot be read; starting with empty preferences", path_);
@@ -106,7 +107,7 @@ Preferences::Preferences(std::string path) : path_(std::move(path)) {
 Preferences::~Preferences() {
   // A destructor that throws ends the process and loses every preference: log instead.
   try {
-    if (dirty_) Save();
+    if (dirty_) Write(FileSync::Durable);
   } catch (const std::exception& e) {
     LogError("preferences could not be saved to {}: {}", path_, e.what());
   } catch (...) {
@@ -163,12 +164,23 @@ void Preferences::DeleteAll() {
   dirty_ = true;
 }
 
-bool Preferences::Save() {
+bool Preferences::Save() { return Write(sync_ ? FileSync::Deferred : FileSync::Durable); }
+
+bool Preferences::SaveChanges(double now) {
+  constexpr double kInterval = 1.0;
+  if (!dirty_ || (lastSave_ && now - *lastSave_ < kInterval)) return true;
+  lastSave_ = now;
+  return Save();
+}
+
+bool Preferences::Write(FileSync sync) {
   // Keys and texts come from scripts and may hold broken UTF-8: save them with replacement characters.
-  if (!Files::WriteAtomic(path_, values_.dump(1, ' ', false, nlohmann::json::error_handler_t::replace))) {
+  std::string text = values_.dump(1, ' ', false, nlohmann::json::error_handler_t::replace);
+  if (!Files::WriteBytes(path_, text.data(), text.size(), sync)) {
     LogError("preferences could not be saved to {}", path_);
     return false;
   }
+  if (sync == FileSync::Deferred) sync_->Queue(path_);
   dirty_ = false;
   return true;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/storage/AtomicFile.h"
+
 #include <nlohmann/json.hpp>
 
 #include <optional>
@@ -8,16 +10,20 @@
 
 namespace engine {
 
+class DiskSync;
+
 // Key-value preferences kept in one JSON file. Values are typed (string, int, float): a getter of another
-// type than the stored one returns its default. Save() writes a temporary file, flushes it to disk and
-// renames it over the old one, so a crash mid-write leaves either the old or the new file.
+// type than the stored one returns its default. A save writes a temporary file and renames it over the old
+// one, so a kill mid-write leaves either the old or the new file; its sync to disk goes to a DiskSync
+// thread when one is given, so no frame waits for the disk.
 class Preferences {
  public:
   // Loads `path` when it exists; an unreadable or corrupt file is logged and treated as empty (a corrupt
   // one is moved to `path`.corrupt first). A value no getter returns (an array, an object, a boolean,
-  // null, an integer beyond int) is logged and ignored.
-  explicit Preferences(std::string path);
-  ~Preferences();  // saves unsaved changes; never throws
+  // null, an integer beyond int) is logged and ignored. Saves are synced by `sync` (not owned; null syncs
+  // each save in place).
+  explicit Preferences(std::string path, DiskSync* sync = nullptr);
+  ~Preferences();  // saves unsaved changes, synced in place (the run ends); never throws
   Preferences(const Preferences&) = delete;
   Preferences& operator=(const Preferences&) = delete;
 
@@ -33,14 +39,20 @@ class Preferences {
   // False (logged) when the file could not be written; the values stay in memory. Bytes that are not
   // UTF-8 in keys and texts are saved as replacement characters.
   bool Save();
+  // The save at the end of a frame: when something changed since the last save, and that save was at
+  // least a second of `now` (real time in seconds) ago. False (logged) as Save.
+  bool SaveChanges(double now);
   const std::string& FilePath() const { return path_; }
 
  private:
   const nlohmann::json* Find(std::string_view key) const;
+  bool Write(FileSync sync);
 
   std::string path_;
+  DiskSync* sync_;
   nlohmann::json values_ = nlohmann::json::object();
   bool dirty_ = false;
+  std::optional<double> lastSave_;
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/storage/AtomicFile.h"
+#include "engine/storage/DiskSync.h"
 #include "engine/storage/Files.h"
 #include "engine/storage/Preferences.h"
 
@@ -13,7 +14,10 @@ Storage* g_storage = nullptr;
 }  // namespace
 
 Storage::Storage(std::string persistentDataPath, std::string streamingAssetsPath)
-    : persistent_(std::move(persistentDataPath)), streaming_(std::move(streamingAssetsPath)), previous_(g_storage) {
+    : persistent_(std::move(persistentDataPath)),
+      streaming_(std::move(streamingAssetsPath)),
+      sync_(std::make_unique<DiskSync>()),
+      previous_(g_storage) {
   Files::CreateDirectories(persistent_);
   // Writes cut short by a kill leave their temporaries; nothing else ever removes them.
   uint64_t bytes = 0;
@@ -29,8 +33,10 @@ Storage::~Storage() {
 Storage* Storage::Current() { return g_storage; }
 
 Preferences& Storage::Prefs() {
-  if (!prefs_) prefs_ = std::make_unique<Preferences>(persistent_ + "/prefs.json");
+  if (!prefs_) prefs_ = std::make_unique<Preferences>(persistent_ + "/prefs.json", sync_.get());
   return *prefs_;
 }
+
+bool Storage::SaveChangedPrefs(double now) { return !prefs_ || prefs_->SaveChanges(now); }
 
 }  // namespace engine

@@ -167,6 +167,25 @@ TEST(HostFailureTest, DamagedDataAndBadFlagsEndCleanly) {
   }
 }
 
+// Guards against settings that scripts set living only in memory until a clean exit: a value a script
+// sets is in the preferences file while the client runs on, and a SIGKILL then leaves it there, whole.
+TEST(HostFailureTest, ASettingAScriptSetSurvivesAKill) {
+  testing_support::TempDir dir;
+  fs::copy("content", dir.File("setting"), fs::copy_options::recursive);
+  ASSERT_TRUE(
+      Files::AppendText(dir.File("setting/lua/Main.lua"), "\nPlayerPrefsX.Set('SetByScript', 'kept after a kill')\n"));
+  const std::string prefs = dir.File("data/prefs.json");
+  pid_t pid =
+      Start({"--data", dir.File("data"), "--content", dir.File("setting"), "--seconds", "120"}, dir.File("out.txt"));
+  ASSERT_GT(pid, 0);
+  auto saved = [&] { return engine::Preferences(prefs).GetString("SetByScript"); };
+  for (int i = 0; i < 600 && saved().empty() && waitpid(pid, nullptr, WNOHANG) == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  EXPECT_EQ(saved(), "\"kept after a kill\"") << Files::ReadText(dir.File("out.txt")).value_or("");
+}
+
 // Guards against a run that cannot be stopped: a frame that never ends (here a script that loops for
 // ever) ignores the first signal's request, so the second must end the process at once.
 TEST(HostFailureTest, SecondSignalEndsTheProcessAtOnce) {

@@ -1,5 +1,6 @@
 #include "engine/storage/Preferences.h"
 #include "engine/storage/AtomicFile.h"
+#include "engine/storage/DiskSync.h"
 #include "engine/storage/Files.h"
 #include "tests/support/TempDir.h"
 
@@ -161,6 +162,46 @@ TEST(PreferencesTest, PieceByPieceWriteAppearsOnlyOnCommit) {
   ASSERT_TRUE(file.Commit());
   EXPECT_EQ(Files::ReadText(dir.File("list.txt")), "new");
   EXPECT_EQ(Files::ListFiles(dir.Path()).size(), 1u);
+}
+
+// Guards against settings that live only in memory until the run ends (a kill lost them): a change is in
+// the file after the end of its frame, or of the first frame a second after the save before, never more
+// often; the durable sync of each save goes to the sync thread.
+TEST(PreferencesTest, ChangesAreSavedAtTheFrameEndAtMostOnceASecond) {
+  testing_support::TempDir dir;
+  engine::DiskSync sync;
+  Preferences p(dir.File("p.json"), &sync);
+  struct Step {
+    double now;         // the frame's end, in seconds
+    const char* value;  // set during the frame, or null
+    const char* saved;  // the value in the file after the frame's end, or null when there is no file
+  };
+  const Step steps[] = {
+      {0.00, nullptr, nullptr},                        // nothing changed, nothing written
+      {0.10, "a", "a"},                                // the first change is saved at its frame's end
+      {0.50, "b", "a"},                                // 0.4 s after that save: waits
+      {1.05, nullptr, "a"},     {1.10, nullptr, "b"},  // a second after the save before
+      {1.20, nullptr, "b"},     {5.00, "c", "c"},      // long after: at once
+      {5.30, "d", "c"},         {5.40, "e", "c"},     {6.00, nullptr, "e"},  // the latest of the waiting changes
+  };
+  int saves = 0;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.now);
+    if (step.value) p.SetString("k", step.value);
+    std::optional<std::string> before = Files::ReadText(dir.File("p.json"));
+    EXPECT_TRUE(p.SaveChanges(step.now));
+    std::optional<std::string> after = Files::ReadText(dir.File("p.json"));
+    saves += before != after;
+    if (!step.saved) {
+      EXPECT_FALSE(after.has_value());
+      continue;
+    }
+    EXPECT_EQ(Preferences(dir.File("p.json")).GetString("k"), step.saved);
+  }
+  EXPECT_EQ(saves, 4);
+  EXPECT_EQ(sync.LastTicket(), 4u) << "each save's sync went to the thread";
+  sync.Wait(sync.LastTicket());
+  EXPECT_FALSE(sync.Failed(0, sync.LastTicket()));
 }
 
 }  // namespace
