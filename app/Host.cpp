@@ -59,7 +59,8 @@ constexpr const char* kUsage =
     "  --frames N       stop after N frames\n"
     "  --seconds S      stop after S seconds of frame time\n"
     "  --fixed-dt S     step every frame by S seconds (0 < S <= 1), as fast as possible\n"
-    "  --data DIR       persistent data folder (default: $XDG_DATA_HOME/trivvets)\n"
+    "  --data DIR       persistent data folder (default: $XDG_DATA_HOME/trivvets); the device's preferences\n"
+    "                   and credentials are kept beside it, in DIR.device\n"
     "  --content DIR    development start on a content source tree, served unpacked\n"
     "  --package DIR    the packed package to read the bundles from (default: the build's package/)\n"
     "  --log-level L    log, warning or error (default: log)\n"
@@ -89,6 +90,12 @@ std::string DefaultDataDir() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/trivvets";
   if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/trivvets";
   return "trivvets-data";
+}
+
+// The device's own stores (preferences, credentials) lie beside the data folder, out of the scripts' reach.
+std::string DeviceStoresDirOf(std::string dataDir) {
+  while (dataDir.size() > 1 && dataDir.back() == '/') dataDir.pop_back();
+  return dataDir + ".device";
 }
 
 template <class T>
@@ -209,7 +216,7 @@ int RunHost(const HostOptions& options) {
   // The input script's trips to the background move it on by their time away.
   engine::ShiftedWallClock wallClock(wallFollows ? static_cast<const engine::WallClock&>(frameWallClock)
                                                  : systemWallClock);
-  engine::Storage storage(options.dataDir, options.packageDir);
+  engine::Storage storage(options.dataDir, options.packageDir, DeviceStoresDirOf(options.dataDir));
   engine::InputScript inputScript;
   if (!options.inputScript.empty()) {
     std::string error;
@@ -264,7 +271,7 @@ int RunHost(const HostOptions& options) {
     SDKPushXG::SetBridgeClass(engine::DesktopPushSdk::kClass);
     engine.App().persistentDataPath = options.dataDir;
     engine.App().streamingAssetsPath = options.packageDir;
-    engine::Log("trivvets: data folder {}", options.dataDir);
+    engine::Log("trivvets: data folder {}, the device's stores in {}", options.dataDir, storage.DeviceStoresPath());
     if (options.looseScripts) StartDevelopment(engine, options);
     else if (!StartLaunch(engine, options)) exitCode = 1;
 

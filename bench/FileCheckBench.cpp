@@ -52,7 +52,7 @@ struct Cache {
     root = (std::filesystem::temp_directory_path() /
             ("trivvets-filecheck-bench-" + std::to_string(::getpid()) + "-" + std::to_string(count)))
                .string();
-    storage = std::make_unique<engine::Storage>(root + "/data", root + "/pkg");
+    storage = std::make_unique<engine::Storage>(root + "/data", root + "/pkg", root + "/device");
     engine = std::make_unique<engine::Engine>(clock, wall);
     update = engine->CreateObject("ResourceUpdateModule")->AddComponent<UpdateModuleAtRest>();
     std::mt19937_64 random(static_cast<uint64_t>(count));

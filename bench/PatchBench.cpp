@@ -62,7 +62,7 @@ struct Fixture {
     PackContent(options);
     server = std::make_unique<tools::FileServer>(root + "/pkg");
     server->Start();
-    storage = std::make_unique<engine::Storage>(root + "/data", root + "/pkg");
+    storage = std::make_unique<engine::Storage>(root + "/data", root + "/pkg", root + "/device");
   }
   ~Fixture() {
     server.reset();

@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/storage/AtomicFile.h"
 #include "engine/storage/Files.h"
+#include "engine/storage/Storage.h"
 
 #include <filesystem>
 #include <stdexcept>
@@ -29,7 +30,17 @@ bool IsTemporary(const std::string& name, const std::string& shown) {
   return true;
 }
 
+// What older versions kept of the device's stores in the data folder: the start moves it out, and until
+// then scripts neither read it nor plant anything there.
+bool IsFormerStore(const std::string& topName, const std::string& shown) {
+  if (!engine::Storage::IsFormerStoreName(topName)) return false;
+  engine::LogError("[DataFolder] refused \"{}\": a store of the device, not a file of the scripts", shown);
+  return true;
+}
+
 }  // namespace
+
+bool IsCacheFolderName(const std::string& name) { return IsPlainName(name, "folder") && !IsFormerStore(name, name); }
 
 bool IsPlainName(const std::string& name, const char* what) {
   const bool plain = !name.empty() && name.find_first_of("/\\") == std::string::npos && name != "." &&
@@ -43,12 +54,13 @@ bool IsBelowRoot(const std::string& path) {
   const fs::path root = fs::weakly_canonical(fs::absolute(Root(), ec), ec);
   const fs::path target = fs::weakly_canonical(fs::absolute(path, ec), ec);
   bool below = !ec && !path.empty();
+  fs::path rel;
   if (below) {
-    const fs::path rel = target.lexically_relative(root);
+    rel = target.lexically_relative(root);
     below = !rel.empty() && rel != "." && *rel.begin() != "..";
   }
   if (!below) engine::LogError("[DataFolder] refused path \"{}\": not below the data folder", path);
-  return below && !IsTemporary(target.filename().string(), path);
+  return below && !IsFormerStore(rel.begin()->string(), path) && !IsTemporary(target.filename().string(), path);
 }
 
 std::string MakeFile(const std::string& folder, const std::string& file) {

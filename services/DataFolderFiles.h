@@ -14,8 +14,11 @@ std::string Root();
 // True for one plain path part: not empty, no "/", "\" or "..", not absolute, not of the form of a
 // temporary file. Logs `what` and the name when refused.
 bool IsPlainName(const std::string& name, const char* what);
-// True when `path` lies strictly below the data folder (symbolic links followed) and names no temporary
-// file; logs when not.
+// True for a name of a folder directly in the data folder that the scripts may use: a plain name that is
+// none of the device's stores older versions kept there. Logs when refused.
+bool IsCacheFolderName(const std::string& name);
+// True when `path` lies strictly below the data folder (symbolic links followed), names no temporary file
+// and is not in what older versions kept of the device's stores there; logs when not.
 bool IsBelowRoot(const std::string& path);
 // Creates `folder` with its parents and an empty `folder`/`file` when missing (an existing file is kept);
 // returns `folder` "/" `file`. Throws std::runtime_error when the folder or file cannot be made.

@@ -16,24 +16,24 @@ std::string FileCacheManager::GetFilePath(const std::string& folderName, const s
 
 std::string FileCacheManager::GetFilePathWithExt(const std::string& folderName, const std::string& fileName,
                                                  const std::string& ext) {
-  if (!DF::IsPlainName(folderName, "folder") || !DF::IsPlainName(fileName, "file name") ||
+  if (!DF::IsCacheFolderName(folderName) || !DF::IsPlainName(fileName, "file name") ||
       !DF::IsPlainName(fileName + ext, "file name"))
     return "";
   return DF::MakeFile(DF::Root() + "/" + folderName, fileName + ext);
 }
 
 void FileCacheManager::DeleteFile(const std::string& folderName, const std::string& fileName) {
-  if (!DF::IsPlainName(folderName, "folder") || !DF::IsPlainName(fileName, "file name")) return;
+  if (!DF::IsCacheFolderName(folderName) || !DF::IsPlainName(fileName, "file name")) return;
   const std::string path = DF::Root() + "/" + folderName + "/" + fileName + ".txt";
   if (engine::Files::Exists(path)) engine::Files::Delete(path);
 }
 
 void FileCacheManager::DeleteFolder(const std::string& folderName) {
-  if (DF::IsPlainName(folderName, "folder")) DF::DeleteFolder(DF::Root() + "/" + folderName);
+  if (DF::IsCacheFolderName(folderName)) DF::DeleteFolder(DF::Root() + "/" + folderName);
 }
 
 std::optional<std::vector<std::string>> FileCacheManager::GetChildFolders(const std::string& folderName) {
-  if (!DF::IsPlainName(folderName, "folder")) return std::nullopt;
+  if (!DF::IsCacheFolderName(folderName)) return std::nullopt;
   return DF::ChildFolders(DF::Root() + "/" + folderName);
 }
 

@@ -1,5 +1,7 @@
 #include "engine/storage/AtomicFile.h"
 
+#include "engine/storage/Files.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -40,16 +42,6 @@ std::optional<pid_t> TemporaryWriter(std::string_view name) {
 }
 
 bool WriterHasEnded(pid_t pid) { return pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH; }
-
-// A rename is durable only once the folder that holds the name is on disk too.
-bool SyncFolderOf(const std::string& path) {
-  fs::path parent = fs::path(path).parent_path();
-  int fd = ::open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  bool ok = ::fsync(fd) == 0;
-  ::close(fd);
-  return ok;
-}
 
 }  // namespace
 
@@ -93,7 +85,8 @@ bool AtomicFile::Commit(FileSync sync) {
     ::unlink(temp_.c_str());
     return false;
   }
-  return !durable || SyncFolderOf(path_);
+  // A rename is durable only once the folder that holds the name is on disk too.
+  return !durable || Files::SyncFolder(fs::path(path_).parent_path().string());
 }
 
 void AtomicFile::Abort() {

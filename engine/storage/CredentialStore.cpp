@@ -36,7 +36,7 @@ CredentialStore* CredentialStore::Current() {
   if (g_installed) return g_installed;
   Storage* storage = Storage::Current();
   if (!storage) return nullptr;
-  std::string folder = storage->PersistentDataPath() + "/credentials";
+  std::string folder = storage->DeviceStoresPath() + "/credentials";
   if (!g_desktop || g_desktop->Folder() != folder) g_desktop = std::make_unique<FileCredentialStore>(folder);
   return g_desktop.get();
 }

@@ -18,8 +18,8 @@ class CredentialStore {
   // False when a stored secret could not be removed; true when it is gone or never was.
   virtual bool Delete(std::string_view name) = 0;
 
-  // The installed store; without one, a desktop store in the current storage's data folder ("credentials"),
-  // or null when there is no storage either.
+  // The installed store; without one, a desktop store in the current storage's folder of the device's
+  // stores ("credentials"), or null when there is no storage either.
   static CredentialStore* Current();
   // Installs `store` (not owned; null removes it).
   static void Install(CredentialStore* store);

@@ -84,6 +84,14 @@ bool Files::SyncFileSystemOf(const std::string& path) {
   return ok;
 }
 
+bool Files::SyncFolder(const std::string& folder) {
+  int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
+}
+
 bool Files::WriteAtomic(const std::string& path, std::string_view content) {
   AtomicFile file(path);
   return file.IsOpen() && file.Write(content.data(), content.size()) && file.Commit();

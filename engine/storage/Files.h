@@ -27,6 +27,8 @@ class Files {
   // Puts everything written to the file system that holds `path` on disk, in one step for a batch of
   // files written with FileSync::Deferred. False when it cannot.
   static bool SyncFileSystemOf(const std::string& path);
+  // Makes the folder's entries (new, renamed and removed names) durable. False when it cannot.
+  static bool SyncFolder(const std::string& folder);
   static bool WriteAtomic(const std::string& path, std::string_view content);
   static bool AppendText(const std::string& path, std::string_view text);
   static bool Delete(const std::string& path);

@@ -33,8 +33,15 @@ struct RunCase {
   std::function<void(const std::string& data)> kept;  // what the player saved is still there
 };
 
+// The device's stores of a data folder.
+std::string Stores(const std::string& data) { return data + ".device"; }
+
+// Where the preferences are after a run: moved to the device's stores by a start, still in the data folder
+// (as an older version kept them) when the run ended before its storage was made.
 void SavedPrefsStay(const std::string& data) {
-  EXPECT_EQ(engine::Preferences(data + "/prefs.json").GetString("Saved"), "yes");
+  const bool moved = Files::Exists(Stores(data) + "/prefs.json");
+  EXPECT_NE(moved, Files::Exists(data + "/prefs.json")) << "in one place";
+  EXPECT_EQ(engine::Preferences((moved ? Stores(data) : data) + "/prefs.json").GetString("Saved"), "yes");
 }
 
 using Environment = std::vector<std::pair<std::string, std::string>>;
@@ -107,11 +114,13 @@ TEST(HostFailureTest, DamagedDataAndBadFlagsEndCleanly) {
          Files::CreateDirectories(data + "/prefs.json/inner");
        },
        0, "prefs.json cannot be read",
-       [](const std::string& data) { EXPECT_TRUE(Files::IsDirectory(data + "/prefs.json/inner")); }},
+       [](const std::string& data) { EXPECT_TRUE(Files::IsDirectory(Stores(data) + "/prefs.json/inner")); }},
       {"prefs.json is cut short", run,
        [](const std::string& data, auto&) { Files::WriteText(data + "/prefs.json", R"({"Saved":"ye)"); }, 0,
        "is corrupt; kept as",
-       [](const std::string& data) { EXPECT_EQ(Files::ReadText(data + "/prefs.json.corrupt"), R"({"Saved":"ye)"); }},
+       [](const std::string& data) {
+         EXPECT_EQ(Files::ReadText(Stores(data) + "/prefs.json.corrupt"), R"({"Saved":"ye)");
+       }},
       {"prefs.json nests deeply", run,
        [](const std::string& data, auto&) {
          Files::WriteText(data + "/prefs.json",
@@ -174,7 +183,7 @@ TEST(HostFailureTest, ASettingAScriptSetSurvivesAKill) {
   fs::copy("content", dir.File("setting"), fs::copy_options::recursive);
   ASSERT_TRUE(
       Files::AppendText(dir.File("setting/lua/Main.lua"), "\nPlayerPrefsX.Set('SetByScript', 'kept after a kill')\n"));
-  const std::string prefs = dir.File("data/prefs.json");
+  const std::string prefs = dir.File("data.device/prefs.json");
   pid_t pid =
       Start({"--data", dir.File("data"), "--content", dir.File("setting"), "--seconds", "120"}, dir.File("out.txt"));
   ASSERT_GT(pid, 0);

@@ -115,7 +115,7 @@ TEST_F(LaunchChainTest, FileCheckReachesTheLoginPanelAndTheGame) {
   EXPECT_EQ(dump.find("UI_Logo_Panel"), std::string::npos) << dump;
   EXPECT_EQ(dump.find("UI_Privacy_Panel"), std::string::npos) << dump;
   EXPECT_TRUE(Files::Exists(dir_.File("data/dadez/sample/server_list.json")));
-  EXPECT_NE(Files::ReadText(dir_.File("data/prefs.json")).value_or("").find("\"VersionCodeOrBuildNumber\""),
+  EXPECT_NE(Files::ReadText(dir_.File("data.device/prefs.json")).value_or("").find("\"VersionCodeOrBuildNumber\""),
             std::string::npos)
       << "package mode saves the version code before the version decision";
   EXPECT_EQ(log_.Count(engine::LogLevel::Error), 0);
@@ -281,6 +281,7 @@ TEST_F(LaunchChainTest, BackToTheLauncherLaunchesAndLogsInAgain) {
     SCOPED_TRACE(c.name);
     log_.Clear();
     std::filesystem::remove_all(dir_.File("data"));
+    std::filesystem::remove_all(dir_.File("data.device"));
     Files::WriteText(dir_.File("taps.txt"), c.taps);
     std::atomic<bool> stop{false};
     const size_t before = game_.Packets().size();

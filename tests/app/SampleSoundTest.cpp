@@ -21,7 +21,7 @@ namespace {
 // with the sound rendered into a file.
 class SampleSoundTest : public testing_support::EngineFixture {
  protected:
-  SampleSoundTest() : storage_(dir_.File("data"), dir_.File("pkg")) {
+  SampleSoundTest() : storage_(dir_.File("data"), dir_.File("pkg"), dir_.File("device")) {
     engine::AudioOptions options;
     options.outFile = dir_.File("run.wav");
     audio_ = std::make_unique<engine::AudioSystem>(E(), options);

@@ -42,7 +42,7 @@ class TestScheduler : public SceneSchedulerNative {
 // tree written by the test and packed by the packer into the package folder.
 class DeliveryFixture : public testing_support::EngineFixture {
  protected:
-  DeliveryFixture() : storage_(dir_.File("data"), dir_.File("pkg")) { ApplySettings(); }
+  DeliveryFixture() : storage_(dir_.File("data"), dir_.File("pkg"), dir_.File("device")) { ApplySettings(); }
   ~DeliveryFixture() override { engine::AsyncOperation::SetLatencyHook(nullptr); }
 
   // The process-wide settings of the fixture (again after a process-state reset).

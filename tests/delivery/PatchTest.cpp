@@ -1,4 +1,5 @@
 #include "tests/delivery/PatchFixture.h"
+#include "tests/support/KillAtLine.h"
 
 #include <gtest/gtest.h>
 
@@ -187,21 +188,6 @@ namespace {
 using delivery_test::PatchFixture;
 using engine::Files;
 
-// Ends the process with SIGKILL at its `stopAt`-th log line: no clean-up, no flush, as a crash or a kill
-// by the system would.
-class KillAtLine : public engine::LogSink {
- public:
-  explicit KillAtLine(int stopAt) : stopAt_(stopAt) { engine::Logger::AddSink(this); }
-  ~KillAtLine() override { engine::Logger::RemoveSink(this); }
-  void Write(engine::LogLevel, std::string_view) override {
-    if (++seen_ == stopAt_) ::kill(::getpid(), SIGKILL);
-  }
-
- private:
-  int stopAt_;
-  int seen_ = 0;
-};
-
 class PatchKillTest : public PatchFixture {
  protected:
   struct Version {
@@ -213,7 +199,7 @@ class PatchKillTest : public PatchFixture {
     Restart();
     pid_t child = ::fork();
     if (child == 0) {
-      KillAtLine killer(stopAt);
+      testing_support::KillAtLine killer(stopAt);
       Start(true);
       ::_exit(0);
     }

@@ -48,7 +48,7 @@ TEST(VoskBaseDataTest, RecordsAndTheirText) {
 // The manager over the desktop stand-in: answers arrive as messages to "sdk_receiver" in later frames.
 class ChannelSdkTest : public testing_support::EngineFixture {
  protected:
-  ChannelSdkTest() : storage_(dir_.Path(), dir_.Path()), messages_(E()), sdk_(messages_) {
+  ChannelSdkTest() : storage_(dir_.Path(), dir_.Path(), dir_.File("device")), messages_(E()), sdk_(messages_) {
     ResetNetState();
     engine::JavaBridge::Install(&sdk_);
     manager_ = SDKManager::Instance();

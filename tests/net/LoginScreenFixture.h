@@ -174,7 +174,7 @@ class LoginScreenFixture : public OverlayFixture {
   }
 
   TempDir dir_;
-  engine::Storage storage_{dir_.Path(), dir_.Path()};
+  engine::Storage storage_{dir_.Path(), dir_.Path(), dir_.File("device")};
   engine::FileCredentialStore secrets_{dir_.File("credentials")};
   engine::DeviceMessages messages_{E()};
   engine::DesktopChannelSdk sdk_{messages_};

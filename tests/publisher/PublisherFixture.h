@@ -36,7 +36,8 @@ class PublisherFixture : public EngineFixture {
  protected:
   static constexpr const char* kAppKey = "demo-app-key-7f3a";
 
-  PublisherFixture() : storage_(data_.Path(), data_.Path()), credentials_(data_.File("credentials")) {
+  PublisherFixture()
+      : storage_(data_.Path(), data_.Path(), data_.File("device")), credentials_(data_.File("credentials")) {
     engine::CredentialStore::Install(&credentials_);
     EXPECT_TRUE(tools::MakeTestCertificates(certs_.Path(), tls_));
     peer_ = std::make_unique<tools::PublisherPeer>(tls_, kAppKey);

@@ -3,7 +3,10 @@
 #include "services/bind/ServicesBind.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/storage/CredentialStore.h"
 #include "engine/storage/Files.h"
+#include "engine/storage/Preferences.h"
+#include "engine/storage/Storage.h"
 #include "tests/engine/script/ScriptFixture.h"
 #include "tests/support/TempDir.h"
 
@@ -89,6 +92,44 @@ TEST_F(FileCachesTest, RefusesNamesAndPathsOutsideTheDataFolder) {
   EXPECT_EQ(*Files::ReadText(outside.File("o.txt")), "outside");
   EXPECT_EQ(*Files::ReadText(temporary), "in flight");
   EXPECT_FALSE(Files::Exists(dir_.Path() + "/new.txt.~tmp12-abcdef"));
+}
+
+// Guards the device's stores against the scripts' file calls (a script printed the stored password, another
+// overwrote the preferences): the stores lie outside the data folder, so paths into them are refused, and
+// the names older versions kept them under in the data folder are refused too, so nothing is read from or
+// planted where the next start would take it for a store.
+TEST_F(FileCachesTest, ScriptsDoNotReachTheDeviceStores) {
+  testing_support::TempDir device;
+  engine::Storage storage(dir_.Path(), dir_.Path(), device.Path());
+  ASSERT_TRUE(engine::CredentialStore::Current()->Set("publisher_password", "hunter2"));
+  storage.Prefs().SetString("Account", "player");
+  ASSERT_TRUE(storage.Prefs().Save());
+  const std::string prefs = *Files::ReadText(device.File("prefs.json"));
+  Run("P = '" + dir_.Path() + "/'\nD = '" + device.Path() +
+      "/'\n"
+      "local f = FileCacheManager.Instance\n"
+      "read = {}\n"
+      "for i, path in ipairs({P .. 'credentials/publisher_password', D .. 'credentials/publisher_password',\n"
+      "                       P .. 'chatcache/../credentials/publisher_password', D .. 'prefs.json',\n"
+      "                       P .. 'prefs.json'}) do\n"
+      "  read[i] = f:GetContent(path) .. FriendChatTools.ReadChatHistory(path)\n"
+      "  f:WriteContent(path, 'overwritten')\n"
+      "  FriendChatTools.WriteChatHistory(path, 'overwritten')\n"
+      "end\n"
+      "made = f:GetFilePath('credentials', 'publisher_password') .. f:GetFilePath('prefs.json', 'x')\n"
+      "listed = tostring(f:GetChildFolders('credentials'))\n"
+      "f:DeleteFolder('credentials')\n"
+      "f:DeleteFile('credentials', 'publisher_password')\n"
+      "read = table.concat(read)");
+  EXPECT_EQ(String("read"), "");
+  EXPECT_EQ(String("made"), "");
+  EXPECT_EQ(String("listed"), "nil");
+  EXPECT_EQ(engine::CredentialStore::Current()->Get("publisher_password"), "hunter2");
+  EXPECT_EQ(Files::ReadText(device.File("prefs.json")), prefs);
+  for (const char* planted : {"prefs.json", "credentials"}) EXPECT_FALSE(Files::Exists(dir_.File(planted))) << planted;
+  EXPECT_GE(log_.Count(engine::LogLevel::Error, "a store of the device"), 4);
+  EXPECT_GE(log_.Count(engine::LogLevel::Error, "not below the data folder"), 6);
+  EXPECT_FALSE(log_.Contains("hunter2"));
 }
 
 // The text cache's paths, deletes and listing; a missing file read is the script's error, not a crash.

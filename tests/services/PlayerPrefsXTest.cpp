@@ -15,7 +15,7 @@ using nlohmann::json;
 
 class PlayerPrefsXTest : public testing_support::EngineFixture {
  protected:
-  PlayerPrefsXTest() : storage_(dir_.Path(), dir_.Path()) {
+  PlayerPrefsXTest() : storage_(dir_.Path(), dir_.Path(), dir_.File("device")) {
     wall_.SetOffset(hours(8));
     SetLocal({2026, 3, 7, 12, 0, 0});
   }

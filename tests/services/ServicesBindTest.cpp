@@ -17,7 +17,7 @@ namespace {
 
 class ServicesBindTest : public testing_support::ScriptFixture {
  protected:
-  ServicesBindTest() : storage_(dir_.Path(), dir_.Path()) { BindServices(L()); }
+  ServicesBindTest() : storage_(dir_.Path(), dir_.Path(), dir_.File("device")) { BindServices(L()); }
   ~ServicesBindTest() override {
     LanguageService::Clear();
     ConfigSource::SetLoaders(nullptr, nullptr);

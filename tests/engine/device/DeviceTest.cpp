@@ -33,13 +33,13 @@ TEST(DeviceIdTest, MadeOnceAndKeptInTheDataFolder) {
   testing_support::TempDir data;
   std::string first;
   {
-    engine::Storage storage(data.Path(), data.Path());
+    engine::Storage storage(data.Path(), data.Path(), data.File("device"));
     first = engine::Device::UniqueIdentifier();
     EXPECT_EQ(first.size(), 32u);
     EXPECT_EQ(first.find_first_not_of("0123456789abcdef"), std::string::npos);
   }
   engine::ProcessState::Reset();
-  engine::Storage storage(data.Path(), data.Path());
+  engine::Storage storage(data.Path(), data.Path(), data.File("device"));
   EXPECT_EQ(engine::Device::UniqueIdentifier(), first) << "the next run reads the same id";
   EXPECT_EQ(engine::Device::Info().deviceType, "Desktop");
 }

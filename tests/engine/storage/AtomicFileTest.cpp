@@ -91,14 +91,14 @@ TEST(AtomicFileTest, AStartRemovesTemporariesOfKilledWritesOnly) {
   testing_support::TempDir dir;
   const std::string data = dir.File("data");
   const std::string cache = data + "/dadez/assets/Android";
-  ASSERT_TRUE(Files::WriteText(data + "/prefs.json", "{}"));
+  ASSERT_TRUE(Files::WriteText(data + "/notes.txt", "{}"));
   ASSERT_TRUE(Files::WriteText(cache + "/ui_a", "bundle"));
-  const std::string top = KilledWriteLeavesTemporary(data + "/prefs.json");
+  const std::string top = KilledWriteLeavesTemporary(data + "/notes.txt");
   const std::string deep = KilledWriteLeavesTemporary(cache + "/ui_b");
   ASSERT_FALSE(top.empty());
   ASSERT_FALSE(deep.empty());
   const std::vector<std::string> kept = {data + "/a.~tmp1234-aB3xZ", data + "/notes.~tmpx-aB3xZ9",
-                                         data + "/prefs.json.XXXXXX", data + "/chatcache/p/f/h.txt", cache + "/ui_a"};
+                                         data + "/notes.txt.XXXXXX", data + "/chatcache/p/f/h.txt", cache + "/ui_a"};
   for (const std::string& path : kept) {
     if (!Files::Exists(path)) {
       ASSERT_TRUE(Files::WriteText(path, "keep"));
@@ -107,17 +107,17 @@ TEST(AtomicFileTest, AStartRemovesTemporariesOfKilledWritesOnly) {
   const std::string folderLookAlike = data + "/d.~tmp" + std::to_string(::getpid() + 100000) + "-abcdef";
   ASSERT_TRUE(Files::CreateDirectories(folderLookAlike));
   const std::string link = fs::path(top).parent_path().string() + "/l.~tmp" + top.substr(top.rfind("~tmp") + 4);
-  fs::create_symlink(data + "/prefs.json", link);
+  fs::create_symlink(data + "/notes.txt", link);
   AtomicFile inFlight(data + "/in_flight.txt");
   ASSERT_TRUE(inFlight.IsOpen());
 
   engine::LogCapture log;
-  engine::Storage storage(data, dir.File("pkg"));
+  engine::Storage storage(data, dir.File("pkg"), dir.File("device"));
   EXPECT_FALSE(Files::Exists(top));
   EXPECT_FALSE(Files::Exists(deep));
   EXPECT_TRUE(log.Contains("[Storage] removed 2 temporaries of writes cut short (20 bytes)"));
   for (const std::string& path : kept) EXPECT_TRUE(Files::Exists(path)) << path;
-  EXPECT_EQ(Files::ReadText(data + "/prefs.json"), "{}");
+  EXPECT_EQ(Files::ReadText(data + "/notes.txt"), "{}");
   EXPECT_TRUE(Files::IsDirectory(folderLookAlike));
   EXPECT_TRUE(fs::is_symlink(link));
   EXPECT_EQ(TemporariesIn(data).size(), 2u) << "the link and the write in flight";

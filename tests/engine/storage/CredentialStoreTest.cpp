@@ -47,15 +47,17 @@ TEST(CredentialStoreTest, RefusesNamesThatAreNoPlainFileName) {
   EXPECT_FALSE(engine::Files::Exists(dir.File("escape")));
 }
 
-// Guards against the desktop default landing outside the data folder, or an installed store being ignored.
-TEST(CredentialStoreTest, CurrentIsTheInstalledOneElseTheDataFolders) {
+// Guards against the desktop default landing in the data folder, where the scripts' file calls reach, or
+// an installed store being ignored.
+TEST(CredentialStoreTest, CurrentIsTheInstalledOneElseTheDeviceStores) {
   EXPECT_EQ(engine::CredentialStore::Current(), nullptr) << "no storage, no store";
   testing_support::TempDir data;
-  engine::Storage storage(data.Path(), data.Path());
+  engine::Storage storage(data.File("data"), data.Path(), data.File("device"));
   engine::CredentialStore* desktop = engine::CredentialStore::Current();
   ASSERT_NE(desktop, nullptr);
   ASSERT_TRUE(desktop->Set("k", "v"));
-  EXPECT_TRUE(engine::Files::Exists(data.File("credentials/k")));
+  EXPECT_TRUE(engine::Files::Exists(data.File("device/credentials/k")));
+  EXPECT_FALSE(engine::Files::Exists(data.File("data/credentials")));
   engine::FileCredentialStore other(data.File("other"));
   engine::CredentialStore::Install(&other);
   EXPECT_EQ(engine::CredentialStore::Current(), &other);
