@@ -28,6 +28,7 @@
 #include "engine/world/Triggers.h"
 #include "engine/input/InputScript.h"
 #include "engine/storage/Files.h"
+#include "engine/storage/DiskSync.h"
 #include "engine/storage/Storage.h"
 #include "engine/web/WebClient.h"
 #include "engine/world/WorldComponentTypes.h"
@@ -301,6 +302,8 @@ int RunHost(const HostOptions& options) {
       engine.Step(dt);
       // What scripts and the frame set survives a kill from the next frame on; the disk sync runs apart.
       storage.SaveChangedPrefs(engine.Time().realtimeSinceStartup);
+      // A run on the manual clock goes faster than real time: the disk's work takes none of its time.
+      if (fixed) storage.Sync().Wait(storage.Sync().LastTicket());
       elapsed += dt;
       auto* gm = AppFacade::Instance().GetManager<GameManager>(ManagerName::Game);
       // The development start has no login panel to call GameManager.Init: the host does, after the first frame.

@@ -131,6 +131,9 @@ engine::Routine BundleLoadManager::Initialize(std::function<void()> _InitOK) {
     setText(launcherText(205), "");
   }
 
+  // The verify list may only claim files on disk: their sync runs apart while frames go on.
+  auto onDisk = std::make_shared<bool>(false);
+  co_await ResourceUpdateModule::WaitForSavedFiles(onDisk);
   update = ResourceUpdateModule::GetInst();
   if (update) {
     if (bundleMode) update->SetPatchFileListToDPath();
@@ -144,6 +147,7 @@ engine::Routine BundleLoadManager::Initialize(std::function<void()> _InitOK) {
   if (AssetBundleModule* loader = AssetBundleModule::GetInst())
     StartRoutine(loader->PreloadOnStart([preloaded] { *preloaded = true; }));
   while (!*preloaded) co_await engine::NextFrame();
+  co_await ResourceUpdateModule::WriteCommitMark();
 
   if (_InitOK) _InitOK();
   ResourceUpdateModule::RefreshDPathManifestFileAndClientJson();

@@ -8,10 +8,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/ProcessState.h"
 #include "engine/core/TextFormat.h"
+#include "engine/storage/DiskSync.h"
 #include "engine/storage/Files.h"
+#include "engine/storage/Storage.h"
 #include "services/StringConst.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -71,28 +72,19 @@ const char* versionTypeName(ResourceUpdateModule::ClientVersionNewType type) {
   return "?";
 }
 
-// Makes the folder's entries (renames, new and deleted names) durable.
-bool syncFolder(const std::string& folder) {
-  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  bool ok = ::fsync(fd) == 0;
-  ::close(fd);
-  return ok;
-}
-
 bool exists(const std::string& path) {
   std::error_code ec;
   return fs::exists(fs::symlink_status(path, ec));
 }
 
-// `from` takes the name `to` in one step; the folder is synced after.
-bool moveInto(const std::string& from, const std::string& to) {
+// `from` takes the name `to` in one step; with `syncNow` the folder is synced after.
+bool moveInto(const std::string& from, const std::string& to, bool syncNow) {
   if (std::rename(from.c_str(), to.c_str()) != 0) {
     engine::LogError("[RefreshDPathManifestFileAndClientJson]cannot move {} to {}: {}", from, to, std::strerror(errno));
     return false;
   }
   engine::Log("[RefreshDPathManifestFileAndClientJson]moved {} to {}", from, to);
-  return syncFolder(cacheFolder());
+  return !syncNow || Files::SyncFolder(cacheFolder());
 }
 
 bool removeFile(const std::string& path) {
@@ -102,8 +94,11 @@ bool removeFile(const std::string& path) {
   return !ec;
 }
 
-// The commit's file steps, safe to run again after a kill at any point of them.
-bool finishCommit() {
+// The commit's file steps, safe to run again after a kill at any point of them. With `syncNow` each
+// rename is synced before the next step (the start finishing a commit cut short); without, the steps are
+// renames only and the folder goes to the sync thread after the last one: the mark, on disk before the
+// first rename, still tells a start that a commit was under way.
+bool finishCommit(bool syncNow) {
   const std::string current = inCache(ResourceUpdateModule::m_PlatformName);
   const std::string successor = current + DeliveryConst::kNewSuffix;
   const std::string backup = current + "Back";
@@ -117,12 +112,23 @@ bool finishCommit() {
       if (::link(current.c_str(), backup.c_str()) != 0)
         engine::LogWarning("[RefreshDPathManifestFileAndClientJson]no backup of {}: {}", current, std::strerror(errno));
     }
-    ok = moveInto(successor, current) && ok;
+    ok = moveInto(successor, current, syncNow) && ok;
   }
-  if (ok && exists(clientJsonNew)) ok = moveInto(clientJsonNew, clientJson);
+  if (ok && exists(clientJsonNew)) ok = moveInto(clientJsonNew, clientJson, syncNow);
   if (!ok) return false;
   if (exists(backup)) removeFile(backup);
-  return removeFile(inCache(kCommitMark)) && syncFolder(cacheFolder());
+  if (!removeFile(inCache(kCommitMark))) return false;
+  if (syncNow) return Files::SyncFolder(cacheFolder());
+  engine::DiskSync& disk = engine::Storage::Current()->Sync();
+  disk.Queue(current);
+  disk.Queue(clientJson);
+  return true;
+}
+
+// The commit mark is on disk, written after everything it covers was (WriteCommitMark).
+bool& commitMarkOnDisk() {
+  static bool written = false;
+  return written;
 }
 
 }  // namespace
@@ -297,22 +303,38 @@ bool ResourceUpdateModule::SaveNetAssetBundleManifestToCache(const std::vector<u
              m->m_ClientVersionType != ClientVersionNewType::ServerNew_SPath))
     return true;
   std::string file = m_PlatformName + DeliveryConst::kNewSuffix;
-  if (!SaveBytesToFile(file, bytes)) return false;
+  if (!SaveBytesToFile(file, bytes, engine::FileSync::Deferred)) return false;
   name = file;
   m_NeedRefreshDPathBundleManifestFile = true;
   return true;
 }
 
+engine::Routine ResourceUpdateModule::WriteCommitMark() {
+  if (!m_NeedRefreshDPathBundleManifestFile || commitMarkOnDisk()) co_return;
+  // The mark reaches the disk after everything it covers, and before any of it is renamed.
+  auto ok = std::make_shared<bool>(false);
+  co_await WaitForSavedFiles(ok);
+  static const std::string kMark = "commit\n";
+  if (!*ok || !WriteCacheFile(kCommitMark, kMark.data(), kMark.size(), engine::FileSync::Deferred)) co_return;
+  co_await WaitForSavedFiles(ok);
+  if (!*ok) co_return;
+  engine::Log("[RefreshDPathManifestFileAndClientJson]commit mark written");
+  commitMarkOnDisk() = true;
+}
+
 bool ResourceUpdateModule::RefreshDPathManifestFileAndClientJson() {
   if (!m_NeedRefreshDPathBundleManifestFile) return true;
-  // The waiting files were each written whole and synced, the downloads with them; the mark makes the pair
-  // one step.
-  if (!SyncSavedFiles() || !Files::WriteText(inCache(kCommitMark), "commit\n")) {
-    engine::LogError("[RefreshDPathManifestFileAndClientJson]cannot write the commit mark");
-    return false;
+  // Without WriteCommitMark before it, the waiting files (each written whole, the downloads with them) are
+  // put on disk here, and the mark after them: it makes the pair one step.
+  if (!commitMarkOnDisk()) {
+    if (!SyncSavedFiles() || !Files::WriteText(inCache(kCommitMark), "commit\n")) {
+      engine::LogError("[RefreshDPathManifestFileAndClientJson]cannot write the commit mark");
+      return false;
+    }
+    engine::Log("[RefreshDPathManifestFileAndClientJson]commit mark written");
   }
-  engine::Log("[RefreshDPathManifestFileAndClientJson]commit mark written");
-  bool ok = finishCommit();
+  commitMarkOnDisk() = false;
+  bool ok = finishCommit(engine::Storage::Current() == nullptr);
   m_NeedRefreshDPathBundleManifestFile = false;
   if (ok) engine::Log("[RefreshDPathManifestFileAndClientJson]committed the new manifest and client.json");
   return ok;
@@ -321,7 +343,7 @@ bool ResourceUpdateModule::RefreshDPathManifestFileAndClientJson() {
 void ResourceUpdateModule::FinishInterruptedCommit() {
   if (!exists(inCache(kCommitMark))) return;
   engine::LogWarning("[FinishInterruptedCommit]finishing a commit cut short");
-  if (!finishCommit()) engine::LogError("[FinishInterruptedCommit]the commit could not be finished");
+  if (!finishCommit(true)) engine::LogError("[FinishInterruptedCommit]the commit could not be finished");
 }
 
 void ResourceUpdateModule::NoteMeasuredFile(const std::string& name, int64_t size, const std::string& digest) {
@@ -331,7 +353,7 @@ void ResourceUpdateModule::NoteMeasuredFile(const std::string& name, int64_t siz
 void ResourceUpdateModule::ForgetMeasuredFile(const std::string& name) { measured().erase(name); }
 
 bool ResourceUpdateModule::SaveMeasuredFilesVerify() {
-  // A claim may only name files that are on disk.
+  // A claim may only name files that are on disk (callers in routines wait for them first).
   if (!SyncSavedFiles()) return false;
   // Lines kept in their order; a measured file's line is replaced, new ones follow.
   std::vector<std::string> order;
@@ -350,7 +372,7 @@ bool ResourceUpdateModule::SaveMeasuredFilesVerify() {
   }
   std::string text;
   for (const std::string& name : order) text += lines[name] + "\n";
-  if (Files::WriteText(inCache(DeliveryConst::kFilesVerifyTxt), text)) return true;
+  if (WriteCacheFile(DeliveryConst::kFilesVerifyTxt, text.data(), text.size(), engine::FileSync::Deferred)) return true;
   engine::LogError("[SaveMeasuredFilesVerify]cannot write {}", inCache(DeliveryConst::kFilesVerifyTxt));
   return false;
 }
@@ -359,6 +381,7 @@ namespace {
 // Process-wide state starts clean for every run of the host and every test.
 [[maybe_unused]] const bool kProcessStateReset = engine::ProcessState::OnReset([] {
   measured().clear();
+  commitMarkOnDisk() = false;
   ResourceUpdateModule::m_NeedRefreshDPathBundleManifestFile = false;
 });
 }  // namespace

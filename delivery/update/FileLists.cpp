@@ -202,7 +202,7 @@ void ResourceUpdateModule::TryDownloadFileTxt(bool _bIsResetErrorCnt) {
 
 engine::Routine ResourceUpdateModule::DoDownloadFileTxt() {
   std::function<bool(const std::vector<uint8_t>&)> onList = [this](const std::vector<uint8_t>& bytes) {
-    SaveBytesToFile(DeliveryConst::kFilesTxt, bytes);
+    SaveBytesToFile(DeliveryConst::kFilesTxt, bytes, engine::FileSync::Deferred);
     ReadFileTxt("");
     return true;
   };
@@ -210,7 +210,7 @@ engine::Routine ResourceUpdateModule::DoDownloadFileTxt() {
   auto listRead = engine::WaitUntil([this] { return m_DownloadFileTxtOk; });
   co_await listRead;
   std::function<bool(const std::vector<uint8_t>&)> onDigest = [](const std::vector<uint8_t>& bytes) {
-    SaveBytesToFile(DeliveryConst::kFilesMd5, bytes);
+    SaveBytesToFile(DeliveryConst::kFilesMd5, bytes, engine::FileSync::Deferred);
     return true;
   };
   co_await DownloadAndWriteToFile("/" + filsTextMD5PathBase(), onDigest);
@@ -402,6 +402,6 @@ void ResourceUpdateModule::SaveClientVersionFileToDPathCache(const std::vector<u
     engine::LogError("Cannot delete file:{}", path);
     return;
   }
-  if (!Files::WriteBytes(path, bytes.data(), bytes.size()))
-    engine::LogError("[SaveClientVersionFileToDPathCache]cannot write {}", path);
+  WriteCacheFile(DeliveryConst::kClientJsonFile + std::string(DeliveryConst::kNewSuffix), bytes.data(), bytes.size(),
+                 engine::FileSync::Deferred);
 }

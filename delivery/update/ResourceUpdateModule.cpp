@@ -10,6 +10,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/ProcessState.h"
+#include "engine/storage/DiskSync.h"
 #include "engine/storage/Files.h"
 #include "engine/storage/Preferences.h"
 #include "engine/storage/Storage.h"
@@ -342,20 +343,43 @@ std::shared_ptr<engine::AssetBundleManifest> ResourceUpdateModule::GetMainBundle
 // --- the cache writer and the read root
 
 namespace {
-bool& unsyncedSaves() {
-  static bool pending = false;
-  return pending;
-}
-}  // namespace
 
-bool ResourceUpdateModule::SyncSavedFiles() {
-  if (!unsyncedSaves()) return true;
-  if (!Files::SyncFileSystemOf(cacheFolder())) {
-    engine::LogError("[SyncSavedFiles]cannot sync {}", cacheFolder());
+// The sync thread's tickets of the deferred saves: the latest one, and the last one known to be on disk.
+struct DeferredSaves {
+  engine::DiskSync* sync = nullptr;  // whose tickets these are
+  uint64_t last = 0;
+  uint64_t synced = 0;
+};
+DeferredSaves& deferredSaves() {
+  static DeferredSaves saves;
+  return saves;
+}
+
+// Whether the deferred saves are on disk: true, false (logged) when the disk refused one, or nothing yet.
+std::optional<bool> savedFilesOnDisk(bool wait) {
+  DeferredSaves& saves = deferredSaves();
+  engine::Storage* storage = engine::Storage::Current();
+  if (!storage || saves.sync != &storage->Sync() || saves.last <= saves.synced) return true;
+  engine::DiskSync& sync = storage->Sync();
+  if (wait) sync.Wait(saves.last);
+  if (!sync.IsDone(saves.last)) return std::nullopt;
+  // A refused sync stays in the range: nothing claims or commits those files in this run.
+  if (sync.Failed(saves.synced, saves.last)) {
+    engine::LogError("[SyncSavedFiles]cannot sync the files saved in {}", cacheFolder());
     return false;
   }
-  unsyncedSaves() = false;
+  saves.synced = saves.last;
   return true;
+}
+
+}  // namespace
+
+bool ResourceUpdateModule::SyncSavedFiles() { return *savedFilesOnDisk(true); }
+
+engine::Routine ResourceUpdateModule::WaitForSavedFiles(std::shared_ptr<bool> ok) {
+  std::optional<bool> done;
+  while (!(done = savedFilesOnDisk(false))) co_await engine::NextFrame();
+  *ok = *done;
 }
 
 bool ResourceUpdateModule::SaveBytesToFile(const std::string& name, const std::vector<uint8_t>& bytes,
@@ -371,14 +395,27 @@ bool ResourceUpdateModule::SaveBytesToFile(const std::string& name, const std::v
   }
   engine::Engine* engine = engine::Engine::Current();
   BundleLoadManager::SetABNameAndDownLoadTime(name, engine ? engine->Time().realtimeSinceStartup : 0);
+  if (!WriteCacheFile(name, bytes.data(), bytes.size(), sync)) return false;
+  engine::Log("[SaveBytesToFile]saved {} ({} bytes)", name, bytes.size());
+  return true;
+}
+
+bool ResourceUpdateModule::WriteCacheFile(const std::string& name, const void* data, size_t size,
+                                          engine::FileSync sync) {
   // Atomic, so an interrupted write never leaves a truncated bundle or list that later reads as present.
-  fs::path path = fs::path(cacheFolder()) / name;
-  if (sync == engine::FileSync::Deferred) unsyncedSaves() = true;
-  if (!engine::Files::WriteBytes(path.string(), bytes.data(), bytes.size(), sync)) {
-    engine::LogError("[SaveBytesToFile]cannot write {}", path.string());
+  const std::string path = (fs::path(cacheFolder()) / name).string();
+  engine::Storage* storage = engine::Storage::Current();
+  if (!storage) sync = engine::FileSync::Durable;  // no sync thread to hand the disk's part to
+  if (!engine::Files::WriteBytes(path, data, size, sync)) {
+    engine::LogError("[SaveBytesToFile]cannot write {}", path);
     return false;
   }
-  engine::Log("[SaveBytesToFile]saved {} ({} bytes)", name, bytes.size());
+  if (sync == engine::FileSync::Deferred) {
+    DeferredSaves& saves = deferredSaves();
+    engine::DiskSync& disk = storage->Sync();
+    if (saves.sync != &disk) saves = {&disk, disk.LastTicket(), disk.LastTicket()};
+    saves.last = disk.Queue(path);
+  }
   return true;
 }
 
@@ -486,6 +523,6 @@ namespace {
   ResourceUpdateModule::m_ABNameAndMD5List.clear();
   ResourceUpdateModule::m_ABNameAndMD5List_Verify.clear();
   ResourceUpdateModule::m_ABNameAndFileSizeList_Verify.clear();
-  unsyncedSaves() = false;
+  deferredSaves() = {};
 });
 }  // namespace

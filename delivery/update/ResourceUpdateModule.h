@@ -105,11 +105,15 @@ class ResourceUpdateModule : public engine::Component {
 
   // Writes a file into the cache folder (in blocks of 4096 bytes); false (logged) on a file-system error.
   // A name that is absolute or climbs out of the cache is refused. A verify line of the name goes first.
-  // With FileSync::Deferred the file is still replaced whole, and SyncSavedFiles puts the batch on disk.
+  // With FileSync::Deferred the file is still replaced whole (a kill leaves the old or the new one) and
+  // is put on disk by the storage's sync thread, so the frame does not wait for the disk.
   static bool SaveBytesToFile(const std::string& name, const std::vector<uint8_t>& bytes,
                               engine::FileSync sync = engine::FileSync::Durable);
-  // Puts the files saved with FileSync::Deferred on disk in one step; false (logged) when it cannot.
+  // Blocks until the files saved with FileSync::Deferred are on disk; false (logged) when the disk
+  // refused any of them.
   static bool SyncSavedFiles();
+  // Routine: the same, waiting frame by frame; `ok` := false (logged) when the disk refused any of them.
+  static engine::Routine WaitForSavedFiles(std::shared_ptr<bool> ok);
   // The root folder from which bundle `name` is read; the loader appends the platform folder and name.
   // Empty (logged) while the loader has no manifest.
   std::string GetDataReadPath(const std::string& name);
@@ -192,9 +196,14 @@ class ResourceUpdateModule : public engine::Component {
   // Keeps a downloaded server manifest as platform name + "New" for the commit; `name` is what to load it by,
   // empty when the mode keeps none. False (logged) when the file cannot be written.
   static bool SaveNetAssetBundleManifestToCache(const std::vector<uint8_t>& bytes, std::string& name);
-  // The commit: the waiting manifest and client.json replace the current ones. It first writes a commit
-  // mark, so a commit cut short is finished by FinishInterruptedCommit at the next start; a start thus sees
-  // the old files or the new ones, never one of each. False (logged) when a step fails.
+  // Routine run before the commit, so that the commit's frame only renames: once everything saved is on
+  // disk, writes the commit mark and waits until it is on disk too. Nothing without a server manifest
+  // waiting; a refused sync is logged and leaves the mark to the commit.
+  static engine::Routine WriteCommitMark();
+  // The commit: the waiting manifest and client.json replace the current ones. The commit mark comes first
+  // (WriteCommitMark's, or written here once the saved files are on disk), so a commit cut short is
+  // finished by FinishInterruptedCommit at the next start; a start thus sees the old files or the new
+  // ones, never one of each. False (logged) when a step fails.
   static bool RefreshDPathManifestFileAndClientJson();
   // Finishes a commit that a kill cut short (its mark is still there); nothing otherwise. Run before the
   // local client.json and manifest are read.
@@ -295,6 +304,9 @@ class ResourceUpdateModule : public engine::Component {
   void OnDestroy() override;
 
  private:
+  // The cache writer's write without its download record: whole, and with FileSync::Deferred synced by
+  // the storage's thread. False (logged) on a file-system error.
+  static bool WriteCacheFile(const std::string& name, const void* data, size_t size, engine::FileSync sync);
   enum class ReadPlace { Cache, Package, None };
   ReadPlace ReadPlaceOf(const std::string& name) const;
 

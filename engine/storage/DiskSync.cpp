@@ -25,10 +25,10 @@ std::vector<DiskSync*>& instances() {
 }
 
 // Syncs what `path` names (a file or a folder). A name that is gone has nothing left to keep.
-bool SyncPath(const std::string& path, int flags) {
+bool SyncPath(const DiskSync::SyncCall& call, const std::string& path, int flags) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | flags);
   if (fd < 0) return errno == ENOENT;
-  bool ok = ::fsync(fd) == 0;
+  bool ok = call(fd);
   ::close(fd);
   return ok;
 }
@@ -40,7 +40,7 @@ std::string FolderOf(const std::string& path) {
 
 }  // namespace
 
-DiskSync::DiskSync() {
+DiskSync::DiskSync(SyncCall call) : call_(call ? std::move(call) : SyncCall([](int fd) { return ::fsync(fd) == 0; })) {
   static std::once_flag handlers;
   std::call_once(handlers, [] { ::pthread_atfork(&BeforeFork, &AfterForkInParent, &AfterForkInChild); });
   std::lock_guard lock(instancesMutex());
@@ -104,14 +104,14 @@ void DiskSync::Run() {
     std::vector<std::pair<std::string, uint64_t>> folders;
     std::vector<uint64_t> failed;
     for (const Work& w : batch) {
-      if (!SyncPath(w.path, 0)) failed.push_back(w.ticket);
+      if (!SyncPath(call_, w.path, 0)) failed.push_back(w.ticket);
       folders.emplace_back(FolderOf(w.path), w.ticket);
     }
     std::sort(folders.begin(), folders.end());
     for (size_t i = 0; i < folders.size();) {
       size_t end = i;
       while (end < folders.size() && folders[end].first == folders[i].first) ++end;
-      if (!SyncPath(folders[i].first, O_DIRECTORY))
+      if (!SyncPath(call_, folders[i].first, O_DIRECTORY))
         for (size_t j = i; j < end; ++j) failed.push_back(folders[j].second);
       i = end;
     }

@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -19,7 +20,10 @@ namespace engine {
 // starts a thread of its own for the work still queued. Queue and ask from one thread (the main thread).
 class DiskSync {
  public:
-  DiskSync();
+  // The call that puts an open file or folder on disk: fsync, unless a test gives a slow or failing one.
+  // It runs on the sync thread.
+  using SyncCall = std::function<bool(int fd)>;
+  explicit DiskSync(SyncCall call = {});
   ~DiskSync();  // waits for the work queued
   DiskSync(const DiskSync&) = delete;
   DiskSync& operator=(const DiskSync&) = delete;
@@ -49,6 +53,7 @@ class DiskSync {
   void StartIfIdle();
   void Run();
 
+  const SyncCall call_;
   mutable std::mutex mutex_;
   std::condition_variable doneChanged_;
   std::deque<Work> work_;  // queued, the first ones perhaps being synced now

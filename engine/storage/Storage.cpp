@@ -46,11 +46,12 @@ bool MoveOver(const std::string& from, const std::string& to) {
 
 }  // namespace
 
-Storage::Storage(std::string persistentDataPath, std::string streamingAssetsPath, std::string deviceStoresPath)
+Storage::Storage(std::string persistentDataPath, std::string streamingAssetsPath, std::string deviceStoresPath,
+                 std::function<bool(int fd)> syncCall)
     : persistent_(std::move(persistentDataPath)),
       streaming_(std::move(streamingAssetsPath)),
       device_(std::move(deviceStoresPath)),
-      sync_(std::make_unique<DiskSync>()),
+      sync_(std::make_unique<DiskSync>(std::move(syncCall))),
       previous_(g_storage) {
   Files::CreateDirectories(persistent_);
   MoveFormerStores();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,8 +19,9 @@ class Storage {
   // Moves what older versions kept of the device's stores in the data folder to `deviceStoresPath`, file
   // by file (a kill leaves each in one place or the other whole; the next start moves the rest), and
   // removes the temporaries of writes cut short in both folders. A file that cannot be moved is logged
-  // and stays where it was.
-  Storage(std::string persistentDataPath, std::string streamingAssetsPath, std::string deviceStoresPath);
+  // and stays where it was. `syncCall` is the disk-sync thread's call (fsync unless a test gives one).
+  Storage(std::string persistentDataPath, std::string streamingAssetsPath, std::string deviceStoresPath,
+          std::function<bool(int fd)> syncCall = {});
   ~Storage();  // saves changed preferences and waits until everything written is on disk
   // The storage the host installed, or null.
   static Storage* Current();

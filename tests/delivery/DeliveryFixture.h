@@ -19,6 +19,9 @@
 #include "ui/UIComponentTypes.h"
 #include "ui/UI_MessageBox_Manager.h"
 
+#include <unistd.h>
+
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -42,7 +45,10 @@ class TestScheduler : public SceneSchedulerNative {
 // tree written by the test and packed by the packer into the package folder.
 class DeliveryFixture : public testing_support::EngineFixture {
  protected:
-  DeliveryFixture() : storage_(dir_.File("data"), dir_.File("pkg"), dir_.File("device")) { ApplySettings(); }
+  DeliveryFixture()
+      : storage_(dir_.File("data"), dir_.File("pkg"), dir_.File("device"), [this](int fd) { return diskSync_(fd); }) {
+    ApplySettings();
+  }
   ~DeliveryFixture() override { engine::AsyncOperation::SetLatencyHook(nullptr); }
 
   // The process-wide settings of the fixture (again after a process-state reset).
@@ -146,6 +152,8 @@ class DeliveryFixture : public testing_support::EngineFixture {
   }
 
   testing_support::TempDir dir_;
+  // The disk-sync thread's call; a test replaces it (while no sync work is queued) to hold or refuse syncs.
+  std::function<bool(int fd)> diskSync_ = [](int fd) { return ::fsync(fd) == 0; };
   engine::Storage storage_;
   ResourceUpdateModule* update_ = nullptr;
   TestScheduler* scheduler_ = nullptr;

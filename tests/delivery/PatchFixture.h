@@ -3,6 +3,7 @@
 #include "delivery/BundleLoadManager.h"
 #include "delivery/config/Client.h"
 #include "engine/core/ProcessState.h"
+#include "engine/storage/DiskSync.h"
 #include "engine/web/WebClient.h"
 #include "tests/delivery/DeliveryFixture.h"
 #include "tools/fileserver/FileServer.h"
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <thread>
 #include <string>
 
 namespace delivery_test {
@@ -58,9 +60,19 @@ class PatchFixture : public DeliveryFixture {
     wall_.Advance(std::chrono::milliseconds(web_->RunningCount() ? 0 : 100));
     Step();
   }
+  // Frames until `done`, at most `frames` of them; frames in which the disk-sync thread still has work do
+  // not count (they take the disk's time, which a busy disk makes long), up to a minute of them.
   template <class Pred>
   bool PumpUntil(Pred done, int frames = 2000) {
-    for (int i = 0; i < frames && !done(); ++i) Frame();
+    auto diskBusy = [this] { return !storage_.Sync().IsDone(storage_.Sync().LastTicket()); };
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    for (int i = 0; i < frames && !done();) {
+      const bool waitingForDisk = diskBusy();
+      Frame();
+      if (!waitingForDisk) ++i;
+      else if (std::chrono::steady_clock::now() > giveUp) break;
+      else std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     return done();
   }
 
