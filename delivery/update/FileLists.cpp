@@ -306,7 +306,10 @@ bool ResourceUpdateModule::DropFromFileTxtVerify(const std::vector<std::string>&
       if (drop.count(line.substr(0, line.find('|')))) dropped = true;
       else if (!line.empty()) kept += line + "\n";
     }
-    if (!dropped || Files::WriteText(path, kept)) return true;
+    // Renamed into place before the file it vouched for is replaced; its sync follows on the sync thread.
+    if (!dropped ||
+        WriteCacheFile(DeliveryConst::kFilesVerifyTxt, kept.data(), kept.size(), engine::FileSync::Deferred))
+      return true;
   }
   // A list that cannot be kept true goes whole: every file is then measured again.
   engine::LogError("[DropFromFileTxtVerify]cannot rewrite {}; it is deleted", path);
