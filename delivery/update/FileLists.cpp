@@ -285,9 +285,8 @@ void ResourceUpdateModule::AddToFileTxtVerify(const std::string& _sName) {
     engine::LogError("[AddToFileTxtVerify]{}", e.what());
     return;
   }
-  std::string line = name + "|" + std::to_string(size) + "|" + digest + "\n";
-  if (!Files::AppendText(inCache(DeliveryConst::kFilesVerifyTxt), line))
-    engine::LogError("[AddToFileTxtVerify]cannot append to {}", inCache(DeliveryConst::kFilesVerifyTxt));
+  // A power loss must not leave a line whose file's bytes never reached the disk.
+  AppendVerifyLineOnceOnDisk(_sName, name + "|" + std::to_string(size) + "|" + digest + "\n");
 }
 
 bool ResourceUpdateModule::DropFromFileTxtVerify(const std::vector<std::string>& names) {
@@ -296,10 +295,11 @@ bool ResourceUpdateModule::DropFromFileTxtVerify(const std::vector<std::string>&
     m_ABNameAndFileSizeList_Verify.erase(name);
     ForgetMeasuredFile(name);
   }
+  const std::set<std::string> drop(names.begin(), names.end());
+  DropWaitingVerifyLines(drop);
   const std::string path = inCache(DeliveryConst::kFilesVerifyTxt);
   if (!Files::Exists(path)) return true;
   if (auto text = Files::ReadText(path)) {
-    const std::set<std::string> drop(names.begin(), names.end());
     std::string kept;
     bool dropped = false;
     for (const std::string& line : SplitText(*text, '\n')) {

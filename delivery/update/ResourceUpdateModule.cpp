@@ -21,6 +21,8 @@
 #include "ui/UI_MessageBox_Manager.h"
 
 #include <filesystem>
+#include <map>
+#include <set>
 
 namespace {
 
@@ -344,25 +346,65 @@ std::shared_ptr<engine::AssetBundleManifest> ResourceUpdateModule::GetMainBundle
 
 namespace {
 
+// A verify line held back until the file it vouches for is on disk: the ticket of that file's save.
+struct WaitingLine {
+  uint64_t ticket;
+  std::string name;
+  std::string text;
+};
+
 // The sync thread's tickets of the deferred saves: the latest one, and the last one known to be on disk.
 struct DeferredSaves {
   engine::DiskSync* sync = nullptr;  // whose tickets these are
   uint64_t last = 0;
   uint64_t synced = 0;
+  std::map<std::string, uint64_t> saved;  // each name's latest deferred save
+  std::vector<WaitingLine> lines;         // in the order they were added
 };
 DeferredSaves& deferredSaves() {
   static DeferredSaves saves;
   return saves;
 }
 
+// Appends the waiting verify lines whose files are on disk now, in their order. A line whose file the disk
+// refused to sync, or whose sync thread is gone, vouches for nothing and is dropped.
+void appendLinesOnDisk() {
+  DeferredSaves& saves = deferredSaves();
+  engine::Storage* storage = engine::Storage::Current();
+  const bool ours = storage && saves.sync == &storage->Sync();
+  std::string text;
+  size_t done = 0;
+  for (; done < saves.lines.size(); ++done) {
+    const WaitingLine& line = saves.lines[done];
+    if (line.ticket == 0) {
+      text += line.text;
+      continue;
+    }
+    if (!ours) continue;
+    engine::DiskSync& sync = storage->Sync();
+    if (!sync.IsDone(line.ticket)) break;
+    if (sync.Failed(line.ticket - 1, line.ticket))
+      engine::LogError("[AddToFileTxtVerify]{} is not on disk: no verify line", line.name);
+    else text += line.text;
+  }
+  saves.lines.erase(saves.lines.begin(), saves.lines.begin() + static_cast<std::ptrdiff_t>(done));
+  const std::string list = cacheFolder() + "/" + DeliveryConst::kFilesVerifyTxt;
+  if (!text.empty() && !engine::Files::AppendText(list, text))
+    engine::LogError("[AddToFileTxtVerify]cannot append to {}", list);
+}
+
 // Whether the deferred saves are on disk: true, false (logged) when the disk refused one, or nothing yet.
 std::optional<bool> savedFilesOnDisk(bool wait) {
   DeferredSaves& saves = deferredSaves();
   engine::Storage* storage = engine::Storage::Current();
-  if (!storage || saves.sync != &storage->Sync() || saves.last <= saves.synced) return true;
+  if (!storage || saves.sync != &storage->Sync() || saves.last <= saves.synced) {
+    appendLinesOnDisk();
+    return true;
+  }
   engine::DiskSync& sync = storage->Sync();
   if (wait) sync.Wait(saves.last);
   if (!sync.IsDone(saves.last)) return std::nullopt;
+  appendLinesOnDisk();
   // A refused sync stays in the range: nothing claims or commits those files in this run.
   if (sync.Failed(saves.synced, saves.last)) {
     engine::LogError("[SyncSavedFiles]cannot sync the files saved in {}", cacheFolder());
@@ -380,6 +422,17 @@ engine::Routine ResourceUpdateModule::WaitForSavedFiles(std::shared_ptr<bool> ok
   std::optional<bool> done;
   while (!(done = savedFilesOnDisk(false))) co_await engine::NextFrame();
   *ok = *done;
+}
+
+void ResourceUpdateModule::AppendVerifyLineOnceOnDisk(const std::string& name, std::string line) {
+  DeferredSaves& saves = deferredSaves();
+  auto saved = saves.saved.find(name);
+  saves.lines.push_back({saved == saves.saved.end() ? 0 : saved->second, name, std::move(line)});
+  appendLinesOnDisk();
+}
+
+void ResourceUpdateModule::DropWaitingVerifyLines(const std::set<std::string>& names) {
+  std::erase_if(deferredSaves().lines, [&](const WaitingLine& line) { return names.count(line.name) > 0; });
 }
 
 bool ResourceUpdateModule::SaveBytesToFile(const std::string& name, const std::vector<uint8_t>& bytes,
@@ -410,11 +463,13 @@ bool ResourceUpdateModule::WriteCacheFile(const std::string& name, const void* d
     engine::LogError("[SaveBytesToFile]cannot write {}", path);
     return false;
   }
+  DeferredSaves& saves = deferredSaves();
   if (sync == engine::FileSync::Deferred) {
-    DeferredSaves& saves = deferredSaves();
     engine::DiskSync& disk = storage->Sync();
-    if (saves.sync != &disk) saves = {&disk, disk.LastTicket(), disk.LastTicket()};
-    saves.last = disk.Queue(path);
+    if (saves.sync != &disk) saves = {&disk, disk.LastTicket(), disk.LastTicket(), {}, {}};
+    saves.saved[name] = saves.last = disk.Queue(path);
+  } else {
+    saves.saved.erase(name);
   }
   return true;
 }

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -143,12 +144,14 @@ class ResourceUpdateModule : public engine::Component {
                                          std::function<bool(const std::vector<uint8_t>&)> _kCompleteCall);
   // Reads files_verify.txt into the verify maps (a later line of a name wins); without the file they stay.
   void ReadFileTxtVerify();
-  // Appends the cache file's name, size and digest to files_verify.txt; a missing file is logged.
+  // Appends the cache file's name, size and digest to files_verify.txt, once the file's last deferred save
+  // is on disk (a line whose file the disk refused is dropped, logged); a missing file is logged.
   void AddToFileTxtVerify(const std::string& _sName);
-  // Takes the names' lines out of files_verify.txt (rewritten in one step, on disk before this returns) and
-  // out of the verify maps and this run's measurements, so that no line outlives the bytes it was taken
-  // from: run before a listed file is replaced. A list that cannot be rewritten is deleted; false (logged)
-  // when even that fails, and the file must then not be replaced.
+  // Takes the names' lines out of files_verify.txt (rewritten whole in one rename; its sync follows on the
+  // storage's thread), out of the lines still waiting for their files, the verify maps and this run's
+  // measurements, so that no line outlives the bytes it was taken from: run before a listed file is
+  // replaced. A list that cannot be rewritten is deleted; false (logged) when even that fails, and the file
+  // must then not be replaced.
   static bool DropFromFileTxtVerify(const std::vector<std::string>& names);
   // files_verify.txt := the package's (`_bFormSPath`) or the cache's files.txt; kept when it exists and
   // `_bIsOverWrite` is false. A missing source changes nothing.
@@ -307,6 +310,10 @@ class ResourceUpdateModule : public engine::Component {
   // The cache writer's write without its download record: whole, and with FileSync::Deferred synced by
   // the storage's thread. False (logged) on a file-system error.
   static bool WriteCacheFile(const std::string& name, const void* data, size_t size, engine::FileSync sync);
+  // Appends `line` (the verify line of cache file `name`) once the file's last deferred save is on disk.
+  static void AppendVerifyLineOnceOnDisk(const std::string& name, std::string line);
+  // Drops the waiting verify lines of `names` (their files are about to be replaced).
+  static void DropWaitingVerifyLines(const std::set<std::string>& names);
   enum class ReadPlace { Cache, Package, None };
   ReadPlace ReadPlaceOf(const std::string& name) const;
 

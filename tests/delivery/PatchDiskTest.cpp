@@ -26,6 +26,11 @@ class PatchDiskTest : public PatchFixture {
       return !refuse_ && ::fsync(fd) == 0;
     };
   }
+  // Whether files_verify.txt holds a line for `name`.
+  bool Vouches(const std::string& name) {
+    const std::string list = Files::ReadText(Cache("files_verify.txt")).value_or("");
+    return list.starts_with(name + "|") || list.find("\n" + name + "|") != std::string::npos;
+  }
   std::atomic<bool> release_{false}, refuse_{false}, heldTooLong_{false};
 };
 
@@ -33,7 +38,9 @@ class PatchDiskTest : public PatchFixture {
 // inside a frame: seconds without one): with the disk held, the patch downloads and then waits frame after
 // frame, with no commit mark written, since the mark may not come before the files it covers are on disk.
 // Once the disk lets the syncs through the patch commits; when it refuses them there is no commit, and the
-// next start runs the old version whole.
+// next start runs the old version whole. Nor does the verify list vouch for a downloaded file before its
+// bytes are on disk (a power loss would leave a line for bytes that never got there), nor ever for one the
+// disk refused.
 TEST_F(PatchDiskTest, ThePatchWaitsForTheDiskWhileFramesGoOn) {
   struct Case {
     const char* name;
@@ -63,6 +70,7 @@ TEST_F(PatchDiskTest, ThePatchWaitsForTheDiskWhileFramesGoOn) {
     EXPECT_FALSE(Files::Exists(Cache("CommitMark")));
     EXPECT_TRUE(Files::Exists(Cache("AndroidNew")));
     EXPECT_FALSE(heldTooLong_) << "a frame waited for the held disk";
+    for (const char* name : {"fresh", "leaf"}) EXPECT_FALSE(Vouches(name)) << name << " while the disk is held";
 
     release_ = true;
     ASSERT_TRUE(PumpUntil([] { return BundleLoadManager::IsBundleInitOk(); }));
@@ -71,6 +79,7 @@ TEST_F(PatchDiskTest, ThePatchWaitsForTheDiskWhileFramesGoOn) {
     EXPECT_EQ(Files::Exists(Cache("AndroidNew")), c.refuse) << "committed only on a disk that synced";
     EXPECT_EQ(Client::Version(), c.refuse ? kV1 : kV2);
     storage_.Sync().Wait(storage_.Sync().LastTicket());
+    for (const char* name : {"fresh", "leaf"}) EXPECT_EQ(Vouches(name), !c.refuse) << name;
 
     refuse_ = false;
     server_.Stop();
