@@ -54,10 +54,11 @@ DiskSync::~DiskSync() {
 }
 
 uint64_t DiskSync::Queue(std::string path) {
-  std::lock_guard lock(mutex_);
+  std::unique_lock lock(mutex_);
   work_.push_back({++queued_, std::move(path)});
-  StartIfIdle();
-  return queued_;
+  const uint64_t ticket = queued_;
+  StartIfIdle(lock);
+  return ticket;
 }
 
 uint64_t DiskSync::LastTicket() const {
@@ -66,8 +67,8 @@ uint64_t DiskSync::LastTicket() const {
 }
 
 bool DiskSync::IsDone(uint64_t ticket) {
-  std::lock_guard lock(mutex_);
-  StartIfIdle();
+  std::unique_lock lock(mutex_);
+  StartIfIdle(lock);
   return done_ >= ticket;
 }
 
@@ -79,7 +80,7 @@ bool DiskSync::Failed(uint64_t after, uint64_t upTo) const {
 
 void DiskSync::Wait(uint64_t ticket) {
   std::unique_lock lock(mutex_);
-  StartIfIdle();
+  StartIfIdle(lock);
   doneChanged_.wait(lock, [&] { return done_ >= ticket; });
   // Once everything is done, the thread is let end: none is left over (a process that exits now leaks none).
   if (done_ < queued_) return;
@@ -87,8 +88,12 @@ void DiskSync::Wait(uint64_t ticket) {
   if (thread_ && thread_->joinable()) thread_->join();
 }
 
-void DiskSync::StartIfIdle() {
+void DiskSync::StartIfIdle(std::unique_lock<std::mutex>& lock) {
   if (running_ || work_.empty()) return;
+  if (forked_) {
+    while (!work_.empty()) SyncBatch(lock);
+    return;
+  }
   // The thread before has left its loop (it cleared running_ last): only its end is left to wait for.
   if (thread_ && thread_->joinable()) thread_->join();
   running_ = true;
@@ -97,37 +102,39 @@ void DiskSync::StartIfIdle() {
 
 void DiskSync::Run() {
   std::unique_lock lock(mutex_);
-  while (!work_.empty() && !pausing_) {
-    std::vector<Work> batch(work_.begin(), work_.end());
-    lock.unlock();
-    // Each file's content first, then each folder once: the names are durable only after their files.
-    std::vector<std::pair<std::string, uint64_t>> folders;
-    std::vector<uint64_t> failed;
-    for (const Work& w : batch) {
-      if (!SyncPath(call_, w.path, 0)) failed.push_back(w.ticket);
-      folders.emplace_back(FolderOf(w.path), w.ticket);
-    }
-    std::sort(folders.begin(), folders.end());
-    for (size_t i = 0; i < folders.size();) {
-      size_t end = i;
-      while (end < folders.size() && folders[end].first == folders[i].first) ++end;
-      if (!SyncPath(call_, folders[i].first, O_DIRECTORY))
-        for (size_t j = i; j < end; ++j) failed.push_back(folders[j].second);
-      i = end;
-    }
-    lock.lock();
-    failed_.insert(failed.begin(), failed.end());
-    done_ = batch.back().ticket;
-    work_.erase(work_.begin(), work_.begin() + static_cast<std::ptrdiff_t>(batch.size()));
-    doneChanged_.notify_all();
-  }
+  while (!work_.empty() && !pausing_) SyncBatch(lock);
   running_ = false;
   doneChanged_.notify_all();
 }
 
-// A fork waits for the batch being synced and the thread's end, so the child copies no thread of ours (the
-// thread sanitizer cannot follow a thread that exists only in the parent); the parent then goes on, and the
-// child's own thread does what is still queued when it next asks.
+void DiskSync::SyncBatch(std::unique_lock<std::mutex>& lock) {
+  std::vector<Work> batch(work_.begin(), work_.end());
+  lock.unlock();
+  // Each file's content first, then each folder once: the names are durable only after their files.
+  std::vector<std::pair<std::string, uint64_t>> folders;
+  std::vector<uint64_t> failed;
+  for (const Work& w : batch) {
+    if (!SyncPath(call_, w.path, 0)) failed.push_back(w.ticket);
+    folders.emplace_back(FolderOf(w.path), w.ticket);
+  }
+  std::sort(folders.begin(), folders.end());
+  for (size_t i = 0; i < folders.size();) {
+    size_t end = i;
+    while (end < folders.size() && folders[end].first == folders[i].first) ++end;
+    if (!SyncPath(call_, folders[i].first, O_DIRECTORY))
+      for (size_t j = i; j < end; ++j) failed.push_back(folders[j].second);
+    i = end;
+  }
+  lock.lock();
+  failed_.insert(failed.begin(), failed.end());
+  done_ = batch.back().ticket;
+  work_.erase(work_.begin(), work_.begin() + static_cast<std::ptrdiff_t>(batch.size()));
+  doneChanged_.notify_all();
+}
+
+// A fork waits for the batch being synced and the thread's end, so the child copies no half-done batch; the
+// parent then goes on. The child starts no thread (a fork of a process with threads cannot safely), and
+// does what is still queued, and all it queues later, in its own calls.
 void DiskSync::BeforeFork() {
   instancesMutex().lock();
   for (DiskSync* d : instances()) {
@@ -142,8 +149,9 @@ void DiskSync::BeforeFork() {
 void DiskSync::AfterForkInParent() {
   for (DiskSync* d : instances()) {
     d->pausing_ = false;
-    d->StartIfIdle();
-    d->mutex_.unlock();
+    std::unique_lock lock(d->mutex_, std::adopt_lock);
+    d->StartIfIdle(lock);
+    lock.unlock();
   }
   instancesMutex().unlock();
 }
@@ -151,6 +159,7 @@ void DiskSync::AfterForkInParent() {
 void DiskSync::AfterForkInChild() {
   for (DiskSync* d : instances()) {
     d->pausing_ = false;
+    d->forked_ = true;
     d->mutex_.unlock();
   }
   instancesMutex().unlock();

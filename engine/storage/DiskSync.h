@@ -17,11 +17,12 @@ namespace engine {
 // and queues it here; the file's content and then the folder holding its name are synced (so a power loss
 // keeps it too). Work is done in the order queued; a ticket tells when everything up to it is done. The
 // thread runs only while there is work; a fork waits for the files being synced, and the forked process
-// starts a thread of its own for the work still queued. Queue and ask from one thread (the main thread).
+// (the kill tests run the client in one) starts no thread: it syncs in its own calls that queue and ask,
+// the work still queued first. Queue and ask from one thread (the main thread).
 class DiskSync {
  public:
   // The call that puts an open file or folder on disk: fsync, unless a test gives a slow or failing one.
-  // It runs on the sync thread.
+  // It runs on the sync thread (in a forked process, in the caller).
   using SyncCall = std::function<bool(int fd)>;
   explicit DiskSync(SyncCall call = {});
   ~DiskSync();  // waits for the work queued
@@ -49,15 +50,18 @@ class DiskSync {
   static void BeforeFork();
   static void AfterForkInParent();
   static void AfterForkInChild();
-  // Starts the thread when there is work and none runs; under the lock.
-  void StartIfIdle();
+  // Starts the thread when there is work and none runs (in a forked process, does the work); under `lock`.
+  void StartIfIdle(std::unique_lock<std::mutex>& lock);
   void Run();
+  // Syncs the work queued now and records the outcome; `lock` is let go while the disk works.
+  void SyncBatch(std::unique_lock<std::mutex>& lock);
 
   const SyncCall call_;
   mutable std::mutex mutex_;
   std::condition_variable doneChanged_;
   std::deque<Work> work_;  // queued, the first ones perhaps being synced now
   bool pausing_ = false;   // a fork waits for the thread's end
+  bool forked_ = false;    // this is a forked process: no thread of its own
   uint64_t queued_ = 0;
   uint64_t done_ = 0;
   std::set<uint64_t> failed_;

@@ -51,7 +51,8 @@ TEST(DiskSyncTest, TicketsTellWhatIsOnDiskAndWhatFailed) {
 }
 
 // Guards a forked process (the kill tests run the client in one) against waiting for ever on work that
-// the parent's thread was doing: the child's own thread does it again.
+// the parent's thread was doing: the child, which starts no thread, does it in its own calls, and what it
+// queues later too.
 TEST(DiskSyncTest, AForkedChildFinishesTheWorkQueuedBeforeTheFork) {
   testing_support::TempDir dir;
   DiskSync sync;

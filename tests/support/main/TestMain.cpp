@@ -14,8 +14,8 @@ class ProcessStateReset : public testing::EmptyTestEventListener {
 }  // namespace
 
 #if defined(__SANITIZE_THREAD__)
-// The kill tests run the client in a forked child, which starts threads of its own (the disk sync); the
-// thread sanitizer goes on in such a child only when told to.
+// The kill tests fork the client from a test process that runs threads (the file server's); the thread
+// sanitizer goes on in such a child only when told to.
 extern "C" const char* __tsan_default_options() { return "die_after_fork=0"; }
 #endif
 
