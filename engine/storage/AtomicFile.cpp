@@ -12,7 +12,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <limits>
+#include <mutex>
 #include <optional>
+#include <set>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -41,7 +44,27 @@ std::optional<pid_t> TemporaryWriter(std::string_view name) {
   return static_cast<pid_t>(pid);
 }
 
-bool WriterHasEnded(pid_t pid) { return pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH; }
+// This process's temporaries still being written, by device and inode: a process id comes round again (in
+// a container the client's may be the same at every start), so one of ours that no writer holds is stale.
+struct InFlight {
+  std::mutex mutex;
+  std::set<std::pair<dev_t, ino_t>> files;
+};
+InFlight& inFlight() {
+  static InFlight all;
+  return all;
+}
+
+bool WriterHasEnded(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
+
+// Removes `path` when no writer of this process holds it; under the lock, so no write starts meanwhile.
+bool RemoveOwnStale(const fs::path& path, std::error_code& ec) {
+  InFlight& all = inFlight();
+  std::lock_guard lock(all.mutex);
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || all.files.count({st.st_dev, st.st_ino})) return false;
+  return fs::remove(path, ec);
+}
 
 }  // namespace
 
@@ -51,10 +74,16 @@ AtomicFile::AtomicFile(std::string path, unsigned mode) : path_(std::move(path))
   if (!parent.empty()) fs::create_directories(parent, ec);
   // A temporary of its own: two writers of one file never share a half-written one.
   temp_ = path_ + std::string(kTempMark) + std::to_string(::getpid()) + "-" + std::string(kRandomLetters, 'X');
+  InFlight& all = inFlight();
+  std::lock_guard lock(all.mutex);
   fd_ = ::mkstemp(temp_.data());
   if (fd_ < 0) return;
   ::fcntl(fd_, F_SETFD, FD_CLOEXEC);
-  failed_ = ::fchmod(fd_, static_cast<mode_t>(mode)) != 0;
+  struct stat st {};
+  failed_ = ::fchmod(fd_, static_cast<mode_t>(mode)) != 0 || ::fstat(fd_, &st) != 0;
+  if (failed_) return;
+  id_ = std::pair{st.st_dev, st.st_ino};
+  all.files.insert(*id_);
 }
 
 AtomicFile::~AtomicFile() { Abort(); }
@@ -81,10 +110,10 @@ bool AtomicFile::Commit(FileSync sync) {
   bool ok = !failed_ && (!durable || ::fsync(fd_) == 0);
   ok = ::close(fd_) == 0 && ok;
   fd_ = -1;
-  if (!ok || std::rename(temp_.c_str(), path_.c_str()) != 0) {
-    ::unlink(temp_.c_str());
-    return false;
-  }
+  ok = ok && std::rename(temp_.c_str(), path_.c_str()) == 0;
+  if (!ok) ::unlink(temp_.c_str());
+  Landed();
+  if (!ok) return false;
   // A rename is durable only once the folder that holds the name is on disk too.
   return !durable || Files::SyncFolder(fs::path(path_).parent_path().string());
 }
@@ -94,6 +123,15 @@ void AtomicFile::Abort() {
   ::close(fd_);
   fd_ = -1;
   ::unlink(temp_.c_str());
+  Landed();
+}
+
+void AtomicFile::Landed() {
+  if (!id_) return;
+  InFlight& all = inFlight();
+  std::lock_guard lock(all.mutex);
+  all.files.erase(*id_);
+  id_.reset();
 }
 
 bool AtomicFile::IsTemporaryName(std::string_view name) { return TemporaryWriter(name).has_value(); }
@@ -106,9 +144,10 @@ int AtomicFile::RemoveStaleTemporaries(const std::string& folder, uint64_t& byte
     std::error_code fileError;
     if (!it->is_regular_file(fileError) || it->is_symlink(fileError)) continue;
     std::optional<pid_t> writer = TemporaryWriter(it->path().filename().native());
-    if (!writer || !WriterHasEnded(*writer)) continue;
+    if (!writer) continue;
     uintmax_t size = it->file_size(fileError);
-    if (fs::remove(it->path(), fileError)) {
+    if (*writer == ::getpid() ? RemoveOwnStale(it->path(), fileError)
+                              : WriterHasEnded(*writer) && fs::remove(it->path(), fileError)) {
       ++removed;
       if (size != static_cast<uintmax_t>(-1)) bytes += size;
     }

@@ -1,15 +1,19 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace engine {
 
 // Whether a commit waits for the disk: Deferred still replaces the file whole (a killed process leaves the
-// old file or the new one), but after a power loss the new one may be empty until the file system was
-// synced (Files::SyncFileSystemOf), which the writer does once for a batch of files.
+// old file or the new one), but after a power loss the new one may be empty until it and its folder were
+// synced, which the writer leaves to the storage's sync thread (DiskSync).
 enum class FileSync { Durable, Deferred };
 
 // A file written in pieces that appears whole or not at all. The pieces go to a temporary file of its own
@@ -38,15 +42,20 @@ class AtomicFile {
 
   // Whether a file name (without folders) has the form of a temporary.
   static bool IsTemporaryName(std::string_view name);
-  // Removes the temporaries under `folder` and its sub-folders whose writer process has ended; every other
-  // file stays, symbolic links are not followed. The number removed (their bytes added to `bytes`).
+  // Removes the temporaries under `folder` and its sub-folders whose writer has ended (another process
+  // that is gone, or this one when no AtomicFile of it holds the file); every other file stays, symbolic
+  // links are not followed. The number removed (their bytes added to `bytes`).
   static int RemoveStaleTemporaries(const std::string& folder, uint64_t& bytes);
 
  private:
+  // The temporary is renamed or removed: it is no longer one of this process's writes in flight.
+  void Landed();
+
   std::string path_;
   std::string temp_;
   int fd_ = -1;
   bool failed_ = false;
+  std::optional<std::pair<dev_t, ino_t>> id_;  // the temporary's, while it is being written
 };
 
 }  // namespace engine

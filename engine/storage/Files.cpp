@@ -76,14 +76,6 @@ bool Files::WriteBytes(const std::string& path, const void* data, size_t size, F
   return file.IsOpen() && file.Write(data, size) && file.Commit(sync);
 }
 
-bool Files::SyncFileSystemOf(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  bool ok = ::syncfs(fd) == 0;
-  ::close(fd);
-  return ok;
-}
-
 bool Files::SyncFolder(const std::string& folder) {
   int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return false;

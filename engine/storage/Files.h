@@ -24,9 +24,6 @@ class Files {
   // target is then the old file, or, when only the folder sync failed, the new one).
   static bool WriteText(const std::string& path, std::string_view text);
   static bool WriteBytes(const std::string& path, const void* data, size_t size, FileSync sync = FileSync::Durable);
-  // Puts everything written to the file system that holds `path` on disk, in one step for a batch of
-  // files written with FileSync::Deferred. False when it cannot.
-  static bool SyncFileSystemOf(const std::string& path);
   // Makes the folder's entries (new, renamed and removed names) durable. False when it cannot.
   static bool SyncFolder(const std::string& folder);
   static bool WriteAtomic(const std::string& path, std::string_view content);

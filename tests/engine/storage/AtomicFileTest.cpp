@@ -86,7 +86,8 @@ TEST(AtomicFileTest, TemporariesHaveARecognisableName) {
 // Guards against temporaries of killed writes that stay for good (each one a whole download's size), and
 // against a clean-up that touches anything else: a start removes the temporaries whose writer has ended,
 // in the data folder and every folder below it (the cache), and keeps every other file, a write still in
-// flight in this process, look-alikes, folders and symbolic links.
+// flight in this process, look-alikes, folders and symbolic links. A killed run whose process id this one
+// has again (a container starts the client under the same one each time) left its temporaries too.
 TEST(AtomicFileTest, AStartRemovesTemporariesOfKilledWritesOnly) {
   testing_support::TempDir dir;
   const std::string data = dir.File("data");
@@ -110,12 +111,15 @@ TEST(AtomicFileTest, AStartRemovesTemporariesOfKilledWritesOnly) {
   fs::create_symlink(data + "/notes.txt", link);
   AtomicFile inFlight(data + "/in_flight.txt");
   ASSERT_TRUE(inFlight.IsOpen());
+  const std::string samePid = cache + "/ui_c.~tmp" + std::to_string(::getpid()) + "-q1w2e3";
+  ASSERT_TRUE(Files::WriteText(samePid, "left"));
 
   engine::LogCapture log;
   engine::Storage storage(data, dir.File("pkg"), dir.File("device"));
   EXPECT_FALSE(Files::Exists(top));
   EXPECT_FALSE(Files::Exists(deep));
-  EXPECT_TRUE(log.Contains("[Storage] removed 2 temporaries of writes cut short (20 bytes)"));
+  EXPECT_FALSE(Files::Exists(samePid));
+  EXPECT_TRUE(log.Contains("[Storage] removed 3 temporaries of writes cut short (24 bytes)"));
   for (const std::string& path : kept) EXPECT_TRUE(Files::Exists(path)) << path;
   EXPECT_EQ(Files::ReadText(data + "/notes.txt"), "{}");
   EXPECT_TRUE(Files::IsDirectory(folderLookAlike));
