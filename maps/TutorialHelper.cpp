@@ -1,9 +1,8 @@
 #include "maps/TutorialHelper.h"
 
 #include "delivery/scenes/SceneSchedulerNative.h"
-#include "engine/canvas/Image.h"
 #include "engine/canvas/RectTransform.h"
-#include "engine/canvas/Text.h"
+#include "engine/canvas/UICopy.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
@@ -13,44 +12,6 @@
 #include "ui/UIManager.h"
 
 #include <algorithm>
-
-namespace {
-
-// The decorations a copy carries: the tree with its rectangles, images and texts.
-engine::GameObject* CopyTree(engine::Engine& engine, const engine::GameObject& source, engine::GameObject* parent) {
-  engine::GameObject* copy = engine.CreateObject(source.Name(), parent);
-  copy->SetLayer(source.Layer());
-  copy->SetTag(source.Tag());
-  if (const auto* rect = source.GetComponent<engine::RectTransform>()) {
-    auto* r = engine::RectTransform::Ensure(*copy);
-    r->SetAnchorMin(rect->anchorMin());
-    r->SetAnchorMax(rect->anchorMax());
-    r->SetPivot(rect->pivot());
-    r->SetSizeDelta(rect->sizeDelta());
-  }
-  const engine::Transform& from = source.GetTransform();
-  copy->GetTransform().SetLocalPosition(from.LocalPosition());
-  copy->GetTransform().SetLocalRotation(from.LocalRotation());
-  copy->GetTransform().SetLocalScale(from.LocalScale());
-  if (const auto* image = source.GetComponent<engine::Image>()) {
-    auto* i = copy->AddComponent<engine::Image>();
-    i->SetSprite(image->sprite());
-    i->SetColor(image->color());
-    i->raycastTarget = image->raycastTarget;
-  }
-  if (const auto* text = source.GetComponent<engine::Text>()) {
-    auto* t = copy->AddComponent<engine::Text>();
-    t->SetFontSize(text->fontSize());
-    t->SetColor(text->color());
-    t->SetText16(text->text16());
-    t->raycastTarget = text->raycastTarget;
-  }
-  for (size_t i = 0; i < source.ChildCount(); ++i) CopyTree(engine, *source.GetChild(i), copy);
-  copy->SetActive(source.ActiveSelf());
-  return copy;
-}
-
-}  // namespace
 
 bool AnyTapDetector::Step(bool pressedThisFrame, bool releasedThisFrame) {
   if (!m_detect) {
@@ -234,7 +195,7 @@ void TutorialHelper::CoypBatch(const std::vector<std::string>& paths, engine::Ga
   for (const std::string& path : paths) {
     engine::GameObject* source = GetEngine().Find(path);
     if (!source) continue;
-    engine::GameObject* copy = CopyTree(GetEngine(), *source, parent);
+    engine::GameObject* copy = engine::InstantiateUIObject(*source, parent);
     copy->GetTransform().SetPosition(source->GetTransform().Position());
     copy->GetTransform().SetLocalScale(source->GetTransform().LocalScale());
     copy->GetTransform().SetRotation(source->GetTransform().Rotation());

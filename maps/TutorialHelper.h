@@ -68,7 +68,8 @@ class TutorialHelper : public engine::Component {
   void ReleaseFollow();
   // Taps on the hole go to `target`; the first one it handles calls EventAction. Nothing for null.
   void ForwardEvent(engine::GameObject* target);
-  // Copies the active objects at `paths` under `parent`, keeping their world pose and local scale.
+  // Puts a new instance of each active object at `paths` under `parent`, with the source's world pose and
+  // local scale. Paths that name no active object are skipped.
   void CoypBatch(const std::vector<std::string>& paths, engine::GameObject* parent);
   // Calls `fn` once after `seconds`.
   void Wait(float seconds, engine::LuaFunction fn);

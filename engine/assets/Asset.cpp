@@ -106,18 +106,18 @@ std::shared_ptr<Asset> Asset::Decode(std::string name, AssetType type, std::vect
 
 GameObjectTemplate::GameObjectTemplate(std::string name, nlohmann::json description)
     : Asset(std::move(name), AssetType::Template),
-      description_(std::make_unique<nlohmann::json>(std::move(description))) {}
+      description_(std::make_shared<const nlohmann::json>(std::move(description))) {}
 GameObjectTemplate::~GameObjectTemplate() = default;
 
 SceneAsset::SceneAsset(std::string name, nlohmann::json description)
     : Asset(std::move(name), AssetType::Scene),
-      description_(std::make_unique<nlohmann::json>(std::move(description))) {}
+      description_(std::make_shared<const nlohmann::json>(std::move(description))) {}
 SceneAsset::~SceneAsset() = default;
 
 GameObject* GameObjectTemplate::Instantiate(Engine& engine, GameObject* parent) const {
-  return SceneFile::BuildObject(engine, *description_, parent);
+  return SceneFile::BuildObject(engine, description_, parent);
 }
 
-bool SceneAsset::Build(Engine& engine) const { return SceneFile::Build(engine, *description_); }
+bool SceneAsset::Build(Engine& engine) const { return SceneFile::Build(engine, description_); }
 
 }  // namespace engine

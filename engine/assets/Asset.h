@@ -67,8 +67,8 @@ class GameObjectTemplate final : public Asset {
   GameObject* Instantiate(Engine& engine, GameObject* parent = nullptr) const;
 
  private:
-  // Held apart, so the header needs only the JSON type's declaration.
-  std::unique_ptr<nlohmann::json> description_;
+  // Held apart, so the header needs only the JSON type's declaration; shared with the objects built from it.
+  std::shared_ptr<const nlohmann::json> description_;
 };
 
 // A scene: the scene-file description ({"objects": [...]}) built when the scene loads.
@@ -81,7 +81,7 @@ class SceneAsset final : public Asset {
   bool Build(Engine& engine) const;
 
  private:
-  std::unique_ptr<nlohmann::json> description_;
+  std::shared_ptr<const nlohmann::json> description_;
 };
 
 // A decoded PNG picture, RGBA, rows top to bottom. (The canvas's Sprite is a drawable region of a texture;

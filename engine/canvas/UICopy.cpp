@@ -5,16 +5,51 @@
 #include "engine/canvas/Text.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/SceneFile.h"
 
 namespace engine {
 
 namespace {
 
-void CopyGraphic(const Graphic& from, Graphic& to) {
-  to.SetColor(from.color());
-  to.CrossFadeColor(from.crossFadeColor());
-  to.raycastTarget = from.raycastTarget;
-  to.SetMaterial(from.material());
+// The graphic of type G on `to` (made when it has none) with the colours, ray-cast flag and material of
+// `from`'s.
+template <class G>
+G& CopyGraphic(const G& from, GameObject& to) {
+  G* g = to.GetComponent<G>();
+  if (!g) g = to.AddComponent<G>();
+  g->SetColor(from.color());
+  g->CrossFadeColor(from.crossFadeColor());
+  g->raycastTarget = from.raycastTarget;
+  g->SetMaterial(from.material());
+  return *g;
+}
+
+// The rectangle, image and text of `from` onto `to`, made on `to` when it has none.
+void CopyDrawnParts(const GameObject& from, GameObject& to) {
+  if (const auto* rect = from.GetComponent<RectTransform>()) {
+    RectTransform* r = RectTransform::Ensure(to);
+    r->SetAnchorMin(rect->anchorMin());
+    r->SetAnchorMax(rect->anchorMax());
+    r->SetPivot(rect->pivot());
+    r->SetSizeDelta(rect->sizeDelta());
+  }
+  if (const auto* image = from.GetComponent<Image>()) {
+    Image& i = CopyGraphic(*image, to);
+    i.SetSprite(image->sprite());
+    i.SetPreserveAspect(image->preserveAspect());
+  }
+  if (const auto* text = from.GetComponent<Text>()) {
+    Text& t = CopyGraphic(*text, to);
+    t.SetFont(text->font());
+    t.SetFontSize(text->fontSize());
+    t.fontStyle = text->fontStyle;
+    t.lineSpacing = text->lineSpacing;
+    t.supportRichText = text->supportRichText;
+    t.alignment = text->alignment;
+    t.horizontalOverflow = text->horizontalOverflow;
+    t.verticalOverflow = text->verticalOverflow;
+    t.SetText(text->text());
+  }
 }
 
 }  // namespace
@@ -22,39 +57,18 @@ void CopyGraphic(const Graphic& from, Graphic& to) {
 GameObject* CopyUIObject(const GameObject& source, GameObject* parent) {
   GameObject* copy = source.GetEngine().CreateObject(source.Name(), parent);
   copy->SetLayer(source.Layer());
-  if (const auto* from = source.GetComponent<RectTransform>()) {
-    RectTransform* to = RectTransform::Ensure(*copy);
-    to->SetAnchorMin(from->anchorMin());
-    to->SetAnchorMax(from->anchorMax());
-    to->SetPivot(from->pivot());
-    to->SetSizeDelta(from->sizeDelta());
-  }
+  CopyDrawnParts(source, *copy);
   const Transform& t = source.GetTransform();
   copy->GetTransform().SetPosition(t.Position());
   copy->GetTransform().SetRotation(t.Rotation());
   copy->GetTransform().SetLocalScale(t.LocalScale());
-  if (const auto* from = source.GetComponent<Image>()) {
-    auto* to = copy->AddComponent<Image>();
-    CopyGraphic(*from, *to);
-    to->SetSprite(from->sprite());
-    to->SetPreserveAspect(from->preserveAspect());
-  }
-  if (const auto* from = source.GetComponent<Text>()) {
-    auto* to = copy->AddComponent<Text>();
-    CopyGraphic(*from, *to);
-    to->SetFont(from->font());
-    to->SetFontSize(from->fontSize());
-    to->fontStyle = from->fontStyle;
-    to->lineSpacing = from->lineSpacing;
-    to->supportRichText = from->supportRichText;
-    to->alignment = from->alignment;
-    to->horizontalOverflow = from->horizontalOverflow;
-    to->verticalOverflow = from->verticalOverflow;
-    to->SetText(from->text());
-  }
   for (const GameObject* child : source.Children()) CopyUIObject(*child, copy);
   copy->SetActive(source.ActiveSelf());
   return copy;
+}
+
+GameObject* InstantiateUIObject(GameObject& original, GameObject* parent) {
+  return SceneFile::Instantiate(original, parent, CopyDrawnParts);
 }
 
 }  // namespace engine

@@ -9,4 +9,9 @@ class GameObject;
 // example a dragged icon. Under `parent` (a scene root when null).
 GameObject* CopyUIObject(const GameObject& source, GameObject* parent);
 
+// A new instance of a UI object tree under `parent` (a scene root when null): objects built from a scene
+// description are made again from it with all their components (see SceneFile::Instantiate), and every
+// object takes the original's rectangle, image and text as they stand now. Never null.
+GameObject* InstantiateUIObject(GameObject& original, GameObject* parent);
+
 }  // namespace engine

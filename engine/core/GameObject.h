@@ -4,6 +4,8 @@
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -58,6 +60,10 @@ class GameObject final : public Object {
   void SetAsLastSibling() { SetSiblingIndex(1 << 30); }
   // A descendant by relative path "a/b/c", inactive ones included; null when absent.
   GameObject* FindChild(std::string_view path) const;
+  // The scene-file description this object was built from (it keeps its document alive), or null for an
+  // object made by code; set by the scene-file builder.
+  const std::shared_ptr<const nlohmann::json>& Description() const { return description_; }
+  void SetDescription(std::shared_ptr<const nlohmann::json> description) { description_ = std::move(description); }
   // "root/child/this".
   std::string Path() const;
   bool IsChildOf(const GameObject& ancestor) const;
@@ -150,6 +156,7 @@ class GameObject final : public Object {
   Scene* scene_ = nullptr;  // for roots; children follow their root
   std::vector<GameObject*> children_;
   std::vector<std::unique_ptr<Component>> components_;
+  std::shared_ptr<const nlohmann::json> description_;
 };
 
 }  // namespace engine

@@ -2,8 +2,10 @@
 
 #include "engine/core/Log.h"
 
+#include <algorithm>
 #include <fstream>
 #include <map>
+#include <unordered_map>
 
 namespace engine {
 namespace {
@@ -47,17 +49,21 @@ GameObject* FindPath(GameObject* root, const std::string& path) {
   return at;
 }
 
+using Document = std::shared_ptr<const nlohmann::json>;
+
 // An object of the tree being built and its description, in hierarchy order.
 struct Made {
   Ref<GameObject> object;
   const nlohmann::json* description;
 };
 
-// Makes the objects of a tree, without their components, into `out`. False when the description or one
-// of its children is no JSON object; the objects made so far stay.
-bool MakeObjects(Engine& engine, const nlohmann::json& d, GameObject* parent, std::vector<Made>& out) {
+// Makes the objects of a tree, without their components, into `out`; each keeps its part of `document`.
+// False when the description or one of its children is no JSON object; the objects made so far stay.
+bool MakeObjects(Engine& engine, const Document& document, const nlohmann::json& d, GameObject* parent,
+                 std::vector<Made>& out) {
   if (!d.is_object()) return false;
   GameObject* o = engine.CreateObject(d.value("name", std::string("GameObject")), parent);
+  o->SetDescription(Document(document, &d));
   out.push_back({o, &d});
   o->SetTag(d.value("tag", std::string("Untagged")));
   o->SetLayer(d.value("layer", 0));
@@ -70,15 +76,14 @@ bool MakeObjects(Engine& engine, const nlohmann::json& d, GameObject* parent, st
   if (children == d.end()) return true;
   if (!children->is_array()) return false;
   for (const auto& child : *children)
-    if (!MakeObjects(engine, child, o, out)) return false;
+    if (!MakeObjects(engine, document, child, o, out)) return false;
   return true;
 }
 
-void MakeComponents(const Made& made) {
-  if (!made.object) return;
-  GameObject& o = *made.object;
-  auto components = made.description->find("components");
-  if (components == made.description->end()) return;
+// Runs the makers of the components `description` lists on `o`.
+void MakeComponents(GameObject& o, const nlohmann::json& description) {
+  auto components = description.find("components");
+  if (components == description.end()) return;
   if (!components->is_array()) {
     LogError("scene object \"{}\": \"components\" is no list", o.Name());
     return;
@@ -97,17 +102,18 @@ void MakeComponents(const Made& made) {
 // Builds one tree: all its objects first, then their components in hierarchy order (so a maker finds the
 // object's children), then the references its makers asked for, relative to its root. The root, even of a
 // tree that stops half-built, goes to `roots`; null when the tree stopped at a fault.
-GameObject* BuildRoot(Engine& engine, const nlohmann::json& d, GameObject* parent,
+GameObject* BuildRoot(Engine& engine, const Document& document, const nlohmann::json& d, GameObject* parent,
                       std::vector<Ref<GameObject>>& roots) {
   Pending().emplace_back();
   struct Pop {
     ~Pop() { Pending().pop_back(); }
   } pop;
   std::vector<Made> made;
-  bool whole = MakeObjects(engine, d, parent, made);
+  bool whole = MakeObjects(engine, document, d, parent, made);
   if (made.empty()) return nullptr;
   roots.push_back(made.front().object);
-  for (const Made& m : made) MakeComponents(m);
+  for (const Made& m : made)
+    if (m.object) MakeComponents(*m.object, *m.description);
   GameObject* root = made.front().object.Get();
   if (!root) return nullptr;
   std::vector<PendingRef> refs = std::move(Pending().back());
@@ -158,6 +164,11 @@ const ComponentMaker* ComponentTypes::Find(std::string_view typeName) {
 }
 
 bool SceneFile::Build(Engine& engine, const nlohmann::json& description) {
+  return Build(engine, std::make_shared<const nlohmann::json>(description));
+}
+
+bool SceneFile::Build(Engine& engine, std::shared_ptr<const nlohmann::json> document) {
+  const nlohmann::json& description = *document;
   if (!description.is_object() || !description.contains("objects") || !description["objects"].is_array()) {
     LogError("scene description has no \"objects\" list");
     return false;
@@ -165,7 +176,7 @@ bool SceneFile::Build(Engine& engine, const nlohmann::json& description) {
   return HoldingWakes(engine, [&](std::vector<Ref<GameObject>>& made) {
     try {
       for (const auto& object : description["objects"]) {
-        if (!BuildRoot(engine, object, nullptr, made)) {
+        if (!BuildRoot(engine, document, object, nullptr, made)) {
           LogError("scene description holds an object that is not a JSON object");
           return false;
         }
@@ -179,10 +190,14 @@ bool SceneFile::Build(Engine& engine, const nlohmann::json& description) {
 }
 
 GameObject* SceneFile::BuildObject(Engine& engine, const nlohmann::json& object, GameObject* parent) {
+  return BuildObject(engine, std::make_shared<const nlohmann::json>(object), parent);
+}
+
+GameObject* SceneFile::BuildObject(Engine& engine, std::shared_ptr<const nlohmann::json> object, GameObject* parent) {
   // A handle: the tree's own hooks may destroy it.
   Ref<GameObject> built = HoldingWakes(engine, [&](std::vector<Ref<GameObject>>& made) -> Ref<GameObject> {
     try {
-      if (GameObject* o = BuildRoot(engine, object, parent, made)) return o;
+      if (GameObject* o = BuildRoot(engine, object, *object, parent, made)) return o;
       LogError("object description is not a JSON object");
     } catch (const nlohmann::json::exception& e) {
       LogError("object description is malformed: {}", e.what());
@@ -192,15 +207,98 @@ GameObject* SceneFile::BuildObject(Engine& engine, const nlohmann::json& object,
   return built.Get();
 }
 
+namespace {
+
+// Whether `child` is one of the objects `parent` describes as its children.
+bool DescribesChild(const nlohmann::json& parent, const nlohmann::json* child) {
+  auto children = parent.find("children");
+  if (children == parent.end() || !children->is_array()) return false;
+  return std::any_of(children->begin(), children->end(), [child](const nlohmann::json& c) { return &c == child; });
+}
+
+// The root of the tree `o` was built in (its references are paths from there): the topmost ancestor whose
+// description still holds the chain down to `o`.
+GameObject* BuildRootOf(GameObject& o) {
+  GameObject* at = &o;
+  while (GameObject* p = at->Parent()) {
+    if (!p->Description() || !DescribesChild(*p->Description(), at->Description().get())) break;
+    at = p;
+  }
+  return at;
+}
+
+}  // namespace
+
+GameObject* SceneFile::Instantiate(GameObject& original, GameObject* parent, const CopyParts& copyParts) {
+  Engine& engine = original.GetEngine();
+  Ref<GameObject> copy = HoldingWakes(engine, [&](std::vector<Ref<GameObject>>& made) -> Ref<GameObject> {
+    struct Pair {
+      GameObject* from;
+      Ref<GameObject> to;
+    };
+    std::vector<Pair> pairs;
+    std::unordered_map<const GameObject*, GameObject*> copies;
+    auto makeObjects = [&](auto& self, GameObject& from, GameObject* under) -> void {
+      GameObject* to = engine.CreateObject(from.Name(), under);
+      to->SetTag(from.Tag());
+      to->SetLayer(from.Layer());
+      to->SetDescription(from.Description());
+      if (!from.ActiveSelf()) to->SetActive(false);
+      pairs.push_back({&from, to});
+      copies[&from] = to;
+      for (GameObject* child : from.Children()) self(self, *child, to);
+    };
+    makeObjects(makeObjects, original, parent);
+    made.push_back(pairs.front().to);
+    struct Asked {
+      GameObject* root;
+      std::vector<PendingRef> refs;
+    };
+    std::vector<Asked> asked;
+    for (const Pair& p : pairs) {
+      GameObject* to = p.to.Get();
+      if (!to) continue;
+      if (const auto& d = p.from->Description()) {
+        Pending().emplace_back();
+        struct Pop {
+          ~Pop() { Pending().pop_back(); }
+        } pop;
+        try {
+          MakeComponents(*to, *d);
+        } catch (const nlohmann::json::exception& e) {
+          LogError("object \"{}\" could not be made again: {}", to->Name(), e.what());
+        }
+        asked.push_back({BuildRootOf(*p.from), std::move(Pending().back())});
+      }
+      copyParts(*p.from, *to);
+      // The pose as it stands now, whatever the makers set.
+      const Transform& t = p.from->GetTransform();
+      to->GetTransform().SetLocalPosition(t.LocalPosition());
+      to->GetTransform().SetLocalRotation(t.LocalRotation());
+      to->GetTransform().SetLocalScale(t.LocalScale());
+    }
+    // A reference into the copied tree points at the copy, any other at what the original's points at.
+    for (Asked& a : asked)
+      for (PendingRef& ref : a.refs) {
+        GameObject* target = FindPath(a.root, ref.path);
+        if (!target) LogError("object \"{}\": no object at \"{}\" for a reference", a.root->Name(), ref.path);
+        auto it = copies.find(target);
+        ref.set(it == copies.end() ? target : it->second);
+      }
+    return pairs.front().to;
+  });
+  return copy.Get();
+}
+
 SceneBuilder SceneFile::FromFile(std::string path) {
   return [path = std::move(path)](Engine& engine, Scene&) {
     std::ifstream in(path);
-    nlohmann::json description = nlohmann::json::parse(in, nullptr, false);
-    if (!in || description.is_discarded()) {
+    auto description = std::make_shared<nlohmann::json>(nlohmann::json::parse(in, nullptr, false));
+    if (!in || description->is_discarded()) {
       LogError("scene file {} could not be read", path);
       return;
     }
-    Build(engine, description);
+    Build(engine, std::move(description));
   };
 }
 

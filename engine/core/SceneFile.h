@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -61,11 +62,23 @@ class SceneFile {
     });
   }
   // Builds the described objects into the engine's active scene. False (logged) when the text is no valid
-  // scene description; objects made before the fault stay.
+  // scene description; objects made before the fault stay. Each object keeps its part of the description
+  // (GameObject::Description); the forms that take a JSON value keep a copy of it.
+  static bool Build(Engine& engine, std::shared_ptr<const nlohmann::json> description);
   static bool Build(Engine& engine, const nlohmann::json& description);
   // Builds one described object tree under `parent` (a root of the active scene when null); null (logged)
   // when the description is unusable.
+  static GameObject* BuildObject(Engine& engine, std::shared_ptr<const nlohmann::json> object, GameObject* parent);
   static GameObject* BuildObject(Engine& engine, const nlohmann::json& object, GameObject* parent);
+  // Copies the parts of an object's state that stand apart from its description (see Instantiate).
+  using CopyParts = std::function<void(const GameObject& from, GameObject& to)>;
+  // A new instance of `original` and the tree below it, under `parent` (a root of the active scene when
+  // null), woken as a built tree is: every object takes the original's name, tag, layer and active flag; one
+  // built from a description has its components made again from it (a reference into the copied tree
+  // points at the copy, any other at what the original's points at); then `copyParts` copies what has
+  // changed since (or, for an object made by code, all there is to copy), and the local pose is the
+  // original's. Never null; a description that cannot be made again is logged and its components skipped.
+  static GameObject* Instantiate(GameObject& original, GameObject* parent, const CopyParts& copyParts);
   // A scene builder that reads `path` when the scene loads.
   static SceneBuilder FromFile(std::string path);
 };

@@ -2,6 +2,9 @@
 
 #include "delivery/scenes/SceneSchedulerNative.h"
 #include "engine/canvas/Image.h"
+#include "engine/canvas/Shadow.h"
+#include "engine/canvas/Text.h"
+#include "engine/core/SceneFile.h"
 #include "engine/canvas/RectTransform.h"
 #include "engine/input/Input.h"
 #include "engine/world/Camera.h"
@@ -90,6 +93,14 @@ class TutorialHelperTest : public testing_support::StoryFixture {
     return Global("out");
   }
   RectTransform* Proxy() { return helper_->m_transProxy.Get(); }
+  // Runs CoypBatch over `paths` (a script list) into a new object beside the overlay; that object.
+  GameObject* CopyBatch(const char* paths) {
+    GameObject* into = E().CreateObject("Copies", helper_->GetGameObject().Parent());
+    engine::script::Push(lua_->lua->L(), into);
+    lua_setglobal(lua_->lua->L(), "into");
+    Run(std::string("helper:CoypBatch(") + paths + ", into)");
+    return into;
+  }
 
   GameObject* root_ = nullptr;
   GameObject* button_ = nullptr;
@@ -220,10 +231,7 @@ TEST_F(TutorialHelperTest, CopiesAndWaits) {
   RectTransform::Ensure(*deco)->SetSizeDelta({30, 30});
   deco->GetTransform().SetPosition({12, 34, 0});
   deco->AddComponent<engine::Image>()->SetColor(engine::Color(1, 0, 0, 1));
-  GameObject* into = E().CreateObject("Copies", helper_->GetGameObject().Parent());
-  engine::script::Push(lua_->lua->L(), into);
-  lua_setglobal(lua_->lua->L(), "into");
-  Run("helper:CoypBatch({'UIRoot/Deco', 'UIRoot/Nothing'}, into)");
+  GameObject* into = CopyBatch("{'UIRoot/Deco', 'UIRoot/Nothing'}");
   ASSERT_EQ(into->ChildCount(), 1u);
   GameObject* copy = into->GetChild(0);
   EXPECT_EQ(copy->Name(), "Deco");
@@ -236,6 +244,67 @@ TEST_F(TutorialHelperTest, CopiesAndWaits) {
   EXPECT_EQ(Global("waited"), "0");
   Steps(8, 0.025);
   EXPECT_EQ(Global("waited"), "1");
+}
+
+// A component only scene files make: a number and two references, and whether its references were set
+// before it woke (a copy must wake as a built tree does).
+class CopyProbe : public engine::Component {
+ public:
+  int beats = 0;
+  engine::Ref<GameObject> glow;
+  engine::Ref<GameObject> target;
+  bool setBeforeAwake = false;
+
+ protected:
+  void Awake() override { setBeforeAwake = glow.Get() && target.Get(); }
+};
+
+// Guards the copies being new instances of their sources: a decoration built from a description comes with
+// every component it was made with (here one that is neither rectangle, image nor text, and a text effect),
+// its reference to a part of itself points at the copy's part while its reference outside points at the
+// original's target, and what changed since it was built (a colour, a child added by code with a text)
+// is copied as it stands (a copy of only rectangle, image and text loses the rest).
+TEST_F(TutorialHelperTest, CopiesAreNewInstancesOfTheirSources) {
+  engine::RegisterCanvasComponentTypes();
+  engine::ComponentTypes::Register("CopyProbe", [](GameObject& o, const nlohmann::json& p) -> engine::Component* {
+    auto* probe = o.AddComponent<CopyProbe>();
+    probe->beats = p.value("beats", 0);
+    engine::SceneFile::ReferTo(p, "glow", probe, &CopyProbe::glow);
+    engine::SceneFile::ReferTo(p, "target", probe, &CopyProbe::target);
+    return probe;
+  });
+  GameObject* panel = engine::SceneFile::BuildObject(E(), nlohmann::json::parse(R"({
+    "name": "Panel", "components": [{"type": "RectTransform", "sizeDelta": [400, 300]}],
+    "children": [
+      {"name": "Deco", "components": [
+         {"type": "RectTransform", "sizeDelta": [30, 30], "anchoredPosition": [50, 60]},
+         {"type": "Image", "color": [0, 1, 0, 1]}, {"type": "Outline"},
+         {"type": "CopyProbe", "beats": 3, "glow": {"ref": "Deco/Glow"}, "target": {"ref": "Target"}}],
+       "children": [{"name": "Glow", "components": [{"type": "Image"}]}]},
+      {"name": "Target", "components": [{"type": "RectTransform"}]}]})"),
+                                                     root_);
+  ASSERT_TRUE(panel);
+  GameObject* deco = panel->FindChild("Deco");
+  deco->GetComponent<engine::Image>()->SetColor(engine::Color(1, 0, 0, 1));
+  GameObject* badge = E().CreateObject("Badge", deco);
+  badge->AddComponent<engine::Text>()->SetText("new");
+  GameObject* into = CopyBatch("{'UIRoot/Panel/Deco'}");
+  ASSERT_EQ(into->ChildCount(), 1u);
+  GameObject* copy = into->GetChild(0);
+  EXPECT_NEAR(glm::distance(copy->GetTransform().Position(), deco->GetTransform().Position()), 0.f, 1e-4f);
+  EXPECT_EQ(copy->GetComponent<engine::Image>()->color(), engine::Color(1, 0, 0, 1));
+  EXPECT_NE(copy->GetComponent<engine::Outline>(), nullptr);
+  auto* probe = copy->GetComponent<CopyProbe>();
+  ASSERT_NE(probe, nullptr);
+  EXPECT_EQ(probe->beats, 3);
+  EXPECT_EQ(probe->glow.Get(), copy->FindChild("Glow"));
+  EXPECT_NE(probe->glow.Get(), deco->FindChild("Glow"));
+  EXPECT_EQ(probe->target.Get(), panel->FindChild("Target"));
+  EXPECT_TRUE(probe->setBeforeAwake);
+  GameObject* badgeCopy = copy->FindChild("Badge");
+  ASSERT_NE(badgeCopy, nullptr);
+  ASSERT_NE(badgeCopy->GetComponent<engine::Text>(), nullptr);
+  EXPECT_EQ(badgeCopy->GetComponent<engine::Text>()->text(), "new");
 }
 
 }  // namespace
