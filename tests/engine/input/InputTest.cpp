@@ -309,8 +309,8 @@ TEST(InputScriptTest, PauseAndResumeMoveTheWallClockByTheTimeAway) {
 
 // Guards a replayed time away longer than the wall clock can carry: a resume of more seconds than its
 // nanoseconds fit (or two that together overflow the clock) counts as a long time away, and the clock never
-// runs backwards. Before, such a time away became no time at all, or sent the clock before 1970 (an overflow
-// the undefined-behaviour sanitizer stops on).
+// runs backwards. Before, such a time away became no time at all, sent the clock before 1970, or (8e9 s on a
+// clock of today) overflowed the clock's reading, which the undefined-behaviour sanitizer stops on.
 TEST(InputScriptTest, TimesAwayBeyondTheClockStayLong) {
   struct Row {
     const char* script;
@@ -319,6 +319,7 @@ TEST(InputScriptTest, TimesAwayBeyondTheClockStayLong) {
   const Row rows[] = {
       {"1 pause\n2 resume 1e300\n", {600}},
       {"1 pause\n2 resume 1e10\n", {600}},
+      {"1 pause\n2 resume 8e9\n", {600}},
       {"1 pause\n2 resume 5e9\n3 pause\n4 resume 5e9\n", {600, 0}},
   };
   for (const Row& row : rows) {
