@@ -174,22 +174,27 @@ void LoginManager::Relogin() { StartRoutine(ProcessRelogin(this)); }
 
 engine::Routine LoginManager::ProcessRelogin(LoginManager* self) {
   bool success = false;
+  const int closes = self->reloginCloses_;
   engine::Log("重登开始");
   Overlay().ShowUI(kNetConnecting);
   auto reverify = std::make_shared<ProcessGameReverify>();
   co_await reverify->Start();
-  if (reverify->errorcode == VerifyStep::ERROR_NONE) {
-    auto retrans = std::make_shared<ProcessDataRetrans>();
-    co_await retrans->Start();
-    success = retrans->Success;
-  } else {
-    if (reverify->errorcode == VerifyStep::ERROR_VERIFY) self->ShowVerifyErrorMessageBox(self->errorcode_verify);
-    if (reverify->errorcode == VerifyStep::ERROR_NETWORK)
-      self->ShowReloginNetErrorMessageBox(ErrorCodeConnect::CONNECT_ERROR_NONE);
-    // A refused re-verification leaves no half-open session behind.
-    if (reverify->errorcode == VerifyStep::ERROR_VERIFY)
-      if (Net* net = Net::Instance()) net->Disconnect();
-    engine::Log("游戏重新验证失败");
+  // A logout notice, a logout or the teardown closed the watcher while this ran (a notice may come in the
+  // same write as the reply): the re-login is called off, with no box, heartbeat or watcher outliving it.
+  if (self->reloginCloses_ == closes) {
+    if (reverify->errorcode == VerifyStep::ERROR_NONE) {
+      auto retrans = std::make_shared<ProcessDataRetrans>();
+      co_await retrans->Start();
+      success = retrans->Success;
+    } else {
+      if (reverify->errorcode == VerifyStep::ERROR_VERIFY) self->ShowVerifyErrorMessageBox(self->errorcode_verify);
+      if (reverify->errorcode == VerifyStep::ERROR_NETWORK)
+        self->ShowReloginNetErrorMessageBox(ErrorCodeConnect::CONNECT_ERROR_NONE);
+      // A refused re-verification leaves no half-open session behind.
+      if (reverify->errorcode == VerifyStep::ERROR_VERIFY)
+        if (Net* net = Net::Instance()) net->Disconnect();
+      engine::Log("游戏重新验证失败");
+    }
   }
   Overlay().HideUI(kNetConnecting);
   engine::Log("重登结束");
@@ -207,6 +212,7 @@ void LoginManager::WaitToAutoRelogin() {
 void LoginManager::CloseAutoRelogin() {
   if (_auto_relogin_processor) _auto_relogin_processor->Close();
   _auto_relogin_processor.reset();
+  ++reloginCloses_;
 }
 
 // --- entering the game

@@ -117,4 +117,6 @@ class LoginManager : public Manager {
   engine::Ref<engine::GameObject> m_LoginUI;
   bool _isLogout = false;
   bool loginRunning_ = false;
+  // Counts the closings of the watcher: a re-login that sees it change while it runs was called off.
+  int reloginCloses_ = 0;
 };

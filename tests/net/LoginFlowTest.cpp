@@ -467,34 +467,57 @@ TEST_F(LoginFlowTest, ALossRightAfterTheRetransmissionLogsInAgain) {
   EXPECT_FALSE(log_.Contains("游戏重新验证失败"));
 }
 
-// Guards against the same frame for a logout notice: it closed the finished watcher, and the re-login then started
-// a new watcher and heartbeat on the cut connection, beside the kick-out box or after the teardown to the launcher.
-// The notice must close the new watcher, whether it shows a box or tears down at once.
-TEST_F(LoginFlowTest, ALogoutNoticeRightAfterTheRetransmissionStopsTheWatcher) {
+// Guards against a logout notice around a re-login's reply. In the frame after the reply it closed the finished
+// watcher, and the re-login then started a new watcher and heartbeat on the cut connection. With the reply in one
+// write, or in place of the reply, it was handled while the re-login still ran: the re-login then started its
+// watcher and heartbeat, or asked for its network box, after the teardown to the launcher, and that watcher outlived
+// the teardown. The notice must end the re-login with it: nothing of it outlives the notice.
+TEST_F(LoginFlowTest, ALogoutNoticeAroundAReloginsReplyEndsTheRelogin) {
+  enum When { kNextFrame, kWithTheReply, kInsteadOfTheReply };
   struct Case {
+    When when;
     Packet::LogoutNtf::Reason reason;
+    const char* logged;
     const char* box;
-  } cases[] = {{Packet::LogoutNtf::LOGOUT_KICKOUT, "hint 15"}, {Packet::LogoutNtf::LOGOUT_ACTIVE, ""}};
+  } cases[] = {{kNextFrame, Packet::LogoutNtf::LOGOUT_KICKOUT, "您已被踢出游戏，请重新登陆", "hint 15"},
+               {kNextFrame, Packet::LogoutNtf::LOGOUT_ACTIVE, "退出游戏成功", ""},
+               {kWithTheReply, Packet::LogoutNtf::LOGOUT_ACTIVE, "退出游戏成功", ""},
+               {kInsteadOfTheReply, Packet::LogoutNtf::LOGOUT_UNKNOWN, "退出游戏，未知原因", ""}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.when) + "/" + std::to_string(c.reason));
     log_.Clear();
+    service_.SetSwitches({});
     LoginAndWait();
     ASSERT_TRUE(Pump([&] { return log_.Contains("进入游戏成功"); }));
+    const int tokens = service_.TokenLogins();
+    if (c.when == kWithTheReply) server_.SetFaults({.mergeFrames = true});
+    if (c.when == kInsteadOfTheReply) service_.SetSwitches({.reverify = -1});
     server_.DropConnections();
-    ASSERT_TRUE(Pump([&] { return log_.Contains("游戏服务器重新验证成功"); }));
-    // Handled as the next frame's drain would: before the routines of that frame resume.
-    Packet::LogoutNtf notice;
-    notice.set_reason(c.reason);
-    std::string body = notice.SerializeAsString();
-    PacketHandlerFactory::Process(Packet::LOGOUT_NTF,
-                                  std::span(reinterpret_cast<const uint8_t*>(body.data()), body.size()));
+    if (c.when == kNextFrame) {
+      ASSERT_TRUE(Pump([&] { return log_.Contains("游戏服务器重新验证成功"); }));
+      // Handled as the next frame's drain would: before the routines of that frame resume.
+      Packet::LogoutNtf notice;
+      notice.set_reason(c.reason);
+      std::string body = notice.SerializeAsString();
+      PacketHandlerFactory::Process(Packet::LOGOUT_NTF,
+                                    std::span(reinterpret_cast<const uint8_t*>(body.data()), body.size()));
+    } else {
+      ASSERT_TRUE(Pump([&] { return service_.TokenLogins() == tokens + 1; }));
+      ASSERT_TRUE(service_.SendLogout(c.reason));
+      server_.SetFaults({});
+      server_.ReleaseMerged();
+    }
+    ASSERT_TRUE(Pump([&] { return log_.Contains(c.logged); }));
+    // Past the re-verification's time-out too.
+    for (int i = 0; i < 3; ++i) Advance(milliseconds(3000));
+    ASSERT_TRUE(Pump([&] { return Logged("重登结束"); }));
     Steps(10, 0);
-    EXPECT_EQ(BoxText(), c.box) << c.reason;
+    EXPECT_EQ(BoxText(), c.box);
     EXPECT_EQ(log_.Count(engine::LogLevel::Log, "等待自动重登开始"),
-              log_.Count(engine::LogLevel::Log, "等待自动重登结束"))
-        << c.reason;
-    EXPECT_EQ(log_.Count(engine::LogLevel::Log, "心跳检测开始"), log_.Count(engine::LogLevel::Log, "心跳检测结束"))
-        << c.reason;
-    EXPECT_EQ(log_.Count(engine::LogLevel::Log, "游戏服务器重新连接中..."), 1) << c.reason;
+              log_.Count(engine::LogLevel::Log, "等待自动重登结束"));
+    EXPECT_EQ(log_.Count(engine::LogLevel::Log, "心跳检测开始"), log_.Count(engine::LogLevel::Log, "心跳检测结束"));
+    EXPECT_EQ(log_.Count(engine::LogLevel::Log, "游戏服务器重新连接中..."), 1);
+    EXPECT_FALSE(Logged("游戏重新验证失败")) << "no network box of the re-login";
     if (UI_MessageBox_Manager::IsExist()) UI_MessageBox_Manager::GetInst()->ClearAll();
     Steps(5, 0);
   }
