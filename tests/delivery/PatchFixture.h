@@ -60,11 +60,14 @@ class PatchFixture : public DeliveryFixture {
     wall_.Advance(std::chrono::milliseconds(web_->RunningCount() ? 0 : 100));
     Step();
   }
-  // Frames until `done`, at most `frames` of them; frames in which the disk-sync thread still has work do
-  // not count (they take the disk's time, which a busy disk makes long), up to a minute of them.
+  // Frames until `done`, at most `frames` of them; frames in which the disk-sync thread of the storage in use
+  // still has work do not count (they take the disk's time, which a busy disk makes long), up to a minute of them.
   template <class Pred>
   bool PumpUntil(Pred done, int frames = 2000) {
-    auto diskBusy = [this] { return !storage_.Sync().IsDone(storage_.Sync().LastTicket()); };
+    auto diskBusy = [] {
+      engine::DiskSync& sync = engine::Storage::Current()->Sync();
+      return !sync.IsDone(sync.LastTicket());
+    };
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     for (int i = 0; i < frames && !done();) {
       const bool waitingForDisk = diskBusy();
@@ -85,6 +88,10 @@ class PatchFixture : public DeliveryFixture {
     update_->CheckIsSPathAB();
     update_->LoadLocalBundleManifestFile();
     update_->ReadFileTxtVerify();
+    return StartUp(withServer);
+  }
+  // From the local choice on: with a patch source the server's client configuration, then the start-up.
+  bool StartUp(bool withServer) {
     if (withServer) {
       update_->SetUrl(PatchUrl());
       update_->TryDownloadClientVersionFile();

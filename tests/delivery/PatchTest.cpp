@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
 
 namespace {
@@ -188,25 +189,44 @@ namespace {
 using delivery_test::PatchFixture;
 using engine::Files;
 
+// Ends the process with SIGKILL in its `stopAt`-th frame, so a kill also lands between the frames of a step
+// that logs nothing (the unzip's quota of entries a frame).
+class KillAtFrame : public engine::Component {
+ public:
+  int stopAt = 0;
+
+ protected:
+  void Update() override {
+    if (++seen_ == stopAt) ::kill(::getpid(), SIGKILL);
+  }
+
+ private:
+  int seen_ = 0;
+};
+
 class PatchKillTest : public PatchFixture {
  protected:
   struct Version {
     std::string script, leaf;
   };
 
-  // Runs the patch in a child process killed at its `stopAt`-th log line; false when it ran to its end.
-  bool RunKilledAt(int stopAt) {
+  // Runs the start with the server in a child process killed at its `stopAt`-th log line (or frame); false when
+  // it ran to its end.
+  bool RunKilledAt(int stopAt, bool atFrame = false) {
     Restart();
     pid_t child = ::fork();
     if (child == 0) {
-      testing_support::KillAtLine killer(stopAt);
-      Start(true);
+      std::optional<testing_support::KillAtLine> byLine;
+      if (atFrame) E().CreateObject("Killer")->AddComponent<KillAtFrame>()->stopAt = stopAt;
+      else byLine.emplace(stopAt);
+      StartWithServer();
       ::_exit(0);
     }
     int status = 0;
     ::waitpid(child, &status, 0);
     return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
   }
+  virtual bool StartWithServer() { return Start(true); }
 
   // The start after the kill, without a server: it must run one version whole. Counts what it ran.
   void ExpectOneWholeVersion(int stopAt) {
@@ -301,6 +321,74 @@ TEST_F(PatchKillTest, AKilledPatchThatTheServerRollsBackRunsTheOlderVersionWhole
   }
   EXPECT_GT(stopAt, 10) << "the patch logs a line at each step";
   EXPECT_LT(stopAt, 200) << "the patch ran to its end once no kill came";
+}
+
+// A zip-mode package: version 1 packed as zips, version 2 served as its patch.
+class ZipModeKillTest : public PatchKillTest {
+ protected:
+  void SetUp() override {
+    PatchKillTest::SetUp();
+    // Enough entries for the unzip to take several frames.
+    for (int i = 0; i < 60; ++i) Write("bundles/extra_" + std::to_string(i) + "/extra.txt", "extra");
+    Files::DeleteRecursive(dir_.File("pkg"));
+    Pack(true);
+  }
+  // The launch's zip-mode steps up to the bundle start-up, as a new process makes them: the preferences as
+  // the disk holds them, the first-run unzip when the first-run test asks for it.
+  bool ZipStart(bool withServer) {
+    relaunch_.reset();
+    relaunch_ = std::make_unique<engine::Storage>(dir_.File("data"), dir_.File("pkg"), dir_.File("device"),
+                                                  [this](int fd) { return diskSync_(fd); });
+    update_ = E().CreateObject("ResourceUpdateModule")->AddComponent<delivery_test::UpdateModuleAtRest>();
+    update_->CheckLocalBundleVersion();
+    update_->ReadLocalVersinFile();
+    if (update_->CheckIsSPathAB()) return false;
+    update_->PreloadLocalManifest();
+    if (update_->CheckIsFirstRun()) {
+      update_->StartRoutine(update_->UnZipAllFilesToDPath());
+      if (!PumpUntil([&] { return update_->UnZipABFilesOk(); })) return false;
+      update_->ReadDPathVersinFile();
+      update_->LoadDPathABManifestFile();
+    }
+    update_->ReadFileTxtVerify();
+    return StartUp(withServer);
+  }
+  bool StartWithServer() override { return ZipStart(true); }
+  void TearDown() override {
+    PatchKillTest::TearDown();
+    relaunch_.reset();
+  }
+
+  std::unique_ptr<engine::Storage> relaunch_;  // the relaunch's own, over the same folders
+};
+
+// Guards the zip-mode first run and its patch against a kill at any step. A helper process makes the first
+// start of a fresh install (the unzip into the cache, then the patch to version 2) and is killed at each of its
+// log lines in turn, then at each of its frames (the unzip logs nothing while it writes). After each kill the
+// next start reaches version 2 whole, with a verify list true for every file it names.
+TEST_F(ZipModeKillTest, AKilledFirstRunOrPatchLeavesOneWholeVersion) {
+  for (bool atFrame : {false, true}) {
+    SCOPED_TRACE(atFrame ? "kills by frame" : "kills by log line");
+    int stopAt = 1;
+    for (; stopAt < 400; ++stopAt) {
+      Restart();
+      Files::DeleteRecursive(dir_.File("data"));
+      Files::DeleteRecursive(dir_.File("device"));
+      if (!RunKilledAt(stopAt, atFrame)) break;
+      SCOPED_TRACE("killed at " + std::to_string(stopAt));
+      Restart();
+      ASSERT_TRUE(ZipStart(true));
+      EXPECT_EQ(Client::Version(), kV2);
+      EXPECT_EQ(Script(), "Game = {v = 2}");
+      EXPECT_EQ(BundleText("leaf", "leaf.txt"), "leaf v2");
+      EXPECT_EQ(BundleText("common", "common.txt"), "common");
+      EXPECT_EQ(BundleText("extra_59", "extra.txt"), "extra");
+      ExpectVerifyListTrue("after the patch");
+      if (HasFailure()) break;
+    }
+    EXPECT_GT(stopAt, 10) << "the first run has a kill point at each step";
+    EXPECT_LT(stopAt, 400) << "the first run ran to its end once no kill came";
+  }
 }
 
 }  // namespace
