@@ -82,7 +82,7 @@ namespace script {
 // Values made by the script function Delegate(fn, self): a function together with its table.
 bool IsDelegate(lua_State* L, int index);
 
-// A callback argument: a function, a Delegate(fn, self), or nil (a callback that does nothing).
+// A callback argument: a function, a Delegate(fn, self), or nil (no callback: an empty LuaFunction).
 template <>
 struct Stack<LuaFunction> {
   static int Push(lua_State* L, const LuaFunction& v) {
@@ -93,7 +93,8 @@ struct Stack<LuaFunction> {
   static LuaFunction Get(lua_State* L, int i);
 };
 
-// Frame delegate types: the script function becomes a std::function that calls it.
+// Frame delegate types: the script function becomes a std::function that calls it; nil stays no callback
+// (an empty std::function), so native code that tests for a given callback sees none, and tests before calling.
 template <class R, class... A>
 struct Stack<std::function<R(A...)>> {
   using F = std::function<R(A...)>;
@@ -117,7 +118,7 @@ struct Stack<std::function<R(A...)>> {
   static bool Is(lua_State* L, int i) { return Stack<LuaFunction>::Is(L, i); }
   static std::function<R(A...)> Get(lua_State* L, int i) { return From(Stack<LuaFunction>::Get(L, i)); }
   static std::function<R(A...)> From(LuaFunction f) {
-    if (!f.Valid()) return [](A...) -> R { return R(); };
+    if (!f.Valid()) return {};
     return [f = std::move(f)](A... args) -> R { return f.Call<R>(args...); };
   }
 

@@ -180,13 +180,16 @@ void BindPanels(lua_State* L) {
       .Method(
           "CreatePanel",
           +[](PanelManager&, const std::string& path, engine::LuaFunction fn, LuaRef self) {
-            PanelManager::CreatePanel(path, [fn = engine::LuaFunction(fn.Function()), self](GameObject* panel) {
-              try {
-                fn.Call(self, panel);
-              } catch (const std::exception& e) {
-                engine::LogError(std::string_view(e.what()));
-              }
-            });
+            PanelManager::PanelCallback callback;
+            if (fn)
+              callback = [fn = engine::LuaFunction(fn.Function()), self](GameObject* panel) {
+                try {
+                  fn.Call(self, panel);
+                } catch (const std::exception& e) {
+                  engine::LogError(std::string_view(e.what()));
+                }
+              };
+            PanelManager::CreatePanel(path, std::move(callback));
           })
       .Method(
           "ClosePanelUI", +[](PanelManager&, GameObject* panel) { PanelManager::ClosePanelUI(panel); });
@@ -332,12 +335,8 @@ void BindGameManager(lua_State* L) {
       .Method("SetTimeScale", &GameManager::SetTimeScale)
       .Method("GetTimeScale", &GameManager::GetTimeScale)
       .Method("Init", &GameManager::Init)
-      // Without a script function the online check does not start.
-      .Method(
-          "CheckIAPConn",
-          +[](GameManager& g, engine::LuaFunction f) {
-            if (f) g.CheckIAPConn([f = std::move(f)] { f.Call(); });
-          })
+      // Without a script function (nil is no callback) the online check does not start.
+      .Method("CheckIAPConn", &GameManager::CheckIAPConn)
       .StaticVariable("LoicFrameTime", &GameManager::LoicFrameTime)
       .StaticVariable("ExecuteFrameTime", &GameManager::ExecuteFrameTime)
       .StaticVariable("IsPrivacyOk", &GameManager::IsPrivacyOk);
@@ -366,8 +365,9 @@ void BindGameManager(lua_State* L) {
       .Method(
           "HttpDownload",
           +[](DownloadManager& self, std::string url, std::string file, engine::LuaFunction func, int hint) {
-            return self.HttpDownload(
-                url, file, [func = std::move(func)](const std::string& text) { func.Call(text); }, hint);
+            DownloadManager::TextCallback callback;
+            if (func) callback = [func = std::move(func)](const std::string& text) { func.Call(text); };
+            return self.HttpDownload(url, file, std::move(callback), hint);
           })
       .Method("CloseCallBack", &DownloadManager::CloseCallBack);
 }

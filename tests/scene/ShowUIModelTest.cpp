@@ -1,10 +1,15 @@
 #include "engine/canvas/Canvas.h"
 #include "engine/canvas/Image.h"
+#include "engine/script/EngineBindings.h"
+#include "engine/script/LuaState.h"
 #include "engine/world/Light.h"
 #include "scene/RTCameraCtrl.h"
 #include "scene/ShowUIModel.h"
+#include "scene/bind/SceneBind.h"
 #include "tests/scene/DollFixture.h"
 #include "ui/UIManager.h"
+
+#include <fmt/format.h>
 
 namespace {
 
@@ -87,6 +92,34 @@ TEST_F(ShowUIModelTest, RenderTextureDollRemovedWhileLoading) {
   Arrive();
   ASSERT_NE(ui_->Doll(other), nullptr);
   EXPECT_EQ(ui_->Doll(other)->ModelObj()->Layer(), Layer("UIRT"));
+}
+
+// Guards the script form of a render-texture doll: a script's nil is no callback, so a doll of side 2 made
+// without one stays on "UIRT"; with a function given it moves to "UI2" after the function ran.
+TEST_F(ShowUIModelTest, ScriptRenderTextureDollWithoutCallbackStaysOnUIRT) {
+  engine::LuaState lua;
+  lua.Start();
+  engine::script::BindEngineClasses(lua.L());
+  BindScene(lua.L());
+  const struct {
+    const char* callback;
+    const char* layer;
+  } cases[] = {{"nil", "UIRT"}, {"function(node) called = node.name end", "UI2"}};
+  for (const auto& c : cases) {
+    lua.DoString(fmt::format("called = nil; id = ShowUIModel.GetInst():CreateUIModelRT(2, 'Hero', false, 100, {{}}, "
+                             "{{}}, nil, 300, 300, nil, true, {})",
+                             c.callback),
+                 "test");
+    Arrive();
+    lua_getglobal(lua.L(), "id");
+    const int64_t id = lua_tointeger(lua.L(), -1);
+    lua_getglobal(lua.L(), "called");
+    const bool called = lua_isstring(lua.L(), -1);
+    lua_pop(lua.L(), 2);
+    ASSERT_NE(ui_->Doll(id), nullptr) << c.callback;
+    EXPECT_EQ(ui_->Doll(id)->ModelObj()->Layer(), Layer(c.layer)) << c.callback;
+    EXPECT_EQ(called, std::string_view(c.callback) != "nil") << c.callback;
+  }
 }
 
 // The clip length is -1 for an id that is not registered.

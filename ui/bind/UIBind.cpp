@@ -185,8 +185,9 @@ void BindOverlays(lua_State* L) {
           "SetReconnectForceSilentModel", +[](bool silent) { Waiting::GetInstance()->SetForceSilentMode(silent); });
 }
 
-// A script callback that receives the loaded sprite's handle (nil when the load failed).
+// A script callback that receives the loaded sprite's handle (nil when the load failed); none for nil.
 UITools::SpriteCallback SpriteTo(engine::LuaFunction callback) {
+  if (!callback) return {};
   return [callback = std::move(callback)](engine::SpritePtr sprite) { callback.Call(SpriteHandle::Of(sprite)); };
 }
 

@@ -33,6 +33,8 @@ class Pet : public Creature {
   std::string SayTimes(int times) { return "times:" + std::to_string(times); }
   std::string SayPair(int times, const std::string& text) { return "pair:" + std::to_string(times) + text; }
   void Throw() { throw std::runtime_error("pet refused"); }
+  void SetTransform(std::function<int(int)> f) { transform = std::move(f); }
+  void SetOnBark(std::function<void(int, std::string)> f) { onBark = std::move(f); }
   void Bark(int n) {
     if (onBark) onBark(n, name);
   }
@@ -70,6 +72,10 @@ class BindingTest : public testing_support::ScriptFixture {
         .Field("mood", &Pet::mood)
         .Field("onBark", &Pet::onBark)
         .Field("transform", &Pet::transform)
+        .Method("SetTransform", &Pet::SetTransform)
+        .Method("SetOnBark", &Pet::SetOnBark)
+        .StaticRaw("Transform", &engine::script::MakeDelegate<std::function<int(int)>>)
+        .StaticRaw("OnBark", &engine::script::MakeDelegate<std::function<void(int, std::string)>>)
         .Static("Count", &Pet::Count)
         .Static(
             "IsGiven", +[](Pet* p) { return p != nullptr; })
@@ -277,6 +283,34 @@ TEST_F(BindingTest, DelegatesWithAndWithoutSelf) {
   EXPECT_EQ(String("plain"), "rex4");
   EXPECT_EQ(pet_->transform(7), 21);
   pet_->transform = nullptr;
+}
+
+// Guards "no callback" from scripts, for each delegate shape: nil reaches native code as an empty delegate,
+// whether assigned to a field, passed to a method or given to a delegate type's constructor, so a native
+// "when a callback was given" test sees none (and reads back as nil); a function or Delegate(fn, self)
+// arrives as one.
+TEST_F(BindingTest, NilIsNoCallback) {
+  const struct {
+    const char* script;
+    bool given;
+  } cases[] = {
+      {"pet.transform = nil; pet.onBark = nil", false},
+      {"pet:SetTransform(nil); pet:SetOnBark(nil)", false},
+      {"pet.transform = GameBase.Pet.Transform(nil); pet.onBark = GameBase.Pet.OnBark(nil)", false},
+      {"pet:SetTransform(GameBase.Pet.Transform(nil, {})); pet:SetOnBark(GameBase.Pet.OnBark(nil, {}))", false},
+      {"pet.transform = function(x) return x end; pet.onBark = function() end", true},
+      {"pet:SetTransform(Delegate(function(self, x) return x end, {})); pet:SetOnBark(Delegate(print, {}))", true},
+      {"pet.transform = GameBase.Pet.Transform(print); pet.onBark = GameBase.Pet.OnBark(print, {})", true},
+  };
+  for (const auto& c : cases) {
+    pet_->transform = [](int x) { return -x; };
+    pet_->onBark = [](int, std::string) {};
+    Run(c.script);
+    EXPECT_EQ(static_cast<bool>(pet_->transform), c.given) << c.script;
+    EXPECT_EQ(static_cast<bool>(pet_->onBark), c.given) << c.script;
+    Run("readBack = tostring(pet.transform == nil) .. tostring(pet.onBark == nil)");
+    EXPECT_EQ(String("readBack"), c.given ? "falsefalse" : "truetrue") << c.script;
+  }
 }
 
 // An owner table given apart from the function (a component's SetSelf) goes first; without one the
