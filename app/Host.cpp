@@ -175,6 +175,22 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
   return o;
 }
 
+void RegisterComponentTypes() {
+  engine::RegisterWorldComponentTypes();
+  engine::RegisterAnimComponentTypes();
+  engine::RegisterCanvasComponentTypes();
+  engine::RegisterDeviceComponentTypes();
+  RegisterFrameComponentTypes();
+  RegisterServicesComponentTypes();
+  RegisterSceneComponentTypes();
+  RegisterDollWalkDemo();
+  RegisterBattleComponentTypes();
+  RegisterMapsComponentTypes();
+  RegisterUIComponentTypes();
+  RegisterDeliveryComponentTypes();
+  RegisterNetComponentTypes();
+}
+
 int RunHost(const HostOptions& options) {
   engine::LogLevel level = engine::LogLevel::Log;
   engine::Logger::ParseLevel(options.logLevel, level);
@@ -226,19 +242,7 @@ int RunHost(const HostOptions& options) {
       return 1;
     }
   }
-  engine::RegisterWorldComponentTypes();
-  engine::RegisterAnimComponentTypes();
-  engine::RegisterCanvasComponentTypes();
-  engine::RegisterDeviceComponentTypes();
-  RegisterFrameComponentTypes();
-  RegisterServicesComponentTypes();
-  RegisterSceneComponentTypes();
-  RegisterDollWalkDemo();
-  RegisterBattleComponentTypes();
-  RegisterMapsComponentTypes();
-  RegisterUIComponentTypes();
-  RegisterDeliveryComponentTypes();
-  RegisterNetComponentTypes();
+  RegisterComponentTypes();
   int exitCode = 0;
   {
     HostWiring wiring(options);

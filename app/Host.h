@@ -34,5 +34,8 @@ struct HostOptions {
 // `exitCode` is then 0 for --help and 2 for a usage error.
 std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args, int& exitCode);
 
+// Registers the scene-file makers of every component the client's content may name (RunHost does it first).
+void RegisterComponentTypes();
+
 // Runs the client; returns the process exit code.
 int RunHost(const HostOptions& options);

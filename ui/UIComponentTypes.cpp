@@ -20,6 +20,7 @@
 #include "ui/UI_FadeInOut_Manager.h"
 #include "ui/UI_MessageBox_Update.h"
 #include "ui/UILevelScrollView.h"
+#include "ui/UIManager.h"
 #include "ui/UI_MaskScreenSwitch_Update.h"
 #include "ui/UI_MessageInfo_Update.h"
 #include "ui/ScrollAidComponentTypes.h"
@@ -88,6 +89,7 @@ void RegisterUIComponentTypes() {
   RegisterWidgetComponentTypes();
   RegisterPlain<UI_MessageBox_Update>("UI_MessageBox_Update");
   RegisterPlain<AddGUIOverlayShader>("AddGUIOverlayShader");
+  RegisterPlain<UpdateMatchWidthOrHeight>("UpdateMatchWidthOrHeight");
   RegisterPlain<UI_FadeInOut_Update>("UI_FadeInOut_Update");
   RegisterPlain<FloatDelayCtrl>("FloatDelayCtrl");
   RegisterPlain<EventForward>("EventForward");

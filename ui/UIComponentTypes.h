@@ -8,5 +8,5 @@
 // "ShrinkText" (the Text settings), "testHref", "TextAlphaAdapter", "TweenTextWord" ("ShowWord", "from",
 // "to", "duration", "delay") and "Gradient" ("gradientMode", "gradientDir", "overwriteAllColor", "vertex1",
 // "vertex2"), "HollowOutMask" (the graphic settings and "IsHollowEvent"),
-// "UI_MaskScreenSwitch_Update" ("m_ImageMask": ref).
+// "UI_MaskScreenSwitch_Update" ("m_ImageMask": ref), "UpdateMatchWidthOrHeight".
 void RegisterUIComponentTypes();

@@ -1,6 +1,7 @@
 -- The sample scroll aids: a carousel of cards over eight entries that a swipe steps, a three-page pager whose
--- indicators a tap selects, and two tabs. The selected entry and the current page name their marker
--- objects, so the UI dump shows them.
+-- indicators a tap selects, two tabs, a dropdown of places that the script fills, and an effect clipped by
+-- the rect mask above it. The selected entry and the current page name their marker objects, so the UI dump
+-- shows them.
 UI_Sample_Scroll_Panel = {}
 
 function UI_Sample_Scroll_Panel.Awake(panel)
@@ -30,4 +31,12 @@ function UI_Sample_Scroll_Panel.Awake(panel)
     end
   end
   pager:InitPages(3)
+
+  local choice = panel:Find("Choice"):GetComponent("DropDownHelper")
+  choice.OnOptionsChanged = function(index)
+    Debug.Log("UI_Sample_Scroll_Panel: place " .. index .. " is chosen")
+  end
+  choice:AddOption("Meadow", true, false)
+  choice:AddOption("Harbour", false, false)
+  choice:AddOption("Isle", false, true)
 end

@@ -1,8 +1,13 @@
+#include "engine/canvas/Canvas.h"
 #include "engine/canvas/CanvasComponentTypes.h"
 #include "engine/canvas/Dropdown.h"
 #include "engine/canvas/RectTransform.h"
 #include "engine/canvas/Text.h"
 #include "engine/core/SceneFile.h"
+#include "engine/storage/Files.h"
+#include "services/PlaySoundID.h"
+#include "services/ServicesComponentTypes.h"
+#include "services/SoundID.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/ui/UIScript.h"
 #include "ui/AdjustRotateUIObj.h"
@@ -63,6 +68,42 @@ TEST_F(SmallWidgetsTest, DescribedDropdownWithItsHelper) {
   EXPECT_EQ(script.Number("heard"), 2);
   EXPECT_EQ(label->text(), "B");
   EXPECT_EQ(log_.Count(LogLevel::Error, "no dropdown"), 0);
+}
+
+// Guards the sample content's use of both: the sample scroll panel's dropdown has its caption and its helper,
+// which a script fills, and the effect inside its rect mask is clipped by that mask.
+TEST_F(SmallWidgetsTest, TheSampleScrollPanelPlacesADropdownAndAMaskedEffect) {
+  auto text = Files::ReadText("content/bundles/ui_sample_scroll_panel/UI_Sample_Scroll_Panel.prefab");
+  ASSERT_TRUE(text);
+  GameObject* canvas = E().CreateObject("Canvas");
+  canvas->AddComponent<Canvas>();
+  GameObject* panel = SceneFile::BuildObject(E(), nlohmann::json::parse(*text), canvas);
+  ASSERT_NE(panel, nullptr);
+  Step();
+  GameObject* choice = panel->FindChild("Choice");
+  ASSERT_NE(choice, nullptr);
+  UIScript script;
+  script.SetGlobal("helper", choice->GetComponent<DropDownHelper>());
+  script.Run(R"(helper:AddOption("Meadow", true, false)
+    helper:AddOption("Isle", false, true))");
+  EXPECT_EQ(Options(*choice->GetComponent<Dropdown>()), (std::vector<std::string>{"Meadow", "Isle"}));
+  EXPECT_EQ(choice->FindChild("Label")->GetComponent<Text>()->text(), "Meadow");
+  EXPECT_TRUE(panel->FindChild("Glow/Sparkle/Label")->GetComponent<Text>()->clipEnabled());
+  EXPECT_EQ(log_.Count(LogLevel::Error, "no dropdown"), 0);
+}
+
+// Guards the sound makers: a described object's sound ids are the ones its description gives, 201 without one.
+TEST_F(SmallWidgetsTest, DescribedSoundIds) {
+  RegisterServicesComponentTypes();
+  GameObject* o = Build(R"({"name": "Button", "components": [{"type": "SoundID", "soundID": 305},
+    {"type": "PlaySoundID", "soundID": 306}]})");
+  ASSERT_NE(o, nullptr);
+  EXPECT_EQ(o->GetComponent<SoundID>()->soundID, 305);
+  EXPECT_EQ(o->GetComponent<PlaySoundID>()->soundID, 306);
+  GameObject* plain = Build(R"({"name": "Plain", "components": [{"type": "SoundID"}, {"type": "PlaySoundID"}]})");
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(plain->GetComponent<SoundID>()->soundID, 201);
+  EXPECT_EQ(plain->GetComponent<PlaySoundID>()->soundID, 201);
 }
 
 // Guards the described rotation aid: the objects it lists by reference record their sizes when it is
