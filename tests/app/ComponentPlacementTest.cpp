@@ -110,13 +110,14 @@ std::string WithoutLineComments(const std::string& text) {
   return out;
 }
 
-// The last name of a base specifier: "public engine::Component" and "Foo<Bar>" give "Component" and "Foo".
-std::string BaseName(std::string_view spec) {
-  if (size_t angle = spec.find('<'); angle != std::string_view::npos) spec = spec.substr(0, angle);
-  while (!spec.empty() && !IsWordChar(spec.back())) spec.remove_suffix(1);
-  size_t start = spec.size();
-  while (start > 0 && IsWordChar(spec[start - 1])) --start;
-  return std::string(spec.substr(start));
+// The last name of one entry of a base-class list: "public engine::Component" and "Foo<Bar>" give "Component" and
+// "Foo".
+std::string BaseName(std::string_view base) {
+  if (size_t angle = base.find('<'); angle != std::string_view::npos) base = base.substr(0, angle);
+  while (!base.empty() && !IsWordChar(base.back())) base.remove_suffix(1);
+  size_t start = base.size();
+  while (start > 0 && IsWordChar(base[start - 1])) --start;
+  return std::string(base.substr(start));
 }
 
 // Adds every "class Name : bases {" and "struct Name : bases {" of `text` to `bases` (name -> base names).
